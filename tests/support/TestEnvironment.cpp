@@ -1,0 +1,24 @@
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+
+namespace krvtest {
+
+TTestEnvironment::TTestEnvironment()
+    : FDir(QDir::tempPath() + "/korvane-test-XXXXXX")
+{
+    const QString root = FDir.path();
+    for (const char *sub : {"config", "data", "home", "tmp"})
+        QDir(root).mkpath(sub);
+    qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
+    qputenv("HOME", (root + "/home").toUtf8());
+    qputenv("TMPDIR", (root + "/tmp").toUtf8());
+}
+
+QString TestDataPath(const QString &RelativePath)
+{
+    return QStringLiteral(KRV_TEST_DATA_DIR) + "/" + RelativePath;
+}
+
+} // namespace krvtest
