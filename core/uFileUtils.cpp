@@ -1,0 +1,249 @@
+#include "core/uFileUtils.h"
+
+#include "core/uFormat.h"
+#include "core/uStringUtils.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QUuid>
+
+namespace {
+
+std::mutex ShellOpenMutex;
+TShellOpenHandler ShellOpenHandler;
+
+bool PathExists(const QString &Path)
+{
+    const QFileInfo info(Path);
+    return info.exists() || info.isSymLink();
+}
+
+QString ExtractFileName(const QString &Path)
+{
+    return Path.mid(Path.lastIndexOf('/') + 1);
+}
+
+// From the last dot of the file name on, dot included; empty when the name has no dot.
+QString ExtractFileExt(const QString &Path)
+{
+    const QString name = ExtractFileName(Path);
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString NormalizeLineBreaks(QString Text)
+{
+    Text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    Text.replace(QChar('\r'), QChar('\n'));
+    Text.replace(QChar('\n'), QLatin1String("\r\n"));
+    return Text;
+}
+
+QUrl ShellOpenUrl(const QString &Target)
+{
+    const QUrl url(Target, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty())
+        return url;
+    if (!Target.isEmpty() && QFileInfo::exists(Target))
+        return QUrl::fromLocalFile(QFileInfo(Target).absoluteFilePath());
+    return {};
+}
+
+bool IsOwnExecutable(const QString &FileName)
+{
+    if (!QCoreApplication::instance() || FileName.isEmpty())
+        return false;
+    const QString own = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    return !own.isEmpty() && QFileInfo(FileName).canonicalFilePath() == own;
+}
+
+TFileVersion CompiledVersion()
+{
+    const QStringList parts = QStringLiteral(KRV_VERSION_TEXT).split('.');
+    const auto part = [&parts](int Index) { return Index < parts.size() ? parts[Index].toUShort() : quint16(0); };
+    return TFileVersion{part(0), part(1), part(2), part(3)};
+}
+
+} // namespace
+
+QString IncludeTrailingSlash(const QString &Path)
+{
+    return Path.endsWith('/') ? Path : Path + '/';
+}
+
+QString GetAppPath()
+{
+    if (QCoreApplication::instance())
+        return IncludeTrailingSlash(QCoreApplication::applicationDirPath());
+    return IncludeTrailingSlash(QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).absolutePath());
+}
+
+QString GetLangFolder()
+{
+    return GetAppPath() + "Lang/";
+}
+
+QString ForceFolder(const QString &Folder)
+{
+    if (!QFileInfo::exists(Folder))
+        QDir().mkdir(Folder);
+    return IncludeTrailingSlash(Folder);
+}
+
+QString GetTempFolder()
+{
+    return IncludeTrailingSlash(QDir::tempPath());
+}
+
+QString MakeTempFileName(const QString &Suffix, const QString &Folder)
+{
+    QString folder = Folder.isEmpty() ? GetTempFolder() : Folder;
+    if (!QFileInfo::exists(folder))
+        folder = ForceFolder(folder);
+    folder = IncludeTrailingSlash(folder);
+    QString candidate;
+    do
+        candidate = folder + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper() + Suffix;
+    while (PathExists(candidate));
+    return candidate;
+}
+
+QString ExtractFileBaseName(const QString &Path)
+{
+    QString name = ExtractFileName(Path);
+    const QString ext = ExtractFileExt(Path);
+    if (!ext.isEmpty())
+        name.remove(ext, Qt::CaseSensitive);
+    return name;
+}
+
+QString FormatFileSize(qint64 Size)
+{
+    constexpr qint64 KB = 1024;
+    constexpr qint64 MB = 1024 * KB;
+    constexpr qint64 GB = 1024 * MB;
+    constexpr qint64 TB = 1024 * GB;
+    if (Size < KB)
+        return QString::number(Size) + " bytes";
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto format = [&locale, Size](qint64 Unit, const char *Name) {
+        return locale.toString(double(Size) / double(Unit), 'f', 1) + ' ' + Name;
+    };
+    if (Size < MB)
+        return format(KB, "Kb");
+    if (Size < GB)
+        return format(MB, "Mb");
+    if (Size < TB)
+        return format(GB, "Gb");
+    return format(TB, "Tb");
+}
+
+qint64 GetFileSize64(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    return info.isFile() ? info.size() : 0;
+}
+
+bool DeleteFileIfExists(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    if (info.isDir() || !PathExists(FileName))
+        return false;
+    return QFile::remove(FileName);
+}
+
+bool CopyFileChecked(const QString &Source, const QString &Target)
+{
+    QFile source(Source);
+    if (!QFileInfo(Source).isFile() || !source.open(QIODevice::ReadOnly))
+        return false;
+    const QFileInfo target(Target);
+    if (target.exists() && (!target.isFile() || !target.isWritable()))
+        return false;
+    // Written beside the target and renamed over it, so a failed copy leaves the target as it was.
+    QSaveFile output(Target);
+    if (!output.open(QIODevice::WriteOnly))
+        return false;
+    constexpr qint64 ChunkSize = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(ChunkSize);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+            output.cancelWriting();
+            break;
+        }
+        output.write(chunk);
+    }
+    return output.commit() && QFileInfo::exists(Target);
+}
+
+void CreateEmptyFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\": %2").arg(FileName, file.errorString()).toStdString());
+}
+
+QStringList ListFiles(const QString &Folder)
+{
+    return QDir(Folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+}
+
+QString ReadTextFile(const QString &FileName, std::optional<QStringConverter::Encoding> Encoding)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const QStringConverter::Encoding encoding =
+        QStringConverter::encodingForData(bytes).value_or(Encoding.value_or(QStringConverter::Utf8));
+    QStringDecoder decoder(encoding);
+    const QString text = decoder.decode(bytes);
+    return TrimBlanks(NormalizeLineBreaks(text));
+}
+
+QString GetFileVersionInfoText(const QString &FileName, TFileVersion &Version)
+{
+    if (!IsOwnExecutable(FileName))
+        return {};
+    Version = CompiledVersion();
+    return FormatArgs("%d.%d.%d.%d", int(Version.Major), int(Version.Minor), int(Version.Release), int(Version.Build));
+}
+
+QString GetFileVersionText(const QString &FileName)
+{
+    TFileVersion version;
+    return GetFileVersionInfoText(FileName, version);
+}
+
+void ShellOpen(const QString &Target)
+{
+    const QUrl url = ShellOpenUrl(Target);
+    if (url.isEmpty())
+        return;
+    TShellOpenHandler handler;
+    {
+        const std::lock_guard lock(ShellOpenMutex);
+        handler = ShellOpenHandler;
+    }
+    if (handler)
+        handler(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void SetShellOpenHandler(TShellOpenHandler Handler)
+{
+    const std::lock_guard lock(ShellOpenMutex);
+    ShellOpenHandler = std::move(Handler);
+}

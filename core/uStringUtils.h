@@ -1,0 +1,14 @@
+#pragma once
+// Small conversions to variants and to time texts.
+
+#include <QString>
+#include <QVariant>
+
+// A when Condition holds, else B.
+QVariant VarIIF(bool Condition, const QVariant &A, const QVariant &B);
+// S as a text variant; a null variant when S holds nothing but blanks and control characters.
+QVariant StrToVarNullIfBlank(const QString &S);
+// "m:ss": 65 gives "1:05", 7260 gives "121:00".
+QString SecondsToMinSec(int Seconds);
+// S without the blanks and control characters (every character up to U+0020) at both ends.
+QString TrimBlanks(const QString &S);
