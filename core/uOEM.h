@@ -3,6 +3,15 @@
 
 #include <QString>
 
+#include <stdexcept>
+
+// reg.enc cannot be opened; the message names the file's full path and the reason.
+class EFOpenError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct TOEMInfo
 {
     QString Name;
@@ -20,6 +29,8 @@ struct TOEMInfo
     QString HTTPAgent;
 };
 
-// Fills Info from the file; a missing or damaged envelope throws (std::runtime_error with
-// a message for the user), content without an XML document leaves the fields empty.
+// Fills Info from the file's document element, attributes by their exact names. A file that
+// cannot be opened throws EFOpenError; a damaged envelope throws the errors of
+// DecodeFileStream (Encryption.h), all std::runtime_error with a message for the user.
+// Content without an XML document leaves the fields empty.
 void ReadOEMInfo(const QString &FileName, TOEMInfo &Info);
