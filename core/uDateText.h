@@ -1,0 +1,17 @@
+#pragma once
+// Date texts of found releases: a year alone ("2018") or a full date ("2018-05-17").
+// Dates are read in the one format "yyyy-MM-dd" with "-" between the parts.
+
+#include <QDateTime>
+#include <QString>
+
+// "N-01-01" for a whole number N, S unchanged when it is a date, else the empty text.
+QString NormalizeDateText(const QString &S);
+
+// 1 January of year N for a whole number N > 0, the date of a date text, else the zero
+// date, which is a null QDateTime. Dates are midnight UTC; read them with date().
+// A year above 9999 cannot be encoded: throws std::runtime_error.
+QDateTime DateTextToDateTime(const QString &S);
+
+// The year of NormalizeDateText(S); 0 when there is none.
+int YearOfDateText(const QString &S);
