@@ -1,7 +1,7 @@
 #pragma once
 // The countries a release can name: ISO 3166-1 alpha-2 codes as the collection stores them
 // (withdrawn codes such as AN and CS included, since older collections hold them) with
-// their English descriptions. A code's position in CountryCodeList() is the index of its
+// their English descriptions. A code's position in CountryList() is the index of its
 // flag in the image module.
 
 #include <span>
