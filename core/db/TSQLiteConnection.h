@@ -1,0 +1,92 @@
+#pragma once
+// One SQLite connection: opening with the collection's settings (UTF-8, normal locking,
+// foreign keys on, automatic commit outside transactions), running ad-hoc SQL, and
+// transactions whose nested levels are savepoints.
+
+#include "core/db/EDatabaseError.h"
+
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+
+// Named parameter values, names with or without the leading ':'.
+using TSQLParams = std::vector<std::pair<QString, QVariant>>;
+
+// Something that keeps a statement of the connection stepping between calls (a data set
+// fetching rows on demand). Before VACUUM or closing, the connection asks it to reset that
+// statement; the client resumes on its own when it needs more rows.
+class TConnectionClient
+{
+public:
+    virtual void ReleaseStatement() = 0;
+    virtual void ConnectionClosing() = 0;
+
+protected:
+    ~TConnectionClient() = default;
+};
+
+enum class TOpenMode : quint8 {
+    Create,   // create the file when missing
+    Existing, // never create; a write-protected file opens read-only
+    ReadOnly  // never create, never write
+};
+
+class TSQLiteConnection
+{
+public:
+    TSQLiteConnection();
+    ~TSQLiteConnection();
+    TSQLiteConnection(const TSQLiteConnection &) = delete;
+    TSQLiteConnection &operator=(const TSQLiteConnection &) = delete;
+
+    // Throws EDatabaseError; a failed open leaves the connection closed.
+    void Open(const QString &FileName, TOpenMode Mode);
+    // Closes every client's statement first; a running transaction is rolled back.
+    void Close();
+    bool Connected() const { return FHandle != nullptr; }
+    QString FileName() const { return FFileName; }
+    // True when the file could only be opened for reading (write-protected).
+    bool ReadOnly() const;
+    sqlite3 *Handle() const { return FHandle; }
+    // How long a statement waits for a file locked by another process before it fails.
+    void SetBusyTimeout(int Milliseconds);
+
+    // Runs one or more statements; several statements run all or nothing.
+    void ExecSQL(const QString &Sql);
+    // Runs one statement with named parameters bound by value.
+    void ExecSQL(const QString &Sql, const TSQLParams &Params);
+    // First column of the first row; an invalid QVariant when NULL or no row.
+    QVariant ExecScalar(const QString &Sql, const TSQLParams &Params = {});
+    qint64 LastInsertRowId() const;
+
+    // Level 1 is a transaction, deeper levels are savepoints; Commit and Rollback end only
+    // the innermost level.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return TransactionLevel() > 0; }
+    int TransactionLevel() const;
+
+    void AddClient(TConnectionClient *Client);
+    void RemoveClient(TConnectionClient *Client);
+    // Resets the pending statements of every client (VACUUM refuses to run beside them).
+    void ReleaseClientStatements();
+
+    // Throws EDatabaseError for a result code other than OK, ROW and DONE.
+    void Check(int ResultCode) const;
+    // The error of the last call as the message the user sees.
+    EDatabaseError MakeError(int ResultCode) const;
+
+private:
+    void ExecOne(const QString &Sql);
+    void SyncTransactionLevel() const;
+
+    sqlite3 *FHandle = nullptr;
+    QString FFileName;
+    mutable int FTransactionLevel = 0;
+    std::vector<TConnectionClient *> FClients;
+};

@@ -1,0 +1,134 @@
+#pragma once
+// The program's one database module: the connection to the open collection, its twenty
+// data sets, the seven ID/name dictionaries and the bulk-update flag.
+//
+// This file and dmMain.cpp hold the connection part (creating, testing, opening and
+// compacting a collection, ad-hoc SQL, nested transactions, edit-state helpers).
+// dmMainDataSets.cpp declares the data sets (SQL, fields, labels, handlers) and the
+// dictionaries; dmMainAddRelease.cpp stores a found release and keeps the thumbnails.
+
+#include "core/db/TDataSet.h"
+#include "core/db/TSQLiteConnection.h"
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QVariant>
+
+class THashStringTable;
+class TAlbumRelease;
+
+class TDataModuleMain
+{
+public:
+    // Shows the splash status, creates the dictionaries empty and declares the data sets;
+    // opens no database. Sets DataModuleMain when it is unset.
+    TDataModuleMain();
+    ~TDataModuleMain();
+    TDataModuleMain(const TDataModuleMain &) = delete;
+    TDataModuleMain &operator=(const TDataModuleMain &) = delete;
+
+    // --- connection (dmMain.cpp) ---
+    TSQLiteConnection ADConnection;
+
+    // The parameter text of a connection to FileName: six lines, each ended by CR LF.
+    static QString GetConnectionParams(const QString &FileName);
+    // The schema script of a new collection, with CR LF after every line.
+    static QString GetNewDatabaseScript();
+    // Writes a new collection file by running Script on an empty database. The file is
+    // built beside FileName and replaces it only when complete. A collection open under
+    // another name stays open; one open under the same name is closed (the caller opens
+    // the new file). Throws EDatabaseError.
+    void CreateDatabase(const QString &FileName, const QString &Script);
+    // True when FileName exists, is an SQLite database and holds the collection's tables.
+    // Never creates or changes the file.
+    bool TestConnection(const QString &FileName);
+    // Switches to FileName: when TestConnection fails, shows cSInvalidDBFile and keeps the
+    // open collection and DBPath. A write-protected file opens read-only. Adds missing
+    // indexes on the foreign-key columns of a writable file. Sets DBPath, opens the data
+    // sets. Failures after the test are thrown.
+    void OpenDatabase(const QString &FileName);
+    // Opens the declared data sets in their fixed order, loading the dictionaries after
+    // the dictionary data sets. Data sets without SQL are passed over.
+    void OpenDataSets();
+    // Closes every data set and the connection.
+    void Disconnect();
+    bool Connected() const { return ADConnection.Connected(); }
+    // Commits a running transaction, then rebuilds the file (VACUUM). Open data sets keep
+    // their rows and current row.
+    void CompactDatabase();
+    // One or more statements (several run all or nothing).
+    void ExecSQL(const QString &Sql);
+    // One statement with named parameters bound by value.
+    void ExecSQL(const QString &Sql, const TSQLParams &Params);
+    // First column of the first row as an integer; -1 when NULL or no row.
+    int ExecScalarInt(const QString &Sql, const TSQLParams &Params = {});
+    // One more than the largest catalogue number; 1 for an empty collection.
+    int GetNextReleaseNo();
+    // Nested calls open savepoints; Commit/Rollback end the innermost level only.
+    void StartTransaction();
+    void CommitIfActive();
+    void RollbackIfActive();
+    static void PostIfEditing(TDataSet &DataSet);
+    static void EditIfBrowsing(TDataSet &DataSet);
+    static void CancelIfEditing(TDataSet &DataSet);
+
+    // Every data set of the module, in declaration order.
+    std::vector<TDataSet *> DataSets();
+
+    // --- data sets (declared in dmMainDataSets.cpp) ---
+    TDataSet qReleasesMain{QStringLiteral("qReleasesMain")};
+    TDataSet qReleaseInfo{QStringLiteral("qReleaseInfo")};
+    TDataSet qTracksDetail{QStringLiteral("qTracksDetail")};
+    TDataSet qTracksAll{QStringLiteral("qTracksAll")};
+    TDataSet qLargeImages{QStringLiteral("qLargeImages")};
+    TDataSet qOtherPictures{QStringLiteral("qOtherPictures")};
+    TDataSet qMusiciansPerRelease{QStringLiteral("qMusiciansPerRelease")};
+    TDataSet qMusiciansPerTrack{QStringLiteral("qMusiciansPerTrack")};
+    TDataSet qMediaTypes{QStringLiteral("qMediaTypes")};
+    TDataSet qStatuses{QStringLiteral("qStatuses")};
+    TDataSet qConditions{QStringLiteral("qConditions")};
+    TDataSet qGenres{QStringLiteral("qGenres")};
+    TDataSet qLocations{QStringLiteral("qLocations")};
+    TDataSet qChannels{QStringLiteral("qChannels")};
+    TDataSet qInstruments{QStringLiteral("qInstruments")};
+    TDataSet qFriends{QStringLiteral("qFriends")};
+    TDataSet qLoans{QStringLiteral("qLoans")};
+    TDataSet qDefaultValues{QStringLiteral("qDefaultValues")};
+    TDataSet qStats{QStringLiteral("qStats")};
+    TDataSet qRunQuery{QStringLiteral("qRunQuery")};
+
+    // True while many rows are written in one go (no release-list refresh per picture).
+    bool FBulkUpdate = false;
+
+    // ID/name dictionaries (filled by LoadDictionaries).
+    std::unique_ptr<THashStringTable> FMediaTypes;
+    std::unique_ptr<THashStringTable> FStatuses;
+    std::unique_ptr<THashStringTable> FConditions;
+    std::unique_ptr<THashStringTable> FGenres;
+    std::unique_ptr<THashStringTable> FLocations;
+    std::unique_ptr<THashStringTable> FInstruments;
+    std::unique_ptr<THashStringTable> FChannels;
+
+    // --- dmMainDataSets.cpp ---
+    void TranslateFieldLabels();
+    TField *FindFieldByDisplayLabel(TDataSet &DataSet, const QString &Text);
+    QVariant GetDefaultValue(const QVariant &Value, const QString &ColumnName);
+    void FillDictionary(THashStringTable &Table, TDataSet &Query, const QString &NameColumn);
+    void LoadDictionaries();
+
+    // --- dmMainAddRelease.cpp ---
+    void AddAlbumRelease(const TAlbumRelease &Release);
+    void qLargeImagesAfterPost(TDataSet &DataSet);
+
+private:
+    // dmMainDataSets.cpp: SQL, parameters, fields, master/detail and handlers of the data
+    // sets; called once by the constructor.
+    void DeclareDataSets();
+    void CloseDataSets();
+    void ConnectTo(const QString &FileName, TOpenMode Mode);
+    void AddForeignKeyIndexes();
+};
+
+extern TDataModuleMain *DataModuleMain;
