@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include <QDateTime>
 #include <QString>
 
 class TZRRegistrySettings;
@@ -49,9 +50,45 @@ extern bool FrameClosed;
 
 extern const std::array<const char *, 23> UserAgents;
 
+// Start-up work of this unit: reads reg.enc beside the program into OEMInfo, then
+// InitializeSettings. Errors of reg.enc and of reading the settings propagate
+// (std::runtime_error with a message for the user); nothing is left half set up.
+void InitializeGlobals();
+// The steps after OEMInfo is known: the key paths, GlobalSettings, LoadSettings (which loads
+// the language), InfoGrabberFile and TempFilesFolder.
+void InitializeSettings();
+// Exit work: SaveSettings, then frees GlobalSettings and clears the paths. Does nothing when
+// the settings were never loaded.
+void FinalizeGlobals();
+
+// A Company or Product that is empty (or only blanks and backslashes) is replaced by this in the settings key, so
+// that no settings operation ever reaches the bare "Software" key.
+inline constexpr const char *FallbackKeyPart = "Korvane";
+// "Software\" + Company + "\" + Product of Info, empty parts replaced by FallbackKeyPart.
+QString MakeSettingsKeyPath(const TOEMInfo &Info);
+
+// Reads the 28 values through GlobalSettings in table order; loads the language at once.
 void LoadSettings();
+// Writes the 28 values: Language first (the language loaded now), then the others in table
+// order. ProxyPassword is written protected (uSecretProtection.h), or not at all when it
+// cannot be protected.
 void SaveSettings();
+
+// "yyyy-MM-ddTHH%3Amm%3AssZ" of the current UTC time, e.g. 2018-05-15T09%3A04%3A07Z.
 QString GetUTCTimestamp();
+// The same for a given moment (converted to UTC first).
+QString FormatUTCTimestamp(const QDateTime &Moment);
+
+// The online store's country shops. The link is "http://" + AmazonStoreHost + the country's
+// suffix + "/exec/obidos/ASIN/" + ASIN + "/" + OEMInfo.AmazonAffiliateName, nothing escaped.
+enum TAmazonStore : quint8 { asUnitedStates = 0, asCanada, asUnitedKingdom, asGermany, asFrance };
+inline constexpr const char *AmazonStoreHost = "www.amazon.";
+inline constexpr std::array<const char *, 5> AmazonStoreSuffixes = {"com", "ca", "co.uk", "de", "fr"};
+QString AmazonStoreSuffix(TAmazonStore Store);
 QString MakeAmazonLink(const QString &Suffix, const QString &ASIN);
+
+// The HTML help takes the place of a help file: its index page in Help/ beside the program.
+inline constexpr const char *HelpIndexPage = "index.html";
 QString GetHelpFilePath();
+// The text value "DefaultDBFolder" of the settings, read anew at each call (never written).
 QString GetDefaultDBFolder();

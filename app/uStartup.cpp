@@ -1,0 +1,168 @@
+#include "app/uStartup.h"
+
+#include "core/dmImages.h"
+#include "core/uDialogs.h"
+#include "core/uSettingsStore.h"
+#include "core/uTypes.h"
+#include "core/uZRStyles.h"
+#include "core/windows/frmDebug.h"
+#include "core/windows/frmSplash.h"
+#include "core/windows/uDialogsBox.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+// Modules with start-up and exit work, in the order they are initialized.
+struct TModuleStep
+{
+    void (*Initialize)();
+    void (*Finalize)();
+};
+
+// Service definitions, the download queue and the main window's searchable fields join this
+// table at their places (after uTypes, after uZRStyles) when they exist.
+constexpr TModuleStep ModuleSteps[] = {
+    {InitializeGlobals, FinalizeGlobals}, // uTypes: reg.enc, settings, language
+    {CreateZRStyles, FreeZRStyles},       // uZRStyles
+};
+
+// Initializes the modules on construction; finalizes the initialized ones in reverse order.
+class TModules
+{
+public:
+    TModules()
+    {
+        for (const TModuleStep &step : ModuleSteps) {
+            step.Initialize();
+            ++FInitialized;
+        }
+    }
+    ~TModules()
+    {
+        while (FInitialized > 0)
+            ModuleSteps[--FInitialized].Finalize();
+    }
+    TModules(const TModules &) = delete;
+    TModules &operator=(const TModules &) = delete;
+
+private:
+    int FInitialized = 0;
+};
+
+bool QuitAfterStart()
+{
+    return qEnvironmentVariable("KRV_QUIT_AFTER_START") == QLatin1String("1");
+}
+
+bool HasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void ReportStartupError(const QString &Message)
+{
+    std::fprintf(stderr, "korvane: %s\n", Message.toLocal8Bit().constData());
+    if (HasDisplay() && !QuitAfterStart())
+        QMessageBox::critical(nullptr, QStringLiteral("Korvane"), Message);
+}
+
+int PrintMessageBox(QWidget *, const QString &Text, const QString &Caption, TMsgDlgType, TMsgDlgButtons)
+{
+    std::fprintf(stderr, "korvane message: %s: %s\n", Caption.toLocal8Bit().constData(),
+                 Text.toLocal8Bit().constData());
+    return mrNone;
+}
+
+// Stands in for the main window until it exists: frees the splash window when first shown
+// and keeps the debug window below it.
+class TPlaceholderMainForm : public QMainWindow
+{
+public:
+    TPlaceholderMainForm()
+    {
+        setObjectName(QStringLiteral("KRVMainForm"));
+        setWindowTitle(OEMInfo.Product.isEmpty() ? QStringLiteral("Korvane") : OEMInfo.Product);
+        move(MainFormLeft, MainFormTop);
+        resize(MainFormWidth, MainFormHeight);
+        if (DebugMode)
+            CreateDebugForm(this);
+    }
+
+protected:
+    void showEvent(QShowEvent *Event) override
+    {
+        QMainWindow::showEvent(Event);
+        FreeSplashForm();
+    }
+    void moveEvent(QMoveEvent *Event) override
+    {
+        QMainWindow::moveEvent(Event);
+        RepositionDebugWindow();
+    }
+    void resizeEvent(QResizeEvent *Event) override
+    {
+        QMainWindow::resizeEvent(Event);
+        RepositionDebugWindow();
+    }
+};
+
+int RunMainBlock(QApplication &Application)
+{
+    const QStringList arguments = Application.arguments();
+    DebugMode = arguments.size() > 1 && arguments.at(1).toLower() == QLatin1String("-debug");
+    ShowSplashForm();
+    QCoreApplication::processEvents();
+    Application.setApplicationName(QStringLiteral("Korvane"));
+
+    CreateDataModuleImages();
+    auto mainForm = std::make_unique<TPlaceholderMainForm>();
+    SetApplicationMainForm(mainForm.get());
+    mainForm->show();
+    ShowSettingsStoreNotice(mainForm.get());
+    if (QuitAfterStart())
+        QTimer::singleShot(0, mainForm.get(), &QWidget::close);
+    const int exitCode = Application.exec();
+
+    SetApplicationMainForm(nullptr);
+    mainForm.reset();
+    FreeSplashForm();
+    FreeDataModuleImages();
+    return exitCode;
+}
+
+} // namespace
+
+void ShowSettingsStoreNotice(QWidget *MainForm)
+{
+    const QString notice = TakeSettingsStoreNotice();
+    if (!notice.isEmpty())
+        MessageDlgZR(MainForm, notice, QString(), mtWarning, mbOK);
+}
+
+int RunKorvane(QApplication &Application)
+{
+    InstallIconTheme();
+    if (QuitAfterStart())
+        SetMessageDlgHandler(PrintMessageBox);
+    else
+        InstallMessageBoxHandler();
+    InstallDebugLogSink();
+
+    std::unique_ptr<TModules> modules;
+    try {
+        modules = std::make_unique<TModules>();
+    } catch (const std::exception &Error) {
+        ReportStartupError(QString::fromUtf8(Error.what()));
+        return 1;
+    }
+    return RunMainBlock(Application);
+}
