@@ -169,7 +169,8 @@ bool CopyFileChecked(const QString &Source, const QString &Target)
     if (!QFileInfo(Source).isFile() || !source.open(QIODevice::ReadOnly))
         return false;
     const QFileInfo target(Target);
-    if (target.exists() && (!target.isFile() || !target.isWritable()))
+    // Read-only by its permission bits too, which the super-user could otherwise write through.
+    if (target.exists() && (!target.isFile() || !target.isWritable() || !(target.permissions() & QFile::WriteOwner)))
         return false;
     // Written beside the target and renamed over it, so a failed copy leaves the target as it was.
     QSaveFile output(Target);
