@@ -123,18 +123,19 @@ TInflateResult InflateZlib(QByteArrayView Input, qint64 Limit)
     return result;
 }
 
-// Step 7 of decoding: exactly Size bytes out of the zlib stream that follows the size field.
+// Step 7 of decoding: the zlib stream that follows the size field, which must give exactly
+// that many bytes and end with a good checksum, so damage never passes as data.
 QByteArray InflateStatedSize(QIODevice &Target)
 {
     const quint32 size = ReadLittleEndian32(Target, "size field");
     const QByteArray compressed = ReadToEnd(Target);
-    TInflateResult inflated = InflateZlib(compressed, size);
-    if (inflated.Data.size() < qint64(size)) {
+    TInflateResult inflated = InflateZlib(compressed, qint64(size) + 1);
+    std::string fault = inflated.Error;
+    if (fault.empty() && inflated.Data.size() != qint64(size))
+        fault = "the data does not have its stated size";
+    if (!fault.empty())
         throw EDecompressionError(
-            "The compressed data cannot be inflated (damaged data or a wrong key): "
-            + (inflated.Error.empty() ? std::string("less data than its stated size")
-                                      : inflated.Error));
-    }
+            "The compressed data cannot be inflated (damaged data or a wrong key): " + fault);
     return std::move(inflated.Data);
 }
 
