@@ -8,7 +8,9 @@
 // dictionaries; dmMainAddRelease.cpp stores a found release and keeps the thumbnails.
 
 #include "core/db/TDataSet.h"
+#include "core/db/TDataSetModel.h"
 #include "core/db/TSQLiteConnection.h"
+#include "core/uEditRepository.h"
 
 #include <memory>
 #include <vector>
@@ -111,16 +113,60 @@ public:
     std::unique_ptr<THashStringTable> FInstruments;
     std::unique_ptr<THashStringTable> FChannels;
 
-    // --- dmMainDataSets.cpp ---
+    // ===== Data sets, dictionaries, editor repository, found releases =====
+    // (dmMainDataSets.cpp, dmMainDictionaries.cpp, dmMainAddRelease.cpp)
+
+    // Data sources: the one item model of each data set, which views and editors share
+    // (dsX belongs to qX).
+    TDataSetModel dsReleasesMain{&qReleasesMain};
+    TDataSetModel dsReleaseInfo{&qReleaseInfo};
+    TDataSetModel dsTracksDetail{&qTracksDetail};
+    TDataSetModel dsTracksAll{&qTracksAll};
+    TDataSetModel dsLargeImages{&qLargeImages};
+    TDataSetModel dsOtherPictures{&qOtherPictures};
+    TDataSetModel dsMusiciansPerRelease{&qMusiciansPerRelease};
+    TDataSetModel dsMusiciansPerTrack{&qMusiciansPerTrack};
+    TDataSetModel dsMediaTypes{&qMediaTypes};
+    TDataSetModel dsStatuses{&qStatuses};
+    TDataSetModel dsConditions{&qConditions};
+    TDataSetModel dsGenres{&qGenres};
+    TDataSetModel dsLocations{&qLocations};
+    TDataSetModel dsChannels{&qChannels};
+    TDataSetModel dsInstruments{&qInstruments};
+    TDataSetModel dsFriends{&qFriends};
+    TDataSetModel dsLoans{&qLoans};
+    TDataSetModel dsDefaultValues{&qDefaultValues};
+    TDataSetModel dsStats{&qStats};
+    TDataSetModel dsRunQuery{&qRunQuery};
+    // The data source named Name ("dsGenres"), or nullptr.
+    TDataSetModel *DataSourceByName(const QString &Name);
+
+    // Shared editor settings that grid columns and editors name (countries sorted).
+    TEditRepository cxEditRepository;
+
+    // Field labels from the loaded language; a label without text shows the field name.
     void TranslateFieldLabels();
+    // The first field whose label equals Text exactly, or nullptr.
     TField *FindFieldByDisplayLabel(TDataSet &DataSet, const QString &Text);
+    // Value, or the ColumnName value of the DefaultValues row when Value is empty (NULL, 0,
+    // "" or false).
     QVariant GetDefaultValue(const QVariant &Value, const QString &ColumnName);
     void FillDictionary(THashStringTable &Table, TDataSet &Query, const QString &NameColumn);
     void LoadDictionaries();
 
-    // --- dmMainAddRelease.cpp ---
-    void AddAlbumRelease(const TAlbumRelease &Release);
+    struct TAddReleaseResult
+    {
+        bool Stored = false;
+        qint64 ReleaseId = 0;  // the new release's ID when stored
+        QString ErrorText;     // why it was not stored
+    };
+    // Stores a found release with its large pictures and tracks in one transaction; on any
+    // failure nothing of it is kept and the result says why. Never throws.
+    TAddReleaseResult AddAlbumRelease(const TAlbumRelease &Release);
+    // Rebuilds the thumbnail of the posted large picture's release. Throws when the picture
+    // cannot be read or the thumbnail cannot be written.
     void qLargeImagesAfterPost(TDataSet &DataSet);
+    // ===== end of the data-set block =====
 
 private:
     // dmMainDataSets.cpp: SQL, parameters, fields, master/detail and handlers of the data
