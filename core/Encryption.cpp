@@ -52,7 +52,7 @@ quint32 ReadLittleEndian32(QIODevice &Source, const char *What)
 void WriteAll(QIODevice &Dest, const QByteArray &Data)
 {
     if (Dest.write(Data) != Data.size())
-        throw std::runtime_error("Cannot write the decoded data: "
+        throw std::runtime_error("Cannot write the data: "
                                  + Dest.errorString().toStdString());
 }
 
