@@ -103,6 +103,7 @@ private slots:
         QTest::newRow("below KB") << qint64(1023) << "1023 bytes";
         QTest::newRow("one KB") << KB << "1.0 Kb";
         QTest::newRow("one and a half KB") << qint64(1536) << "1.5 Kb";
+        QTest::newRow("half rounds up") << qint64(1280) << "1.3 Kb";
         QTest::newRow("stays in KB") << qint64(1048575) << "1024.0 Kb";
         QTest::newRow("one MB") << KB * KB << "1.0 Mb";
         QTest::newRow("GB") << qint64(5) * KB * KB * KB / 2 << "2.5 Gb";
