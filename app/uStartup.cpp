@@ -117,8 +117,7 @@ protected:
 
 int RunMainBlock(QApplication &Application)
 {
-    const QStringList arguments = Application.arguments();
-    DebugMode = arguments.size() > 1 && arguments.at(1).toLower() == QLatin1String("-debug");
+    DebugMode = DebugModeFromArguments(Application.arguments());
     ShowSplashForm();
     QCoreApplication::processEvents();
     Application.setApplicationName(QStringLiteral("Korvane"));

@@ -90,6 +90,11 @@ void FreeGlobalSettings()
 
 } // namespace
 
+bool DebugModeFromArguments(const QStringList &Arguments)
+{
+    return Arguments.size() > 1 && Arguments.at(1).toLower() == QLatin1String("-debug");
+}
+
 QString MakeSettingsKeyPath(const TOEMInfo &Info)
 {
     return QStringLiteral("Software\\") + KeyPart(Info.Company) + QStringLiteral("\\") + KeyPart(Info.Product);

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class TZRRegistrySettings;
 
@@ -49,6 +50,10 @@ extern QString DefaultCD;
 extern bool FrameClosed;
 
 extern const std::array<const char *, 23> UserAgents;
+
+// Debug mode is on when the first argument after the program is "-debug" in any letter case;
+// no other argument is looked at.
+bool DebugModeFromArguments(const QStringList &Arguments);
 
 // Start-up work of this unit: reads reg.enc beside the program into OEMInfo, then
 // InitializeSettings. Errors of reg.enc and of reading the settings propagate

@@ -98,7 +98,8 @@ TSplashForm::TSplashForm()
     const QPixmap artwork = MakeSplashArtwork(QSize(ClientWidth + 4, ClientHeight + 4));
     SplashImage->setPixmap(artwork);
     SplashImage->setGeometry(QRect(QPoint(-2, -2), artwork.size()));
-    SplashImage->setEnabled(false);
+    // Takes no clicks; a disabled QLabel would grey its picture.
+    SplashImage->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     lText->setText(QStringLiteral("Program is loading..."));
     lText->setGeometry(8, 203, RightEdge - 8, lText->sizeHint().height());
