@@ -1,0 +1,151 @@
+#include "core/uOEM.h"
+#include "core/uRegistry.h"
+#include "core/uSecretProtection.h"
+#include "core/uTypes.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QStringList SettingNames = {
+    "DBPath", "Language", "NonClientDrawing", "ThemeIndex", "ColorSchemeAccentIndex", "LargeWidth", "LargeHeight",
+    "ProxyHost", "ProxyPort", "ProxyUsername", "ProxyPassword", "InetAccess", "SearchByBarcode",
+    "SearchByArtistRelease", "SearchByCD", "CurrencySymbol", "InfoPaneLocation", "CurrentView", "MainFormLeft",
+    "MainFormTop", "MainFormWidth", "MainFormHeight", "MainFormMaximized", "ThumbSize", "FrameWidth",
+    "FrameHeight", "DefaultCD", "FrameClosed"};
+
+struct TRun
+{
+    int ExitCode = -1;
+    QString Errors;
+};
+
+// Runs the program (which shares this test's settings and data folders) until it quits
+// right after its main window was shown.
+TRun RunKorvane(const QString &Program, const QStringList &Arguments = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KRV_QUIT_AFTER_START", "1");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(Program, Arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QString BuiltProgram()
+{
+    return QCoreApplication::applicationDirPath() + "/korvane";
+}
+
+// A copy of the program in a folder of its own, with the given reg.enc (none when null).
+QString ProgramCopy(const QTemporaryDir &Folder, const QByteArray &RegEnc)
+{
+    const QString program = Folder.filePath("korvane");
+    QFile::copy(BuiltProgram(), program);
+    if (!RegEnc.isNull()) {
+        QFile file(Folder.filePath("reg.enc"));
+        file.open(QIODevice::WriteOnly);
+        file.write(RegEnc);
+    }
+    return program;
+}
+
+} // namespace
+
+// The program started from the build tree, offscreen, as a user would start it.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    QString FKey;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(BuiltProgram()), "build the korvane target first");
+        TOEMInfo info;
+        ReadOEMInfo(QCoreApplication::applicationDirPath() + "/reg.enc", info);
+        FKey = MakeSettingsKeyPath(info);
+    }
+
+    void init()
+    {
+        RegistryDeleteKey(HKEY_CURRENT_USER, FKey);
+    }
+
+    void firstStartSavesAllSettings_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("normal") << QStringList();
+        QTest::newRow("debug") << QStringList{"-DEBUG"};
+    }
+    void firstStartSavesAllSettings()
+    {
+        QFETCH(QStringList, arguments);
+        const TRun run = RunKorvane(BuiltProgram(), arguments);
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
+        for (const QString &name : SettingNames)
+            QVERIFY2(RegistryValueExists(HKEY_CURRENT_USER, FKey, name), qPrintable(name));
+        QVERIFY(!RegistryValueExists(HKEY_CURRENT_USER, FKey, "DefaultDBFolder"));
+        QCOMPARE(RegistryReadString(HKEY_CURRENT_USER, FKey, "Language", ""), "English");
+    }
+
+    void secondStartReadsThemBack()
+    {
+        RegistryWriteInteger(HKEY_CURRENT_USER, FKey, "ThemeIndex", 5);
+        RegistryWriteInteger(HKEY_CURRENT_USER, FKey, "InetAccess", 258);
+        RegistryWriteString(HKEY_CURRENT_USER, FKey, "CurrencySymbol", "EUR");
+        RegistryWriteString(HKEY_CURRENT_USER, FKey, "ProxyPassword", "plain pw");
+        const TRun run = RunKorvane(BuiltProgram());
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
+        QCOMPARE(RegistryReadInteger(HKEY_CURRENT_USER, FKey, "ThemeIndex", 0), 5);
+        QCOMPARE(RegistryReadInteger(HKEY_CURRENT_USER, FKey, "InetAccess", 0), 2);
+        QCOMPARE(RegistryReadString(HKEY_CURRENT_USER, FKey, "CurrencySymbol", ""), "EUR");
+        const QString password = RegistryReadString(HKEY_CURRENT_USER, FKey, "ProxyPassword", "");
+        QVERIFY(IsProtectedSecret(password));
+        QCOMPARE(UnprotectSecret(password), "plain pw");
+    }
+
+    void badProductFileStopsBeforeTheSplash_data()
+    {
+        QTest::addColumn<QByteArray>("regEnc"); // null: no file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QByteArray() << "reg.enc";
+        QTest::newRow("damaged") << QByteArray("BINARYSTREAM\x03\x00\x00\x00\x03\x00\x00\x00garbage", 31) << "";
+    }
+    void badProductFileStopsBeforeTheSplash()
+    {
+        QFETCH(QByteArray, regEnc);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const TRun run = RunKorvane(ProgramCopy(folder, regEnc));
+        QVERIFY(run.ExitCode > 0);
+        QVERIFY2(run.Errors.contains("korvane: "), qPrintable(run.Errors));
+        if (!message.isEmpty())
+            QVERIFY2(run.Errors.contains(folder.filePath(message)), qPrintable(run.Errors));
+        QVERIFY(!RegistryValueExists(HKEY_CURRENT_USER, FKey, "DBPath"));
+    }
+
+    void settingOfAnotherTypeStopsTheStart()
+    {
+        RegistryWriteString(HKEY_CURRENT_USER, FKey, "ThumbSize", "2");
+        const TRun run = RunKorvane(BuiltProgram());
+        QVERIFY(run.ExitCode > 0);
+        QVERIFY2(run.Errors.contains("ThumbSize"), qPrintable(run.Errors));
+        QCOMPARE(RegistryReadString(HKEY_CURRENT_USER, FKey, "ThumbSize", ""), "2");
+        QVERIFY(!RegistryValueExists(HKEY_CURRENT_USER, FKey, "DBPath"));
+    }
+};
+
+KRV_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"
