@@ -235,5 +235,5 @@ QString GetHelpFilePath()
 
 QString GetDefaultDBFolder()
 {
-    return GlobalSettings->GetStringValue(QStringLiteral("DefaultDBFolder"), QString());
+    return GlobalSettings ? GlobalSettings->GetStringValue(QStringLiteral("DefaultDBFolder"), QString()) : QString();
 }
