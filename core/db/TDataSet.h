@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -216,44 +217,51 @@ private:
     friend class TField;
     friend class TRowView;
 
+    struct TColumnInfo;
+    struct TPlan;
+
     // TConnectionClient
     void ReleaseStatement() override;
     void ConnectionClosing() override;
 
-    struct TColumnInfo;
-    struct TPlan;
-
     void CheckActive() const;
     void CheckBrowseMode();
     void CheckCanModify() const;
+    void CheckEditing(const TField &Field) const;
     void SetState(TDataSetState State);
-    void Prepare();
-    void BindFields(TPlan &Plan);
+    std::unique_ptr<TPlan> Prepare();
+    void BindFields(const TPlan &Plan);
     std::unique_ptr<TSQLiteStatement> NewStatement(const QString &Sql) const;
     void BindParams(TSQLiteStatement &Statement) const;
     void ExecuteQuery();
-    int FetchRows(int Rows);
-    bool FetchRowInto(TRowRef &Row);
+    void Resume();
+    TRowRef BuildRow(const TSQLiteStatement &Statement);
+    int FetchInto(std::vector<TRowRef> &Rows, int Count);
+    void AppendRows(std::vector<TRowRef> &&Rows);
     bool EnsureRow(int Row);
-    void SetCurrent(int Row, bool Notify = true);
+    void InsertRowsAt(int Position, const TRowRef *First, int Count);
+    void RemoveRows(int First, int Last);
+    void ApplyRows(std::vector<TRowRef> &&Fresh);
+    void ReportChangedRows(int First, int Last);
+    void MoveTo(int Row, bool Force = false);
+    void UpdateEdges();
     void NotifyScroll();
-    void ScrollDone();
-    void ReplaceRows(std::vector<TRowRef> &&NewRows, std::unique_ptr<TRowStore> &&NewStore);
-    QVariant StoredValue(const TRowRef &Row, int FieldIndex) const;
+    void ActivateDedupe();
     QVariant ReadLazyValue(const TRowRef &Row, int FieldIndex) const;
+    QVariant BufferValue(int FieldIndex) const;
     QVariant FieldValue(const TField &Field) const;
     void SetFieldValue(TField &Field, const QVariant &Value);
     void LoadBuffer();
-    void StoreRow(TRowRef &Row, bool FromBuffer);
-    bool RereadRow(qint64 Key, TRowRef &Row);
-    void WriteRow();
     void CheckRequired() const;
+    qint64 WriteRow();
+    TRowRef RowFromBuffer();
+    bool RereadRow(qint64 Key, TRowRef &Row);
     EDatabaseError TranslateError(const EDatabaseError &Error) const;
+    QVariant MasterValue() const;
     void MasterChanged();
-    void AddDetail(TDataSet *Detail);
-    void RemoveDetail(TDataSet *Detail);
     void NotifyDetails();
     bool TextMatch(const QVariant &Value, const QString &Text, int Mode) const;
+    // Runs Signal now, or remembers that views must catch up when controls are enabled.
     void Notify(const std::function<void()> &Signal);
 
     TSQLiteConnection *FConnection = nullptr;
@@ -272,9 +280,9 @@ private:
 
     std::unique_ptr<TSQLiteStatement> FStatement;
     bool FStatementDone = true;
-    bool FStatementPending = false;
     qint64 FConsumed = 0;
-    bool FResumeDedupe = false;
+    bool FDedupeActive = false;
+    QSet<qint64> FDedupeKeys; // keys already held, while deduplicating
     std::unique_ptr<TRowStore> FStore;
     std::vector<TRowRef> FRows;
 
@@ -282,10 +290,10 @@ private:
     int FCurrent = -1;
     bool FBof = true;
     bool FEof = true;
-    std::vector<QVariant> FBuffer;
-    std::vector<quint8> FBufferFlags;
+    mutable std::vector<QVariant> FBuffer;
+    mutable std::vector<quint8> FBufferFlags;
     bool FModified = false;
-    int FInsertedRow = -1;
+    int FRowBeforeInsert = -1;
 
     TRowFilter FFilter;
     bool FFilterCaseInsensitive = false;

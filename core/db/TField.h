@@ -93,6 +93,9 @@ public:
     QByteArray AsBytes() const;
     void SetAsBytes(const QByteArray &Value);
 
+    // Converts a value given by the program to this field's type; throws EDatabaseError when
+    // it does not convert. An empty text is NULL for fields that do not hold text.
+    QVariant Convert(const QVariant &Value) const;
     // Converts a stored value (storage class from SQLite) to this field's type.
     QVariant FromStorage(const QVariant &Stored) const;
     // Converts a value to what is written to the file.

@@ -1,0 +1,259 @@
+#include "core/db/TSQLiteConnection.h"
+
+#include "core/db/TSQLiteStatement.h"
+#include "core/db/uDBTexts.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int DefaultBusyTimeoutMs = 2000;
+
+QString SavepointName(int Level)
+{
+    return QStringLiteral("krv_level%1").arg(Level);
+}
+
+// Whether the text after a prepared statement holds anything but blanks and semicolons.
+bool HasMoreStatements(const char *Tail)
+{
+    for (; Tail && *Tail; ++Tail)
+        if (!QChar::isSpace(uchar(*Tail)) && *Tail != ';')
+            return true;
+    return false;
+}
+
+} // namespace
+
+TSQLiteConnection::TSQLiteConnection() = default;
+
+TSQLiteConnection::~TSQLiteConnection()
+{
+    Close();
+}
+
+void TSQLiteConnection::Open(const QString &FileName, TOpenMode Mode)
+{
+    Close();
+    int flags = SQLITE_OPEN_READWRITE;
+    if (Mode == TOpenMode::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    else if (Mode == TOpenMode::ReadOnly)
+        flags = SQLITE_OPEN_READONLY;
+    sqlite3 *handle = nullptr;
+    const int rc = sqlite3_open_v2(FileName.toUtf8().constData(), &handle, flags, nullptr);
+    FHandle = handle;
+    FFileName = FileName;
+    try {
+        Check(rc);
+        sqlite3_extended_result_codes(FHandle, 1);
+        sqlite3_busy_timeout(FHandle, DefaultBusyTimeoutMs);
+        if (Mode == TOpenMode::Create)
+            ExecOne(QStringLiteral("PRAGMA encoding = 'UTF-8'"));
+        ExecOne(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+        ExecOne(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // SQLite reads the file lazily: this proves it is a database.
+        ExecScalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        sqlite3_close_v2(FHandle);
+        FHandle = nullptr;
+        FFileName.clear();
+        throw;
+    }
+    FTransactionLevel = 0;
+}
+
+void TSQLiteConnection::Close()
+{
+    if (!FHandle)
+        return;
+    // Clients drop their statements (and may remove themselves meanwhile).
+    const std::vector<TConnectionClient *> clients = FClients;
+    for (TConnectionClient *client : clients)
+        client->ConnectionClosing();
+    sqlite3_close_v2(FHandle);
+    FHandle = nullptr;
+    FFileName.clear();
+    FTransactionLevel = 0;
+}
+
+bool TSQLiteConnection::ReadOnly() const
+{
+    return FHandle && sqlite3_db_readonly(FHandle, "main") == 1;
+}
+
+void TSQLiteConnection::SetBusyTimeout(int Milliseconds)
+{
+    if (FHandle)
+        sqlite3_busy_timeout(FHandle, Milliseconds);
+}
+
+void TSQLiteConnection::ExecSQL(const QString &Sql)
+{
+    if (!FHandle)
+        throw EDatabaseError(DBText("cSDBNotConnected", "No collection is open."));
+    const QByteArray utf8 = Sql.toUtf8();
+    const char *next = utf8.constData();
+    bool guarded = false;
+    const auto runNext = [&]() {
+        sqlite3_stmt *statement = nullptr;
+        const char *tail = nullptr;
+        Check(sqlite3_prepare_v2(FHandle, next, -1, &statement, &tail));
+        next = tail;
+        if (!statement) // only blanks or a comment were left
+            return;
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const EDatabaseError error = MakeError(rc);
+            sqlite3_finalize(statement);
+            throw error;
+        }
+        sqlite3_finalize(statement);
+    };
+    // Several statements run all or nothing: inside a savepoint of their own.
+    sqlite3_stmt *probe = nullptr;
+    const char *probeTail = nullptr;
+    if (sqlite3_prepare_v2(FHandle, next, -1, &probe, &probeTail) == SQLITE_OK && HasMoreStatements(probeTail)) {
+        ExecOne(QStringLiteral("SAVEPOINT krv_exec"));
+        guarded = true;
+    }
+    sqlite3_finalize(probe);
+    try {
+        while (next && *next)
+            runNext();
+    } catch (...) {
+        if (guarded && !sqlite3_get_autocommit(FHandle)) {
+            sqlite3_exec(FHandle, "ROLLBACK TO krv_exec; RELEASE krv_exec", nullptr, nullptr, nullptr);
+        }
+        SyncTransactionLevel();
+        throw;
+    }
+    if (guarded)
+        ExecOne(QStringLiteral("RELEASE krv_exec"));
+}
+
+void TSQLiteConnection::ExecSQL(const QString &Sql, const TSQLParams &Params)
+{
+    TSQLiteStatement statement(*this, Sql);
+    statement.Bind(Params);
+    statement.Execute();
+}
+
+QVariant TSQLiteConnection::ExecScalar(const QString &Sql, const TSQLParams &Params)
+{
+    TSQLiteStatement statement(*this, Sql);
+    statement.Bind(Params);
+    if (!statement.Step() || statement.ColumnCount() == 0)
+        return {};
+    return statement.Value(0);
+}
+
+qint64 TSQLiteConnection::LastInsertRowId() const
+{
+    return FHandle ? sqlite3_last_insert_rowid(FHandle) : 0;
+}
+
+void TSQLiteConnection::StartTransaction()
+{
+    SyncTransactionLevel();
+    const int level = FTransactionLevel + 1;
+    ExecOne(level == 1 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + SavepointName(level));
+    FTransactionLevel = level;
+}
+
+void TSQLiteConnection::Commit()
+{
+    SyncTransactionLevel();
+    if (FTransactionLevel == 0)
+        return;
+    ExecOne(FTransactionLevel == 1 ? QStringLiteral("COMMIT")
+                                   : QStringLiteral("RELEASE ") + SavepointName(FTransactionLevel));
+    --FTransactionLevel;
+}
+
+void TSQLiteConnection::Rollback()
+{
+    SyncTransactionLevel();
+    if (FTransactionLevel == 0)
+        return;
+    if (FTransactionLevel == 1) {
+        ExecOne(QStringLiteral("ROLLBACK"));
+    } else {
+        const QString name = SavepointName(FTransactionLevel);
+        ExecOne(QStringLiteral("ROLLBACK TO ") + name);
+        ExecOne(QStringLiteral("RELEASE ") + name);
+    }
+    --FTransactionLevel;
+}
+
+int TSQLiteConnection::TransactionLevel() const
+{
+    SyncTransactionLevel();
+    return FTransactionLevel;
+}
+
+void TSQLiteConnection::AddClient(TConnectionClient *Client)
+{
+    if (std::find(FClients.begin(), FClients.end(), Client) == FClients.end())
+        FClients.push_back(Client);
+}
+
+void TSQLiteConnection::RemoveClient(TConnectionClient *Client)
+{
+    std::erase(FClients, Client);
+}
+
+void TSQLiteConnection::ReleaseClientStatements()
+{
+    for (TConnectionClient *client : FClients)
+        client->ReleaseStatement();
+}
+
+void TSQLiteConnection::Check(int ResultCode) const
+{
+    const int primary = ResultCode & 0xff;
+    if (primary != SQLITE_OK && primary != SQLITE_ROW && primary != SQLITE_DONE)
+        throw MakeError(ResultCode);
+}
+
+EDatabaseError TSQLiteConnection::MakeError(int ResultCode) const
+{
+    const QString file = FFileName;
+    switch (ResultCode & 0xff) {
+    case SQLITE_READONLY:
+        return EDatabaseError(
+            DBText("cSDBFileReadOnly", "The collection \"%s\" is write-protected: the change was not saved.")
+                .replace(QLatin1String("%s"), file),
+            ResultCode);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return EDatabaseError(
+            DBText("cSDBFileBusy",
+                   "The collection \"%s\" is in use by another program: the change was not saved. Try again later.")
+                .replace(QLatin1String("%s"), file),
+            ResultCode);
+    case SQLITE_NOTADB:
+        return EDatabaseError(QStringLiteral("\"%1\" is not a collection database.").arg(file), ResultCode);
+    default:
+        break;
+    }
+    const char *message = FHandle ? sqlite3_errmsg(FHandle) : sqlite3_errstr(ResultCode);
+    return EDatabaseError(QString::fromUtf8(message), ResultCode);
+}
+
+void TSQLiteConnection::ExecOne(const QString &Sql)
+{
+    TSQLiteStatement statement(*this, Sql);
+    statement.Execute();
+}
+
+void TSQLiteConnection::SyncTransactionLevel() const
+{
+    // SQLite ends a transaction by itself after some errors (disk full, I/O).
+    if (!FHandle || sqlite3_get_autocommit(FHandle))
+        FTransactionLevel = 0;
+}
