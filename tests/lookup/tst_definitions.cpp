@@ -1,0 +1,289 @@
+#include "lookup/uInfoGrabber.h"
+#include "core/uDebug.h"
+#include "core/uFileUtils.h"
+#include "core/uTypes.h"
+#include "lookup/uJSONToXML.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+void WriteFile(const QString &FileName, const QByteArray &Bytes)
+{
+    QDir().mkpath(QFileInfo(FileName).absolutePath());
+    QFile file(FileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Bytes);
+}
+
+QByteArray ReadFixture(const QString &Name)
+{
+    QFile file(krvtest::TestDataPath("lookup/" + Name));
+    if (!file.open(QIODevice::ReadOnly))
+        qWarning("missing fixture %s", qPrintable(Name));
+    return file.readAll();
+}
+
+QString ShippedDefinitions()
+{
+    return GetAppPath() + "InfoGrabber/infograbber.xml";
+}
+
+} // namespace
+
+class TestDefinitions : public QObject
+{
+    Q_OBJECT
+    QStringList FLogLines;
+
+private slots:
+    void initTestCase()
+    {
+        DebugMode = true;
+        SetDebugLogSink([this](const QString &Line) { FLogLines << Line; });
+    }
+    void cleanupTestCase()
+    {
+        SetDebugLogSink(nullptr);
+        DebugMode = false;
+    }
+    void cleanup()
+    {
+        QDir(UserInfoGrabberFolder()).removeRecursively();
+        FLogLines.clear();
+    }
+
+    void readsServicesAndActions()
+    {
+        TInfoGrabber grabber;
+        grabber.LoadFromFile(krvtest::TestDataPath("lookup/definitions_cases.xml"));
+        const TInfoGrabberServices &services = grabber.Services;
+        QCOMPARE(services.Count(), 4);
+
+        const TInfoGrabberService *first = services.Items(0);
+        QCOMPARE(first->Name, "First");
+        QCOMPARE(first->DisplayName, "First");
+        QList<int> kinds;
+        for (int i = 0; i < first->Count(); ++i)
+            kinds << first->Items(i)->Kind;
+        QCOMPARE(kinds, QList<int>({akSearch, akGetRelease, akGetRelease, akGetLyrics, akGetTrack, akSearch}));
+        const TInfoGrabberServiceAction *action = first->Items(0);
+        QCOMPARE(action->Name, "s0");
+        QCOMPARE(action->URL, "http://a/%BARCODE%");
+        QCOMPARE(action->Transform, "a.xsl");
+        QVERIFY(action->Gzip && action->JSON);
+        QCOMPARE(action->Method, "POST");
+        QCOMPARE(action->Sign, "S");
+        QCOMPARE(action->SignMethod, "SHA256");
+        QCOMPARE(action->SignPrivateKey, "K");
+        const TInfoGrabberServiceAction *details = first->FindActionByKind(akGetRelease);
+        QCOMPARE(details, first->Items(1));
+        QCOMPARE(details->Name, "details1");
+        QVERIFY2(!details->JSON, "only \"true\" in any letter case is true");
+        QVERIFY2(!details->NeedToDownloadExtraInfo, "not read for actions");
+        QCOMPARE(first->FindActionByKind(akGetLyrics)->Name, "lyrics");
+
+        QCOMPARE(services.Items(1)->Name, QString::fromUtf8("Caf\xc3\xa9"));
+        QCOMPARE(services.Items(1)->DisplayName, QString::fromUtf8("Caf\xc3\xa9"));
+        QCOMPARE(services.Items(2)->Name, "");
+        QCOMPARE(services.Items(2)->DisplayName, "Only display");
+        QCOMPARE(services.Items(3)->DisplayName, "Duplicate");
+        QCOMPARE(services.FindServiceByName("First"), first);
+        QCOMPARE(services.FindServiceByName("first"), nullptr);
+        QCOMPARE(services.FindServiceByName("Nobody"), nullptr);
+    }
+
+    void readsSearchSections()
+    {
+        TInfoGrabber grabber;
+        grabber.LoadFromFile(krvtest::TestDataPath("lookup/definitions_cases.xml"));
+        QCOMPARE(grabber.Count(), 3);
+        QCOMPARE(grabber.Items(0)->Kind, skBarcode);
+        QCOMPARE(grabber.Items(1)->Kind, skRelease);
+        QCOMPARE(grabber.Items(2)->Kind, skCD);
+        QCOMPARE(grabber.FindSearchByKind(skArtist), nullptr);
+        QCOMPARE(grabber.FindSearchByKind(skReleaseAndArtist), nullptr);
+        QCOMPARE(grabber.FindSearchByKind(skCD)->Count(), 0);
+
+        const TInfoGrabberSearch *barcode = grabber.FindSearchByKind(skBarcode);
+        QCOMPARE(barcode->Count(), 2);
+        const TInfoGrabberServiceAction *entry = barcode->Items(0);
+        QCOMPARE(entry->Name, "First");
+        QCOMPARE(entry->URL, "u1");
+        QCOMPARE(entry->Kind, akSearch);
+        QVERIFY(entry->NeedToDownloadExtraInfo);
+        QVERIFY2(!entry->Gzip, "\"1\" is false");
+        QVERIFY(!barcode->Items(1)->NeedToDownloadExtraInfo);
+        QVERIFY(barcode->Items(1)->JSON);
+        QCOMPARE(barcode->FindEntryByServiceName(QString::fromUtf8("Caf\xc3\xa9")), barcode->Items(1));
+        QCOMPARE(barcode->FindEntryByServiceName("first"), nullptr);
+    }
+
+    void documentElementAsServicesSection()
+    {
+        const QString fileName = QDir::tempPath() + "/services-root.xml";
+        WriteFile(fileName, "<services><service name=\"A\"><GETRELEASE name=\"A\"/></service>"
+                            "<cdsearch><search ServiceName=\"A\"/></cdsearch></services>");
+        TInfoGrabber grabber;
+        grabber.LoadFromFile(fileName);
+        QCOMPARE(grabber.Services.Count(), 1);
+        QCOMPARE(grabber.Services.Items(0)->FindActionByKind(akGetRelease)->Name, "A");
+        QCOMPARE(grabber.Count(), 1);
+        QCOMPARE(grabber.FindSearchByKind(skCD)->Items(0)->Name, "A");
+    }
+
+    void unreadableFileThrows_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not well-formed") << QByteArray("<Root><Services></Root>");
+        QTest::newRow("not XML") << QByteArray("{\"Services\":[]}");
+    }
+    void unreadableFileThrows()
+    {
+        QFETCH(QByteArray, content);
+        const QString fileName = QDir::tempPath() + "/broken.xml";
+        QFile::remove(fileName);
+        if (!content.isEmpty())
+            WriteFile(fileName, content);
+        TInfoGrabber grabber;
+        QVERIFY_THROWS_EXCEPTION(EInfoGrabberError, grabber.LoadFromFile(fileName));
+        QCOMPARE(grabber.Count(), 0);
+        QCOMPARE(grabber.Services.Count(), 0);
+        QCOMPARE(grabber.DefinitionsFolder(), QString());
+    }
+
+    // An updated copy under the user's data folder wins over the shipped one, with its own
+    // style sheets.
+    void userCopyPreferred()
+    {
+        QCOMPARE(InfoGrabberFileName(), ShippedDefinitions());
+        const QString userFolder = UserInfoGrabberFolder();
+        QVERIFY(userFolder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+        WriteFile(userFolder + "infograbber.xml",
+                  "<r><BarcodeSearch><search ServiceName=\"Mine\" Transform=\"musicbrainz_search.xsl\"/>"
+                  "</BarcodeSearch></r>");
+        WriteFile(userFolder + "musicbrainz_search.xsl",
+                  "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                  "<xsl:template match=\"/\"><SearchResults updated=\"yes\"/></xsl:template></xsl:stylesheet>");
+        QCOMPARE(InfoGrabberFileName(), userFolder + "infograbber.xml");
+
+        TInfoGrabber grabber;
+        grabber.LoadFromFile();
+        QCOMPARE(grabber.DefinitionsFolder(), userFolder);
+        const TInfoGrabberServiceAction *entry = grabber.FindSearchByKind(skBarcode)->Items(0);
+        QCOMPARE(entry->Name, "Mine");
+        QString output;
+        QVERIFY(grabber.TransformAnswer(*entry, "<Data/>", output));
+        QVERIFY2(output.contains("<SearchResults updated=\"yes\"/>"), qPrintable(output));
+    }
+
+    void transformNames_data()
+    {
+        QTest::addColumn<QString>("transform");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain name") << "sheet.xsl" << true;
+        QTest::newRow("parent folder") << "../secret.xsl" << false;
+        QTest::newRow("absolute") << "/etc/passwd" << false;
+        QTest::newRow("sub-folder") << "sub/sheet.xsl" << false;
+        QTest::newRow("backslash") << "sub\\sheet.xsl" << false;
+        QTest::newRow("dot dot alone") << ".." << false;
+        QTest::newRow("dot dot inside") << "a..b.xsl" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void transformNames()
+    {
+        QFETCH(QString, transform);
+        QFETCH(bool, accepted);
+        const QString folder = QDir::tempPath() + "/defs/";
+        WriteFile(folder + "infograbber.xml", "<r/>");
+        WriteFile(folder + "sheet.xsl",
+                  "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                  "<xsl:template match=\"/\"><SearchResults/></xsl:template></xsl:stylesheet>");
+        TInfoGrabber grabber;
+        grabber.LoadFromFile(folder + "infograbber.xml");
+        QCOMPARE(grabber.StyleSheetFileName(transform), accepted ? folder + transform : QString());
+
+        TInfoGrabberServiceAction entry;
+        entry.Transform = transform;
+        QString output = "untouched";
+        FLogLines.clear();
+        QCOMPARE(grabber.TransformAnswer(entry, "<Data/>", output), accepted);
+        if (accepted) {
+            QVERIFY(output.contains("<SearchResults/>"));
+        } else {
+            QCOMPARE(output, "untouched");
+            QCOMPARE(FLogLines.size(), 1);
+            QVERIFY2(FLogLines[0].contains("refused") && FLogLines[0].contains("\"" + transform + "\""),
+                     qPrintable(FLogLines[0]));
+        }
+    }
+
+    void missingStyleSheetThrows()
+    {
+        TInfoGrabber grabber;
+        grabber.LoadFromFile(ShippedDefinitions());
+        TInfoGrabberServiceAction entry;
+        entry.Transform = "no-such-sheet.xsl";
+        QString output;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, grabber.TransformAnswer(entry, "<Data/>", output));
+    }
+
+    void shippedDefinitions()
+    {
+        TInfoGrabber grabber;
+        grabber.LoadFromFile(ShippedDefinitions());
+        QCOMPARE(grabber.Services.Count(), 3);
+        QCOMPARE(grabber.Count(), 5);
+        for (const quint8 kind : {skBarcode, skArtist, skRelease, skReleaseAndArtist, skCD}) {
+            const TInfoGrabberSearch *search = grabber.FindSearchByKind(kind);
+            QVERIFY(search && search->Count() > 0);
+            for (int i = 0; i < search->Count(); ++i) {
+                const TInfoGrabberServiceAction *entry = search->Items(i);
+                // Same service at the same position in every section: one mask serves them.
+                QCOMPARE(entry->Name, grabber.Services.Items(i)->Name);
+                QVERIFY(QFile::exists(grabber.StyleSheetFileName(entry->Transform)));
+                QVERIFY(entry->URL.startsWith("https://"));
+                if (!entry->SignMethod.isEmpty()) {
+                    QCOMPARE(entry->SignMethod, "SHA256");
+                    QVERIFY(entry->URL.contains("%SIGNATURE%"));
+                    QVERIFY(entry->Sign.contains("%UTC_TIMESTAMP%") && entry->URL.contains("%UTC_TIMESTAMP%"));
+                }
+            }
+        }
+    }
+
+    // The shipped style sheets turn recorded-style answers into the result format.
+    void shippedStyleSheets_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("MusicBrainz search") << "MusicBrainz" << false << "musicbrainz_search.json" << "musicbrainz_search.expected.xml";
+        QTest::newRow("MusicBrainz details") << "MusicBrainz" << true << "musicbrainz_release.json" << "musicbrainz_release.expected.xml";
+        QTest::newRow("Discogs search") << "Discogs" << false << "discogs_search.json" << "discogs_search.expected.xml";
+        QTest::newRow("Discogs details") << "Discogs" << true << "discogs_release.json" << "discogs_release.expected.xml";
+        QTest::newRow("Amazon look-up") << "Amazon" << false << "amazon_lookup.xml" << "amazon_lookup.expected.xml";
+    }
+    void shippedStyleSheets()
+    {
+        QFETCH(QString, service);
+        QFETCH(bool, details);
+        QFETCH(QString, answer);
+        QFETCH(QString, expected);
+        TInfoGrabber grabber;
+        grabber.LoadFromFile(ShippedDefinitions());
+        const TInfoGrabberServiceAction *action = details
+            ? grabber.Services.FindServiceByName(service)->FindActionByKind(akGetRelease)
+            : grabber.FindSearchByKind(skBarcode)->FindEntryByServiceName(service);
+        QVERIFY(action);
+        const QByteArray bytes = ReadFixture(answer);
+        const QString text = action->JSON ? JSONBytesToXML(bytes) : QString::fromUtf8(bytes);
+        QString output;
+        QVERIFY(grabber.TransformAnswer(*action, text, output));
+        QCOMPARE(output, QString::fromUtf8(ReadFixture(expected)));
+    }
+};
+
+KRV_TEST_MAIN(TestDefinitions)
+#include "tst_definitions.moc"
