@@ -24,14 +24,16 @@ const QString ReleasesMainSql = SqlText({
     "R.Artist || ' - ' || R.ReleaseName as Release,",
     "TP.Picture as ThumbPicture,",
     "TP.ID as ThumbPicId,",
-    "LP.LargePicId as LargePicId",
+    "LP.ID as LargePicId",
     "FROM",
     "Releases R",
     "LEFT JOIN ThumbPictures TP ON (TP.ReleaseId = R.ID)",
-    // One row per release however many large pictures it has: the lowest picture ID.
-    "LEFT JOIN (SELECT ReleaseId, MIN(ID) as LargePicId FROM LargePictures GROUP BY ReleaseId) LP"
-    " ON (LP.ReleaseId = R.ID)",
-    "ORDER BY R.ID",
+    "LEFT JOIN LargePictures LP ON (LP.ReleaseID = R.ID)",
+    // One row per release however many large pictures it has: the one with the lowest ID.
+    // A join rather than a grouped subquery, so that SQLite flattens the query: thumbnails
+    // are then not read with the rows, and re-reading one release is an index look-up.
+    "LEFT JOIN LargePictures LPX ON (LPX.ReleaseId = R.ID AND LPX.ID < LP.ID)",
+    "WHERE LPX.ID IS NULL",
 });
 
 const QString ReleaseInfoSql = SqlText({
