@@ -4,8 +4,10 @@
 #include "support/TestEnvironment.h"
 
 #include <clocale>
+#include <numeric>
 
 #include <QProcess>
+#include <QtConcurrent>
 
 namespace {
 
@@ -123,6 +125,19 @@ private slots:
         const QString xml = JSONBytesToXML(json);
         QVERIFY(xml.startsWith(Declaration + "<Data><Array0><Array0>"));
         QVERIFY(xml.endsWith("</Array0></Array0></Data>"));
+    }
+
+    // Worker threads convert answers at the same time.
+    void convertsOnManyThreadsAtOnce()
+    {
+        QList<int> numbers(400);
+        std::iota(numbers.begin(), numbers.end(), 0);
+        const QStringList results = QtConcurrent::blockingMapped<QStringList>(numbers, [](int N) {
+            return JSONToXML(QStringLiteral("{\"n\":%1,\"a\":[%1.5,\"x<%1\"]}").arg(N));
+        });
+        for (int n : numbers)
+            QCOMPARE(results[n], Declaration + QStringLiteral("<Data><n>%1</n><a><Array0>%1.5</Array0>"
+                                                              "<Array1>x&lt;%1</Array1></a></Data>").arg(n));
     }
 
     // The C library's numeric locale (set from the user's environment by Qt) must not turn
