@@ -256,11 +256,14 @@ private slots:
         TRibbon *ribbon = window.Ribbon;
         ribbon->SetScreenTip(window.actAdd, {QStringLiteral("ScreenTipAddMusic"), QStringLiteral("Add music"), {}, true});
         ribbon->SetScreenTip(window.actExit, {QStringLiteral("ScreenTipExit"), QStringLiteral("Exit"), {}, false});
+        ribbon->SetScreenTip(ribbon->ApplicationButton(), {QStringLiteral("ScreenTipAppButton"), {}, QStringLiteral("Menu"), true});
         ribbon->SetStandardFooter(QStringLiteral("Press F1"));
         QCOMPARE(window.AddButton->toolTip(), QStringLiteral("<qt><b>Add music</b><hr/><i>Press F1</i></qt>"));
+        QCOMPARE(ribbon->ApplicationButton()->toolTip(),
+                 QStringLiteral("<qt><p style=\"margin-left:8px\">Menu</p><hr/><i>Press F1</i></qt>"));
         QCOMPARE(window.actExit->toolTip(), QStringLiteral("<qt><b>Exit</b></qt>"));
         QCOMPARE(ribbon->ScreenTip(window.actAdd).Name, QStringLiteral("ScreenTipAddMusic"));
-        QCOMPARE(ribbon->ScreenTipActions().size(), 2);
+        QCOMPARE(ribbon->ScreenTipOwners(), (QList<QObject *>{window.actAdd, window.actExit, ribbon->ApplicationButton()}));
     }
 
     void windowCaption_data()

@@ -289,29 +289,53 @@ QMenu *TRibbon::CreateGroupsMenu(QWidget *Parent)
 
 void TRibbon::SetScreenTip(QAction *Action, const TRibbonScreenTip &Tip)
 {
-    if (!Action)
-        return;
-    if (!FScreenTips.contains(Action))
-        connect(Action, &QObject::destroyed, this, [this, Action] { FScreenTips.remove(Action); });
-    FScreenTips.insert(Action, Tip);
-    Action->setToolTip(ComposeScreenTip(Tip, FStandardFooter));
+    SetScreenTipOf(Action, Tip);
 }
 
-TRibbonScreenTip TRibbon::ScreenTip(QAction *Action) const
+void TRibbon::SetScreenTip(QWidget *Widget, const TRibbonScreenTip &Tip)
 {
-    return FScreenTips.value(Action);
+    SetScreenTipOf(Widget, Tip);
 }
 
-QList<QAction *> TRibbon::ScreenTipActions() const
+TRibbonScreenTip TRibbon::ScreenTip(const QObject *Owner) const
 {
-    return FScreenTips.keys();
+    return FScreenTips.value(Owner);
+}
+
+QList<QObject *> TRibbon::ScreenTipOwners() const
+{
+    return FScreenTipOwners;
 }
 
 void TRibbon::SetStandardFooter(const QString &Footer)
 {
     FStandardFooter = Footer;
-    for (auto it = FScreenTips.cbegin(); it != FScreenTips.cend(); ++it)
-        it.key()->setToolTip(ComposeScreenTip(it.value(), FStandardFooter));
+    for (QObject *owner : FScreenTipOwners)
+        ShowScreenTip(owner);
+}
+
+void TRibbon::SetScreenTipOf(QObject *Owner, const TRibbonScreenTip &Tip)
+{
+    if (!Owner)
+        return;
+    if (!FScreenTips.contains(Owner)) {
+        FScreenTipOwners << Owner;
+        connect(Owner, &QObject::destroyed, this, [this, Owner] {
+            FScreenTips.remove(Owner);
+            FScreenTipOwners.removeAll(Owner);
+        });
+    }
+    FScreenTips.insert(Owner, Tip);
+    ShowScreenTip(Owner);
+}
+
+void TRibbon::ShowScreenTip(QObject *Owner) const
+{
+    const QString toolTip = ComposeScreenTip(FScreenTips.value(Owner), FStandardFooter);
+    if (auto *action = qobject_cast<QAction *>(Owner))
+        action->setToolTip(toolTip);
+    else if (auto *widget = qobject_cast<QWidget *>(Owner))
+        widget->setToolTip(toolTip);
 }
 
 void TRibbon::SetCaption(const QString &Caption)

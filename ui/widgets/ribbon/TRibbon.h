@@ -81,11 +81,14 @@ public:
     // A menu with one check entry per group (by caption) that shows or hides the group.
     QMenu *CreateGroupsMenu(QWidget *Parent);
 
-    // Screen tips: the action's tooltip is composed from its tip and the standard footer.
+    // Screen tips of actions (every button of the action shows it) and of other widgets of a
+    // ribbon (edit boxes, the application button): the tooltip is composed from the tip and
+    // the standard footer.
     void SetScreenTip(QAction *Action, const TRibbonScreenTip &Tip);
-    TRibbonScreenTip ScreenTip(QAction *Action) const;
-    // Every tip, by the actions they belong to (for re-applying texts after a language change).
-    QList<QAction *> ScreenTipActions() const;
+    void SetScreenTip(QWidget *Widget, const TRibbonScreenTip &Tip);
+    TRibbonScreenTip ScreenTip(const QObject *Owner) const;
+    // The actions and widgets that have a tip (for re-applying texts after a language change).
+    QList<QObject *> ScreenTipOwners() const;
     void SetStandardFooter(const QString &Footer);
     QString StandardFooter() const { return FStandardFooter; }
 
@@ -151,6 +154,8 @@ private:
     void PagePopupHidden();
     void PressedOutsidePopup(const QPoint &GlobalPos);
     void ShowContextMenu(QWidget *Target, const QPoint &GlobalPos);
+    void SetScreenTipOf(QObject *Owner, const TRibbonScreenTip &Tip);
+    void ShowScreenTip(QObject *Owner) const;
     void UpdateMinimizeButton();
     void UpdateWindowCaption();
     void ApplySkin();
@@ -169,7 +174,8 @@ private:
     TRibbonPopup *FPopup = nullptr;
     QAction *FMinimizeAction = nullptr;
     QList<TRibbonTab *> FTabs;
-    QHash<QAction *, TRibbonScreenTip> FScreenTips;
+    QHash<const QObject *, TRibbonScreenTip> FScreenTips;
+    QList<QObject *> FScreenTipOwners;
     QString FStandardFooter;
     QString FCaption;
     QString FDocumentName;

@@ -86,6 +86,11 @@ void TRibbonGroup::AddSeparator()
     FColumns->addWidget(line);
 }
 
+void TRibbonGroup::AddColumnBreak()
+{
+    StartColumn();
+}
+
 TRibbonButton *TRibbonGroup::SetCaptionButton(QAction *Action)
 {
     delete FCaptionButton;

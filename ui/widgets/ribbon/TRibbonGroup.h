@@ -32,6 +32,8 @@ public:
     // reparented to the group).
     void AddWidget(QWidget *Widget, QLabel *Caption = nullptr);
     void AddSeparator();
+    // Ends the current column of small items, so that the next one starts a column.
+    void AddColumnBreak();
     // The small button at the right of the caption; one per group.
     TRibbonButton *SetCaptionButton(QAction *Action);
 
