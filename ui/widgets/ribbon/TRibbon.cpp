@@ -127,8 +127,10 @@ TRibbon::TRibbon(QWidget *Parent)
 
 TRibbon::~TRibbon()
 {
-    // The pop-up may hold the pages; it must not call back into a ribbon being destroyed.
+    // Children go after this destructor has run; none may call back into the ribbon then.
     FPopup->OnHidden = nullptr;
+    for (QObject *owner : FScreenTipOwners)
+        disconnect(owner, nullptr, this, nullptr);
 }
 
 void TRibbon::BuildTitleRow(QVBoxLayout *Layout)
