@@ -253,6 +253,23 @@ private slots:
         QCOMPARE(module.qLargeImages.FieldByName("ReleaseId")->AsInteger(), releaseId);
         module.qLargeImages.Post();
         QCOMPARE(FCollection->Scalar("SELECT COUNT(*) FROM ThumbPictures WHERE Picture IS NULL").toInt(), 1);
+        // Outside a bulk update the release list is re-read and shows the thumbnail's row.
+        QVERIFY(!module.qReleasesMain.FieldByName("ThumbPicId")->IsNull());
+    }
+
+    void lookupItemsNameRealListsAndColumns()
+    {
+        int lookups = 0;
+        for (const TEditRepositoryItem &item : Module().cxEditRepository.Items()) {
+            if (item.Kind != TEditItemKind::LookupComboBox)
+                continue;
+            ++lookups;
+            const TDataSetModel *source = Module().DataSourceByName(item.Lookup.ListSource);
+            QVERIFY2(source, qPrintable(item.Name));
+            QVERIFY2(source->DataSet()->FindField(item.Lookup.ListField), qPrintable(item.Name));
+            QVERIFY2(source->DataSet()->FindField(item.Lookup.KeyField), qPrintable(item.Name));
+        }
+        QCOMPARE(lookups, 9);
     }
 
     void openingReportsEachStep()
