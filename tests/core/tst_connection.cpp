@@ -1,0 +1,306 @@
+// The database module's connection part: nested transactions, testing and opening files
+// (bad files keep the open collection), write-protected collections, compacting beside
+// open statements, creating collections and the small SQL helpers.
+
+#include "core/db/TSQLiteStatement.h"
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TestEnvironment.h"
+
+#include <unistd.h>
+
+#include <QFile>
+
+namespace {
+
+struct TShownMessage
+{
+    QString Text;
+    QString Caption;
+    TMsgDlgType Type;
+    TMsgDlgButtons Buttons;
+};
+
+QByteArray FileBytes(const QString &FileName)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    QString FCollection;
+    std::unique_ptr<TDataModuleMain> FModule;
+    std::vector<TShownMessage> FMessages;
+    int FFileNo = 0;
+
+    QString NewCollection()
+    {
+        const QString name = FDir.filePath(QStringLiteral("collection%1.db").arg(++FFileNo));
+        FModule->CreateDatabase(name, TDataModuleMain::GetNewDatabaseScript());
+        return name;
+    }
+
+    qint64 CountIn(const QString &FileName, const QString &Sql)
+    {
+        TSQLiteConnection other;
+        other.Open(FileName, TOpenMode::ReadOnly);
+        return other.ExecScalar(Sql).toLongLong();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LoadLanguage(QStringLiteral("English"));
+        QVERIFY(!Translate(QStringLiteral("cSInvalidDBFile")).isEmpty());
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &Caption, TMsgDlgType Type,
+                                    TMsgDlgButtons Buttons) {
+            FMessages.push_back({Text, Caption, Type, Buttons});
+            return int(mrOk);
+        });
+        FModule = std::make_unique<TDataModuleMain>();
+    }
+
+    void init()
+    {
+        FMessages.clear();
+        FCollection = NewCollection();
+        FModule->OpenDatabase(FCollection);
+        QVERIFY(FModule->Connected());
+        QVERIFY(FMessages.empty());
+    }
+
+    void connectionParams()
+    {
+        QCOMPARE(TDataModuleMain::GetConnectionParams(QStringLiteral("/x/y.db")),
+                 QStringLiteral("Database=/x/y.db\r\nStringFormat=Unicode\r\nOpenMode=CreateUTF8\r\n"
+                                "LockingMode=Normal\r\nForeignKeys=On\r\nDriverID=SQLite\r\n"));
+    }
+
+    void openedCollection()
+    {
+        QCOMPARE(DBPath, FCollection);
+        QVERIFY(!FModule->ADConnection.ReadOnly());
+        QCOMPARE(FModule->ADConnection.ExecScalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+        QCOMPARE(FModule->ADConnection.ExecScalar(QStringLiteral("PRAGMA encoding")).toString(), QStringLiteral("UTF-8"));
+        for (TDataSet *dataSet : FModule->DataSets()) {
+            const bool opened = !dataSet->SQL().isEmpty() && dataSet != &FModule->qStats;
+            QVERIFY2(dataSet->Active() == opened, qPrintable(dataSet->Name()));
+        }
+        // The missing indexes on foreign-key columns were added; nothing else changed.
+        QCOMPARE(CountIn(FCollection, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                                     "name LIKE 'IX_%'")),
+                 10);
+        QCOMPARE(CountIn(FCollection, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")), 19);
+        const QByteArray before = FileBytes(FCollection);
+        FModule->OpenDatabase(FCollection);
+        QCOMPARE(FileBytes(FCollection), before);
+    }
+
+    void nestedTransactions()
+    {
+        TDataModuleMain &m = *FModule;
+        const auto count = [&](const QString &Where) {
+            return m.ExecScalarInt(QStringLiteral("SELECT count(*) FROM Releases WHERE ") + Where);
+        };
+        m.CommitIfActive(); // nothing to end
+        m.RollbackIfActive();
+        m.StartTransaction();
+        m.ExecSQL(QStringLiteral("INSERT INTO Releases (ReleaseName) VALUES ('A')"));
+        m.StartTransaction();
+        m.ExecSQL(QStringLiteral("INSERT INTO Releases (ReleaseName) VALUES ('B')"));
+        QCOMPARE(m.ADConnection.TransactionLevel(), 2);
+        m.RollbackIfActive(); // ends only the inner level
+        QCOMPARE(m.ADConnection.TransactionLevel(), 1);
+        QCOMPARE(count(QStringLiteral("ReleaseName = 'A'")), 1);
+        QCOMPARE(count(QStringLiteral("ReleaseName = 'B'")), 0);
+        QCOMPARE(CountIn(FCollection, QStringLiteral("SELECT count(*) FROM Releases")), 0);
+        m.CommitIfActive();
+        QVERIFY(!m.ADConnection.InTransaction());
+        QCOMPARE(CountIn(FCollection, QStringLiteral("SELECT count(*) FROM Releases")), 1);
+
+        // An inner commit is undone by the outer rollback; posts join the open level.
+        m.StartTransaction();
+        m.StartTransaction();
+        TDataSet &genres = m.qGenres;
+        genres.Append();
+        genres.FieldByName(QStringLiteral("Genre"))->SetValue(QStringLiteral("Polka II"));
+        TDataModuleMain::PostIfEditing(genres);
+        m.CommitIfActive();
+        QCOMPARE(m.ExecScalarInt(QStringLiteral("SELECT count(*) FROM Genres WHERE Genre = 'Polka II'")), 1);
+        m.RollbackIfActive();
+        QCOMPARE(m.ExecScalarInt(QStringLiteral("SELECT count(*) FROM Genres WHERE Genre = 'Polka II'")), 0);
+        TDataModuleMain::PostIfEditing(genres); // nothing to post
+        TDataModuleMain::CancelIfEditing(genres);
+    }
+
+    void editStateHelpers()
+    {
+        TDataSet &statuses = FModule->qStatuses;
+        const QString stored = statuses.FieldByName(QStringLiteral("Status"))->AsString();
+        TDataModuleMain::EditIfBrowsing(statuses);
+        QCOMPARE(statuses.State(), dsEdit);
+        statuses.FieldByName(QStringLiteral("Status"))->SetValue(QStringLiteral("Kept"));
+        TDataModuleMain::EditIfBrowsing(statuses); // already editing: the change stays
+        TDataModuleMain::CancelIfEditing(statuses);
+        QCOMPARE(statuses.State(), dsBrowse);
+        QCOMPARE(statuses.FieldByName(QStringLiteral("Status"))->AsString(), stored);
+    }
+
+    void badFilesKeepTheOpenCollection_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a database") << "text";
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("another program's tables") << "foreign";
+        QTest::newRow("collection without Loans") << "partial";
+        QTest::newRow("missing file") << "missing";
+        QTest::newRow("unreadable file") << "unreadable";
+    }
+    void badFilesKeepTheOpenCollection()
+    {
+        QFETCH(QString, kind);
+        const QString bad = FDir.filePath(QStringLiteral("bad-%1.db").arg(kind));
+        if (kind == u"text" || kind == u"empty" || kind == u"unreadable") {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind != u"empty")
+                file.write("Artist;Title\nNina;Blue\n" + QByteArray(5000, 'x'));
+        } else if (kind == u"foreign" || kind == u"partial") {
+            TSQLiteConnection other;
+            other.Open(bad, TOpenMode::Create);
+            other.ExecSQL(kind == u"foreign" ? QStringLiteral("CREATE TABLE Invoices (ID integer, Total real)")
+                                             : TDataModuleMain::GetNewDatabaseScript() + "DROP TABLE \"Loans\";");
+        }
+        if (kind == u"unreadable") {
+            QVERIFY(QFile::setPermissions(bad, QFileDevice::Permissions()));
+            if (access(QFile::encodeName(bad).constData(), R_OK) == 0)
+                QSKIP("this user reads files whatever their permissions");
+        }
+        const QByteArray before = FileBytes(bad);
+
+        QVERIFY(!FModule->TestConnection(bad));
+        FModule->OpenDatabase(bad);
+        QCOMPARE(int(FMessages.size()), 1);
+        QCOMPARE(FMessages[0].Text, Translate(QStringLiteral("cSInvalidDBFile")));
+        QCOMPARE(FMessages[0].Caption, QString());
+        QCOMPARE(FMessages[0].Type, mtWarning);
+        QCOMPARE(FMessages[0].Buttons, mbOK);
+        QCOMPARE(DBPath, FCollection);
+        QCOMPARE(FModule->ADConnection.FileName(), FCollection);
+        QVERIFY(FModule->qReleasesMain.Active());
+        QCOMPARE(FModule->ExecScalarInt(QStringLiteral("SELECT count(*) FROM Genres")), 149);
+        QCOMPARE(QFileInfo::exists(bad), kind != u"missing"); // never created
+        if (kind != u"unreadable")
+            QCOMPARE(FileBytes(bad), before);
+        QFile::setPermissions(bad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void writeProtectedCollectionOpensReadOnly()
+    {
+        const QString file = NewCollection();
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        if (access(QFile::encodeName(file).constData(), W_OK) == 0)
+            QSKIP("this user writes files whatever their permissions");
+        const QByteArray before = FileBytes(file);
+        FModule->OpenDatabase(file);
+        QVERIFY(FMessages.empty());
+        QCOMPARE(DBPath, file);
+        QVERIFY(FModule->ADConnection.ReadOnly());
+        QVERIFY(FModule->qGenres.Active());
+
+        TDataSet &genres = FModule->qGenres;
+        genres.Append();
+        genres.FieldByName(QStringLiteral("Genre"))->SetValue(QStringLiteral("Zydeco"));
+        try {
+            genres.Post();
+            QFAIL("posted into a write-protected file");
+        } catch (const EDatabaseError &Error) {
+            QVERIFY2(Error.Message().contains(QLatin1String("write-protected")), qPrintable(Error.Message()));
+        }
+        QCOMPARE(genres.State(), dsInsert);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, FModule->ExecSQL(QStringLiteral("DELETE FROM Genres")));
+        genres.Cancel();
+        QCOMPARE(FileBytes(file), before);
+    }
+
+    void compactBesideOpenStatements()
+    {
+        TDataModuleMain &m = *FModule;
+        m.ExecSQL(QStringLiteral("INSERT INTO Releases (ID, ReleaseName) VALUES (1, 'r');"
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                 "INSERT INTO Tracks (ReleaseId, TrackNo) SELECT 1, i FROM n;"));
+        TDataSet tracks;
+        tracks.SetConnection(&m.ADConnection);
+        tracks.SetSQL(QStringLiteral("SELECT * FROM Tracks"));
+        tracks.SetRowsetSize(100);
+        tracks.Open();
+        QVERIFY(tracks.GotoRow(150));
+        const qint64 key = tracks.KeyField()->AsLargeInt();
+        QVERIFY(!tracks.AllFetched());
+
+        m.StartTransaction();
+        m.ExecSQL(QStringLiteral("DELETE FROM Tracks WHERE TrackNo > 2990"));
+        m.CompactDatabase(); // commits first
+        QVERIFY(!m.ADConnection.InTransaction());
+        QCOMPARE(CountIn(FCollection, QStringLiteral("SELECT count(*) FROM Tracks")), 2990);
+
+        QCOMPARE(tracks.RecNo(), 150);
+        QCOMPARE(tracks.KeyField()->AsLargeInt(), key);
+        QCOMPARE(tracks.RecordCount(), 2990);
+        QSet<int> numbers;
+        for (tracks.First(); !tracks.Eof(); tracks.Next())
+            numbers.insert(tracks.FieldByName(QStringLiteral("TrackNo"))->AsInteger());
+        QCOMPARE(numbers.size(), 2990);
+    }
+
+    void createDatabase()
+    {
+        // Another name: the open collection stays open.
+        const QString other = NewCollection();
+        QCOMPARE(FModule->ADConnection.FileName(), FCollection);
+        QVERIFY(FModule->qReleasesMain.Active());
+        QCOMPARE(CountIn(other, QStringLiteral("SELECT count(*) FROM Genres")), 149);
+
+        // The open collection's own name: replaced by a new one, and closed.
+        FModule->ExecSQL(QStringLiteral("INSERT INTO Releases (ReleaseName) VALUES ('old')"));
+        FModule->CreateDatabase(FCollection, TDataModuleMain::GetNewDatabaseScript());
+        QVERIFY(!FModule->Connected());
+        QCOMPARE(CountIn(FCollection, QStringLiteral("SELECT count(*) FROM Releases")), 0);
+
+        // A failing script leaves an existing file as it was.
+        const QByteArray before = FileBytes(other);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 FModule->CreateDatabase(other, QStringLiteral("CREATE TABLE a (x); SELEC nonsense;")));
+        QCOMPARE(FileBytes(other), before);
+        QCOMPARE(QDir(FDir.path()).entryList({QStringLiteral("*.new-*")}), QStringList());
+    }
+
+    void scalarHelpers()
+    {
+        TDataModuleMain &m = *FModule;
+        QCOMPARE(m.GetNextReleaseNo(), 1);
+        m.ExecSQL(QStringLiteral("INSERT INTO Releases (ReleaseName, \"No\") VALUES ('a', 3), ('b', 7)"));
+        QCOMPARE(m.GetNextReleaseNo(), 8);
+        QCOMPARE(m.ExecScalarInt(QStringLiteral("SELECT ID FROM ThumbPictures WHERE ReleaseId = 1")), -1);
+        QCOMPARE(m.ExecScalarInt(QStringLiteral("SELECT NULL")), -1);
+        QCOMPARE(m.ExecScalarInt(QStringLiteral("SELECT \"No\" FROM Releases WHERE ReleaseName = :Name"),
+                                 {{QStringLiteral("Name"), QStringLiteral("b")}}),
+                 7);
+        // Several statements run all or nothing.
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 m.ExecSQL(QStringLiteral("INSERT INTO Releases (ReleaseName) VALUES ('c');"
+                                                          "INSERT INTO Releases (Artist) VALUES ('no name');")));
+        QCOMPARE(m.ExecScalarInt(QStringLiteral("SELECT count(*) FROM Releases")), 2);
+    }
+};
+
+KRV_TEST_MAIN(TestConnection)
+#include "tst_connection.moc"
