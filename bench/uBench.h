@@ -1,0 +1,27 @@
+#pragma once
+// korvane-bench: each subcommand lives in its own bench_<name>.cpp and registers itself
+// with a static TBenchRegistrar; main.cpp dispatches on the first argument. Subcommands
+// print their figures as key=value pairs, the summary as the last line.
+
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+// Arguments after the subcommand's name; the result is the process exit code.
+using TBenchCommand = std::function<int(const QStringList &Args)>;
+
+struct TBenchRegistrar
+{
+    TBenchRegistrar(const char *Name, const char *Usage, TBenchCommand Command);
+};
+
+// The value after "--Name" in Args, or Default.
+QString BenchOption(const QStringList &Args, const QString &Name, const QString &Default = QString());
+// Peak resident memory of this process in MB (VmHWM).
+double PeakMemoryMB();
+// Seconds since Timer started, as printed (three decimals).
+QString Seconds(const QElapsedTimer &Timer);
+// Prints one line of key=value pairs and flushes.
+void PrintFigures(const QStringList &Pairs);
