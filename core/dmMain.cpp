@@ -176,9 +176,18 @@ void TDataModuleMain::OpenDatabase(const QString &FileName)
         MessageDlgZR(nullptr, Translate(QStringLiteral("cSInvalidDBFile")), QString(), mtWarning, mbOK);
         return;
     }
+    // Opened again, the collection shows the rows it showed.
+    std::vector<std::pair<TDataSet *, qint64>> currentRows;
+    if (Connected() && SameFile(ADConnection.FileName(), FileName))
+        for (TDataSet *dataSet : DataSets())
+            if (const std::optional<qint64> key = dataSet->RowKey(dataSet->RecNo()))
+                currentRows.emplace_back(dataSet, *key);
     ConnectTo(FileName, TOpenMode::Existing);
     DBPath = FileName;
     OpenDataSets();
+    for (const auto &[dataSet, key] : currentRows)
+        if (dataSet->Active())
+            dataSet->LocateKey(key);
 }
 
 void TDataModuleMain::OpenDataSets()

@@ -49,7 +49,8 @@ public:
     // Switches to FileName: when TestConnection fails, shows cSInvalidDBFile and keeps the
     // open collection and DBPath. A write-protected file opens read-only. Adds missing
     // indexes on the foreign-key columns of a writable file. Sets DBPath, opens the data
-    // sets. Failures after the test are thrown.
+    // sets (on their current rows again when the same file was open). Failures after the
+    // test are thrown.
     void OpenDatabase(const QString &FileName);
     // Opens the declared data sets in their fixed order, loading the dictionaries after
     // the dictionary data sets. Data sets without SQL are passed over.

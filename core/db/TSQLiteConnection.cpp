@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -14,15 +15,6 @@ constexpr int DefaultBusyTimeoutMs = 2000;
 QString SavepointName(int Level)
 {
     return QStringLiteral("krv_level%1").arg(Level);
-}
-
-// Whether the text after a prepared statement holds anything but blanks and semicolons.
-bool HasMoreStatements(const char *Tail)
-{
-    for (; Tail && *Tail; ++Tail)
-        if (!QChar::isSpace(uchar(*Tail)) && *Tail != ';')
-            return true;
-    return false;
 }
 
 } // namespace
@@ -96,43 +88,34 @@ void TSQLiteConnection::ExecSQL(const QString &Sql)
         throw EDatabaseError(DBText("cSDBNotConnected", "No collection is open."));
     const QByteArray utf8 = Sql.toUtf8();
     const char *next = utf8.constData();
-    bool guarded = false;
-    const auto runNext = [&]() {
+    // Each statement is prepared only after the one before has run (a script creates the
+    // tables that its later statements fill).
+    const auto prepareNext = [&]() {
         sqlite3_stmt *statement = nullptr;
-        const char *tail = nullptr;
-        Check(sqlite3_prepare_v2(FHandle, next, -1, &statement, &tail));
-        next = tail;
-        if (!statement) // only blanks or a comment were left
-            return;
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            const EDatabaseError error = MakeError(rc);
-            sqlite3_finalize(statement);
-            throw error;
-        }
-        sqlite3_finalize(statement);
+        while (!statement && next && *next)
+            Check(sqlite3_prepare_v2(FHandle, next, -1, &statement, &next));
+        return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>(statement, sqlite3_finalize);
     };
+    auto statement = prepareNext();
     // Several statements run all or nothing: inside a savepoint of their own.
-    sqlite3_stmt *probe = nullptr;
-    const char *probeTail = nullptr;
-    if (sqlite3_prepare_v2(FHandle, next, -1, &probe, &probeTail) == SQLITE_OK && HasMoreStatements(probeTail)) {
+    const bool several = statement && !SQLTextIsBlank(next);
+    if (several)
         ExecOne(QStringLiteral("SAVEPOINT krv_exec"));
-        guarded = true;
-    }
-    sqlite3_finalize(probe);
     try {
-        while (next && *next)
-            runNext();
-    } catch (...) {
-        if (guarded && !sqlite3_get_autocommit(FHandle)) {
-            sqlite3_exec(FHandle, "ROLLBACK TO krv_exec; RELEASE krv_exec", nullptr, nullptr, nullptr);
+        for (; statement; statement = prepareNext()) {
+            int rc;
+            while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE)
+                throw MakeError(rc);
         }
+    } catch (...) {
+        if (several && !sqlite3_get_autocommit(FHandle))
+            sqlite3_exec(FHandle, "ROLLBACK TO krv_exec; RELEASE krv_exec", nullptr, nullptr, nullptr);
         SyncTransactionLevel();
         throw;
     }
-    if (guarded)
+    if (several)
         ExecOne(QStringLiteral("RELEASE krv_exec"));
 }
 

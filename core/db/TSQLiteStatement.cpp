@@ -1,5 +1,7 @@
 #include "core/db/TSQLiteStatement.h"
 
+#include "core/db/uDBTexts.h"
+
 #include <sqlite3.h>
 
 #include <QDate>
@@ -8,14 +10,6 @@
 
 namespace {
 
-bool OnlyBlanksLeft(const char *Tail)
-{
-    for (; Tail && *Tail; ++Tail)
-        if (!QChar::isSpace(uchar(*Tail)) && *Tail != ';')
-            return false;
-    return true;
-}
-
 QString FromUtf8(const char *Text)
 {
     return Text ? QString::fromUtf8(Text) : QString();
@@ -23,10 +17,18 @@ QString FromUtf8(const char *Text)
 
 } // namespace
 
+bool SQLTextIsBlank(const char *Text)
+{
+    for (; Text && *Text; ++Text)
+        if (!QChar::isSpace(uchar(*Text)) && *Text != ';')
+            return false;
+    return true;
+}
+
 TSQLiteStatement::TSQLiteStatement(TSQLiteConnection &Connection, const QString &Sql) : FConnection(Connection)
 {
     if (!Connection.Connected())
-        throw EDatabaseError(QStringLiteral("No collection is open."));
+        throw EDatabaseError(DBText("cSDBNotConnected", "No collection is open."));
     const QByteArray utf8 = Sql.toUtf8();
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(Connection.Handle(), utf8.constData(), int(utf8.size()), &FHandle, &tail);
@@ -36,7 +38,7 @@ TSQLiteStatement::TSQLiteStatement(TSQLiteConnection &Connection, const QString 
         FHandle = nullptr;
         throw error;
     }
-    if (!FHandle || !OnlyBlanksLeft(tail)) {
+    if (!FHandle || !SQLTextIsBlank(tail)) {
         sqlite3_finalize(FHandle);
         FHandle = nullptr;
         throw EDatabaseError(QStringLiteral("The SQL text must hold exactly one statement: %1").arg(Sql));

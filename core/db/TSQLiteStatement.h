@@ -10,6 +10,9 @@
 
 struct sqlite3_stmt;
 
+// Whether what is left of an SQL text after a statement holds only blanks and semicolons.
+bool SQLTextIsBlank(const char *Text);
+
 class TSQLiteStatement
 {
 public:

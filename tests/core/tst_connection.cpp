@@ -104,6 +104,16 @@ private slots:
         QCOMPARE(FileBytes(FCollection), before);
     }
 
+    void reopeningKeepsCurrentRows()
+    {
+        TDataSet &genres = FModule->qGenres;
+        QVERIFY(genres.GotoRow(10));
+        FModule->OpenDatabase(FCollection);
+        QVERIFY(genres.Active());
+        QCOMPARE(genres.RecNo(), 10);
+        QCOMPARE(genres.FieldByName(QStringLiteral("Genre"))->AsString(), QStringLiteral("Ballad"));
+    }
+
     void nestedTransactions()
     {
         TDataModuleMain &m = *FModule;
