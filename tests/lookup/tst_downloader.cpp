@@ -8,6 +8,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QNetworkReply>
+#include <QSslKey>
+#include <QSslServer>
 
 #include <sys/stat.h>
 
@@ -64,6 +66,26 @@ void WriteAll(const QString &FileName, const QByteArray &Data)
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(Data);
 }
+
+// A certificate for 127.0.0.1 that no authority signed.
+const QByteArray SelfSignedCertificate = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUZk+Xnr9HfVWXTwKyOaKJDQv3JsIwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNzA2MDUyMFoYDzIxMjYxMTIz
+MDYwNTIwWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAATg1F418SbcH8ixHxzH03jXBkMvJPNTUw74PlemltFni7yamQLTFZZx
+cDzVH0XkvyP/BaHAQcugLEUbdUY/wPi6o2QwYjAdBgNVHQ4EFgQUm965GQ90pCxv
+WNE4JKDdfVtAX58wHwYDVR0jBBgwFoAUm965GQ90pCxvWNE4JKDdfVtAX58wDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IAOfCthwmDnisD/0I+AO6266XMli6MNUxl0o8rSOTbYNAiEA1nPrLsvFsKTf1hKn
+/8gx8RU9MddssK+Gnd2kGj0Yx7s=
+-----END CERTIFICATE-----
+)";
+const QByteArray SelfSignedKey = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgkCAM0hryJEix0Q2u
+QyJfEk/PTLmS+zQpCwdRNefBAt+hRANCAATg1F418SbcH8ixHxzH03jXBkMvJPNT
+Uw74PlemltFni7yamQLTFZZxcDzVH0XkvyP/BaHAQcugLEUbdUY/wPi6
+-----END PRIVATE KEY-----
+)";
 
 QByteArray Numbers(int Count)
 {
@@ -263,6 +285,24 @@ private slots:
         QVERIFY(log.FileDone.isEmpty());
         if (route.Status != 200)
             QVERIFY(log.Progress.isEmpty());
+    }
+
+    void untrustedCertificateRefused()
+    {
+        QSslServer server;
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(SelfSignedCertificate));
+        configuration.setPrivateKey(QSslKey(SelfSignedKey, QSsl::Ec));
+        server.setSslConfiguration(configuration);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        THTTPDownloader downloader;
+        TEventLog log;
+        log.Attach(downloader);
+        downloader.SetURL(QString("https://127.0.0.1:%1/").arg(server.serverPort()));
+        QStringList lines;
+        QVERIFY(!downloader.DownloadToStrings(lines, -1));
+        QCOMPARE(log.Errors.size(), 1);
+        QCOMPARE(log.Errors[0].Code, int(QNetworkReply::SslHandshakeFailedError));
     }
 
     void inactivityTimeOut()
