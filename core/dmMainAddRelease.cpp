@@ -29,9 +29,10 @@ constexpr double SecondsPerDay = 86400.0;
 void CheckAllocationLimit(const QSize &Size)
 {
     const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (limitBytes > 0 && qint64(Size.width()) * Size.height() * 4 > limitBytes)
-        throw EDatabaseError(Format(DBText("cSPictureTooLarge", "The picture of %d x %d pixels is too large to be read."),
-                                    {Size.width(), Size.height()}));
+    if (limitBytes > 0 && qint64(Size.width()) * Size.height() * 4 > limitBytes) {
+        const QString text = DBText("cSPictureTooLarge", "The picture of %d x %d pixels is too large to be read.");
+        throw EDatabaseError(Format(text, {Size.width(), Size.height()}));
+    }
 }
 
 // The picture at thumbnail size: pictures wider or taller than Bounds become exactly Bounds

@@ -105,8 +105,7 @@ void DeclareReadOnly(TDataSet &DataSet, std::initializer_list<TFieldDecl> Fields
 {
     for (const TFieldDecl &decl : Fields) {
         TField &field = DataSet.FieldDef(QString::fromLatin1(decl.Name));
-        if (decl.Type != ftUnknown)
-            field.SetDataType(decl.Type, decl.Size);
+        field.SetDataType(decl.Type, decl.Size);
         field.SetReadOnly(true);
         field.SetComputed(true);
     }
@@ -163,7 +162,9 @@ void DeclareHandlers(TDataModuleMain &Module)
 
     for (TDataSet *dictionary : {&Module.qMediaTypes, &Module.qStatuses, &Module.qConditions, &Module.qGenres,
                                  &Module.qLocations, &Module.qChannels, &Module.qInstruments})
-        dictionary->AfterInsert = [](TDataSet &DataSet) { DataSet.FieldByName(QStringLiteral("IsCustom"))->SetAsBoolean(true); };
+        dictionary->AfterInsert = [](TDataSet &DataSet) {
+            DataSet.FieldByName(QStringLiteral("IsCustom"))->SetAsBoolean(true);
+        };
 
     const auto setReleaseId = [&Module](TDataSet &DataSet) {
         const QVariant releaseId = Module.qReleasesMain.FieldByName(QStringLiteral("ID"))->Value();

@@ -175,7 +175,8 @@ void TDataModuleMain::TranslateFieldLabels()
     };
     for (const auto &[dataSet, fieldLabels] : labels)
         ApplyLabels(*dataSet, fieldLabels);
-    cxEditRepository.Find(QStringLiteral("ImageItemLarge"))->EmptyCaption = Translate(QStringLiteral("cSRightClickToLoadImg"));
+    TEditRepositoryItem &largeImage = *cxEditRepository.Find(QStringLiteral("ImageItemLarge"));
+    largeImage.EmptyCaption = Translate(QStringLiteral("cSRightClickToLoadImg"));
 }
 
 TField *TDataModuleMain::FindFieldByDisplayLabel(TDataSet &DataSet, const QString &Text)

@@ -80,7 +80,8 @@ class TestAddRelease : public QObject
 
     QSize ThumbnailSize(int ReleaseId)
     {
-        QByteArray jpeg = Scalar(QString("SELECT Picture FROM ThumbPictures WHERE ReleaseId = %1").arg(ReleaseId)).toByteArray();
+        const QString sql = QString("SELECT Picture FROM ThumbPictures WHERE ReleaseId = %1").arg(ReleaseId);
+        QByteArray jpeg = Scalar(sql).toByteArray();
         QBuffer buffer(&jpeg);
         QImageReader reader(&buffer);
         return reader.format() == "jpeg" ? reader.size() : QSize();
@@ -148,7 +149,8 @@ private slots:
         const auto result = Module().AddAlbumRelease(*release);
         QVERIFY2(result.Stored, qPrintable(result.ErrorText));
         QCOMPARE(Scalar("SELECT COUNT(*) FROM Releases").toInt(), 1);
-        const QVariant stored = Scalar(QString("SELECT %1 FROM Releases WHERE ID = %2").arg(column).arg(result.ReleaseId));
+        const QVariant stored =
+            Scalar(QString("SELECT %1 FROM Releases WHERE ID = %2").arg(column).arg(result.ReleaseId));
         QCOMPARE(stored.isValid(), expected.isValid());
         if (expected.typeId() == QMetaType::Double)
             QCOMPARE(stored.toDouble(), expected.toDouble());
@@ -184,7 +186,8 @@ private slots:
         QCOMPARE(FCollection->Count("ThumbPictures"), 1);
         QCOMPARE(ThumbnailSize(int(id)), QSize(200, 150));
 
-        const QString tracks = "SELECT group_concat(%1, '|') FROM (SELECT * FROM Tracks WHERE ReleaseId = %2 ORDER BY ID)";
+        const QString tracks =
+            "SELECT group_concat(%1, '|') FROM (SELECT * FROM Tracks WHERE ReleaseId = %2 ORDER BY ID)";
         QCOMPARE(Scalar(tracks.arg("TrackTitle").arg(id)).toString(), QString("One|Two|Second disc"));
         QCOMPARE(Scalar(tracks.arg("Artist").arg(id)).toString(), QString("Guest|The Artist|The Artist"));
         QCOMPARE(Scalar(tracks.arg("TrackNo || '/' || DiscNo").arg(id)).toString(), QString("1/1|2/1|1/2"));

@@ -279,9 +279,9 @@ private slots:
         Module().OpenDatabase(FCollection->Path());
         SetSplashStatusHandler(nullptr);
         QStringList expected;
-        for (const char *key : {"Conditions", "MediaTypes", "Statuses", "Genres", "Locations", "Channels", "Instruments",
-                                "Releases", "LargePics", "Pictures", "ReleasesInfo", "Frieds", "Loans", "Tracks",
-                                "AllTracks"})
+        for (const char *key : {"Conditions", "MediaTypes", "Statuses", "Genres", "Locations", "Channels",
+                                "Instruments", "Releases", "LargePics", "Pictures", "ReleasesInfo", "Frieds", "Loans",
+                                "Tracks", "AllTracks"})
             expected << Translate(QString("cSSplashLoading") + key);
         QCOMPARE(shown, expected);
         QVERIFY(!expected.contains(QString()));
@@ -330,7 +330,8 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("key");
         QTest::newRow("release artist") << "qReleasesMain" << "Artist" << "cSReleasesFieldArtist";
-        QTest::newRow("release info count") << "qReleaseInfo" << "TotalTracksCount" << "cSReleasesInfoFieldTotalTracksCount";
+        QTest::newRow("release info count")
+            << "qReleaseInfo" << "TotalTracksCount" << "cSReleasesInfoFieldTotalTracksCount";
         QTest::newRow("orchestra") << "qTracksDetail" << "Orchestra" << "cSReleasesFieldOrcherstra";
         QTest::newRow("track BPM") << "qTracksDetail" << "BPM" << "cSTracksFieldBPM";
         QTest::newRow("release artist of track") << "qTracksAll" << "ReleaseArtist" << "cSReleasesFieldArtist";
