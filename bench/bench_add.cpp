@@ -94,7 +94,8 @@ int RunAdd(const QStringList &Args)
     std::sort(milliseconds.begin(), milliseconds.end());
     const auto ms = [](double Value) { return QString::number(Value, 'f', 1); };
     PrintFigures({QStringLiteral("cover_kb=%1").arg(cover.size() / 1024), QStringLiteral("failed=%1").arg(failed),
-                  QStringLiteral("min_ms=") + ms(milliseconds.front()), QStringLiteral("max_ms=") + ms(milliseconds.back()),
+                  QStringLiteral("min_ms=") + ms(milliseconds.front()),
+                  QStringLiteral("max_ms=") + ms(milliseconds.back()),
                   QStringLiteral("total_s=") + seconds});
     PrintFigures({QStringLiteral("per_s=%1").arg(count / seconds.toDouble(), 0, 'f', 1),
                   QStringLiteral("median_ms=") + ms(milliseconds[milliseconds.size() / 2])});
