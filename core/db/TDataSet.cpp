@@ -1262,12 +1262,8 @@ void TDataSet::Cancel()
     FBufferFlags.clear();
     FModified = false;
     if (inserting) {
-        const int row = FCurrent;
-        RemoveRows(row, row);
-        int back = FRowBeforeInsert;
-        if (back >= row && back >= 0 && row < int(FRows.size()))
-            back = row;
-        FCurrent = std::min(back, int(FRows.size()) - 1);
+        RemoveRows(FCurrent, FCurrent);
+        FCurrent = std::min(FRowBeforeInsert, int(FRows.size()) - 1);
         UpdateEdges();
         emit StateChanged(FState);
         NotifyScroll();
