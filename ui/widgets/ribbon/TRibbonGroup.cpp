@@ -60,7 +60,7 @@ TRibbonButton *TRibbonGroup::AddSmallButton(QAction *Action, QMenu *Menu, TRibbo
 {
     TRibbonButton *button = AddButton(Action, TRibbonButtonSize::Small, Menu, Mode);
     button->setFixedHeight(SmallRowHeight);
-    AddToSmallColumn(button);
+    AddToSmallColumn(button, Qt::AlignLeft);
     return button;
 }
 
@@ -74,7 +74,7 @@ void TRibbonGroup::AddWidget(QWidget *Widget, QLabel *Caption)
         layout->addWidget(Caption);
     layout->addWidget(Widget, 1);
     row->setFixedHeight(SmallRowHeight);
-    AddToSmallColumn(row);
+    AddToSmallColumn(row, {});
 }
 
 void TRibbonGroup::AddSeparator()
@@ -110,7 +110,7 @@ QList<QAction *> TRibbonGroup::Actions() const
     return actions;
 }
 
-void TRibbonGroup::AddToSmallColumn(QWidget *Row)
+void TRibbonGroup::AddToSmallColumn(QWidget *Row, Qt::Alignment Alignment)
 {
     if (!FSmallColumn || FSmallRows == RowsPerColumn) {
         StartColumn();
@@ -121,7 +121,7 @@ void TRibbonGroup::AddToSmallColumn(QWidget *Row)
         FSmallColumn->addStretch();
         FColumns->addLayout(FSmallColumn);
     }
-    FSmallColumn->insertWidget(FSmallRows, Row);
+    FSmallColumn->insertWidget(FSmallRows, Row, 0, Alignment);
     ++FSmallRows;
 }
 

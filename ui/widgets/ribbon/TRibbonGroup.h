@@ -46,7 +46,7 @@ signals:
     void ItemClicked();
 
 private:
-    void AddToSmallColumn(QWidget *Row);
+    void AddToSmallColumn(QWidget *Row, Qt::Alignment Alignment);
     void StartColumn();
     TRibbonButton *AddButton(QAction *Action, TRibbonButtonSize Size, QMenu *Menu, TRibbonPopupMode Mode);
 

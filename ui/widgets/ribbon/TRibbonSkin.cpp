@@ -171,6 +171,8 @@ TRibbon, #RibbonTitleRow, #RibbonTabRow { background: %Frame; }
 #RibbonTitleRow QToolButton, #RibbonTabRow QToolButton { color: %FrameText; background: transparent;
     border: 1px solid transparent; border-radius: %R px; padding: 1px; }
 #RibbonTitleRow QToolButton:hover, #RibbonTabRow QToolButton:hover { background: %Hover; border-color: %HoverBorder; color: %Text; }
+#RibbonQuickAccess QToolButton[popupMode="1"] { padding-right: 10px; }
+#RibbonQuickAccess QToolButton::menu-button { border: none; background: transparent; width: 10px; }
 QTabBar#RibbonTabBar { background: transparent; }
 QTabBar#RibbonTabBar::tab { color: %FrameText; background: transparent; border: 1px solid transparent;
     border-bottom: none; border-top-left-radius: %R px; border-top-right-radius: %R px;
