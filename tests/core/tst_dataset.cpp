@@ -323,6 +323,28 @@ private slots:
         QVERIFY(!tracks.KeyField()->IsNull());
     }
 
+    void writesToAReadOnlyFileFailClearly()
+    {
+        TSQLiteConnection readOnly;
+        readOnly.Open(FFile, TOpenMode::ReadOnly);
+        QVERIFY(readOnly.ReadOnly());
+        TDataSet genres;
+        genres.SetConnection(&readOnly);
+        genres.SetSQL(QStringLiteral("SELECT * FROM Genres"));
+        genres.Open();
+        genres.Edit();
+        genres.FieldByName(QStringLiteral("Genre"))->SetValue(QStringLiteral("Changed"));
+        try {
+            genres.Post();
+            QFAIL("posted through a read-only connection");
+        } catch (const EDatabaseError &Error) {
+            QVERIFY2(Error.Message().contains(QLatin1String("write-protected")), qPrintable(Error.Message()));
+        }
+        QCOMPARE(genres.State(), dsEdit);
+        QCOMPARE(FOther.ExecScalar(QStringLiteral("SELECT Genre FROM Genres WHERE ID = 1")).toString(),
+                 QStringLiteral("A Cappella"));
+    }
+
     void modelFollowsWithoutReset()
     {
         AddReleases(5, false);
