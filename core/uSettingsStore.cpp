@@ -1,13 +1,13 @@
 #include "core/uSettingsStore.h"
 
+#include "core/db/TSQLiteStatement.h"
 #include "core/uFormat.h"
 #include "core/uZRStrings.h"
 
 #include <cstdio>
-#include <memory>
 #include <mutex>
 #include <set>
-#include <stdexcept>
+#include <utility>
 
 #include <QDateTime>
 #include <QDir>
@@ -28,140 +28,23 @@ constexpr char SchemaScript[] =
     " Type INTEGER NOT NULL, Data, PRIMARY KEY (FoldedPath, FoldedName)) WITHOUT ROWID;"
     "PRAGMA user_version = 1;";
 
-// ---- SQLite in RAII form -----------------------------------------------------------------
-
-class TStoreError : public std::runtime_error
+// Corrupt pages or a file that is no SQLite database at all.
+bool IsDamage(const EDatabaseError &Error)
 {
-public:
-    TStoreError(int Code, const char *Message) : std::runtime_error(Message ? Message : "store error"), FCode(Code) {}
-    // Corrupt pages or a file that is no SQLite database at all.
-    bool IsDamage() const { return (FCode & 0xff) == SQLITE_CORRUPT || (FCode & 0xff) == SQLITE_NOTADB; }
-
-private:
-    int FCode;
-};
-
-struct TDbCloser
-{
-    void operator()(sqlite3 *Db) const { sqlite3_close_v2(Db); }
-};
-using TDbPtr = std::unique_ptr<sqlite3, TDbCloser>;
-
-struct TStatementFinalizer
-{
-    void operator()(sqlite3_stmt *Statement) const { sqlite3_finalize(Statement); }
-};
-
-void Check(sqlite3 *Db, int Code)
-{
-    if (Code != SQLITE_OK)
-        throw TStoreError(sqlite3_extended_errcode(Db), sqlite3_errmsg(Db));
+    const int primary = Error.ErrorCode() & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-void Exec(sqlite3 *Db, const char *Sql)
+void OpenStore(TSQLiteConnection &Db, const QString &FileName, bool Create)
 {
-    Check(Db, sqlite3_exec(Db, Sql, nullptr, nullptr, nullptr));
-}
-
-class TStatement
-{
-public:
-    TStatement(sqlite3 *Db, const char *Sql) : FDb(Db)
-    {
-        sqlite3_stmt *statement = nullptr;
-        Check(Db, sqlite3_prepare_v2(Db, Sql, -1, &statement, nullptr));
-        FStatement.reset(statement);
-    }
-
-    TStatement &Bind(int Index, const QString &Text)
-    {
-        const QByteArray utf8 = Text.toUtf8();
-        Check(FDb, sqlite3_bind_text(FStatement.get(), Index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    TStatement &Bind(int Index, qint64 Number)
-    {
-        Check(FDb, sqlite3_bind_int64(FStatement.get(), Index, Number));
-        return *this;
-    }
-    TStatement &Bind(int Index, const QByteArray &Bytes)
-    {
-        Check(FDb, Bytes.isEmpty()
-                       ? sqlite3_bind_zeroblob(FStatement.get(), Index, 0)
-                       : sqlite3_bind_blob(FStatement.get(), Index, Bytes.constData(), int(Bytes.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-
-    void Reset() { sqlite3_reset(FStatement.get()); }
-
-    // True while there is a row.
-    bool Step()
-    {
-        const int code = sqlite3_step(FStatement.get());
-        if (code == SQLITE_ROW)
-            return true;
-        if (code == SQLITE_DONE)
-            return false;
-        throw TStoreError(sqlite3_extended_errcode(FDb), sqlite3_errmsg(FDb));
-    }
-
-    qint64 Int(int Column) const { return sqlite3_column_int64(FStatement.get(), Column); }
-    QString Text(int Column) const
-    {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(FStatement.get(), Column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(FStatement.get(), Column));
-    }
-    QByteArray Blob(int Column) const
-    {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(FStatement.get(), Column));
-        return QByteArray(data, sqlite3_column_bytes(FStatement.get(), Column));
-    }
-
-private:
-    sqlite3 *FDb;
-    std::unique_ptr<sqlite3_stmt, TStatementFinalizer> FStatement;
-};
-
-// BEGIN IMMEDIATE takes the write lock at once, so two writers queue on the busy timeout
-// instead of failing when both try to upgrade a read lock.
-class TWriteTransaction
-{
-public:
-    explicit TWriteTransaction(sqlite3 *Db) : FDb(Db) { Exec(Db, "BEGIN IMMEDIATE"); }
-    ~TWriteTransaction()
-    {
-        if (!FCommitted)
-            sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void Commit()
-    {
-        Exec(FDb, "COMMIT");
-        FCommitted = true;
-    }
-
-private:
-    sqlite3 *FDb;
-    bool FCommitted = false;
-};
-
-TDbPtr OpenDatabase(const QString &FileName, bool Create)
-{
-    const QByteArray path = QFile::encodeName(FileName);
-    sqlite3 *raw = nullptr;
-    int code = sqlite3_open_v2(path.constData(), &raw,
-                               SQLITE_OPEN_READWRITE | (Create ? SQLITE_OPEN_CREATE : 0), nullptr);
-    TDbPtr db(raw);
-    if (code != SQLITE_OK && !Create) {
+    try {
+        Db.Open(FileName, Create ? TOpenMode::Create : TOpenMode::Existing, BusyTimeoutMs);
+    } catch (const EDatabaseError &error) {
         // A store the user made read-only can still be read.
-        db.reset();
-        raw = nullptr;
-        code = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-        db.reset(raw);
+        if (Create || (error.ErrorCode() & 0xff) != SQLITE_CANTOPEN)
+            throw;
+        Db.Open(FileName, TOpenMode::ReadOnly, BusyTimeoutMs);
     }
-    if (code != SQLITE_OK)
-        throw TStoreError(code, raw ? sqlite3_errmsg(raw) : "cannot open store");
-    sqlite3_busy_timeout(db.get(), BusyTimeoutMs);
-    return db;
 }
 
 // ---- Recognizing a store and moving a damaged one aside ---------------------------------
@@ -187,25 +70,22 @@ void SetChecked(const QString &FileName, bool Checked)
         CheckedFiles.erase(FileName);
 }
 
-TStoreState Inspect(sqlite3 *Db, bool Deep)
+TStoreState Inspect(TSQLiteConnection &Db, bool Deep)
 {
     try {
-        TStatement applicationId(Db, "PRAGMA application_id");
-        applicationId.Step();
-        const qint64 id = applicationId.Int(0);
+        const qint64 id = Db.ExecScalar("PRAGMA application_id").toLongLong();
         if (id == StoreApplicationId) {
             if (!Deep)
                 return TStoreState::Store;
-            TStatement check(Db, "PRAGMA quick_check");
-            return check.Step() && check.Text(0) == QLatin1String("ok") ? TStoreState::Store : TStoreState::Damaged;
+            return Db.ExecScalar("PRAGMA quick_check").toString() == QLatin1String("ok") ? TStoreState::Store
+                                                                                         : TStoreState::Damaged;
         }
         if (id != 0)
             return TStoreState::Damaged;
-        TStatement objects(Db, "SELECT count(*) FROM sqlite_master");
-        objects.Step();
-        return objects.Int(0) == 0 ? TStoreState::Empty : TStoreState::Damaged;
-    } catch (const TStoreError &error) {
-        if (error.IsDamage())
+        return Db.ExecScalar("SELECT count(*) FROM sqlite_master").toLongLong() == 0 ? TStoreState::Empty
+                                                                                      : TStoreState::Damaged;
+    } catch (const EDatabaseError &error) {
+        if (IsDamage(error))
             return TStoreState::Damaged;
         throw;
     }
@@ -216,10 +96,11 @@ bool IsStillDamaged(const QString &FileName)
     if (!QFileInfo::exists(FileName))
         return false;
     try {
-        const TDbPtr db = OpenDatabase(FileName, false);
-        return Inspect(db.get(), true) == TStoreState::Damaged;
-    } catch (const TStoreError &error) {
-        return error.IsDamage();
+        TSQLiteConnection db;
+        OpenStore(db, FileName, false);
+        return Inspect(db, true) == TStoreState::Damaged;
+    } catch (const EDatabaseError &error) {
+        return IsDamage(error);
     }
 }
 
@@ -254,7 +135,7 @@ void MoveDamagedStoreAside(const QString &FileName)
 }
 
 // The file's state; a damaged file has been moved aside when this returns Damaged.
-TStoreState OpenAndInspect(sqlite3 *Db, const QString &FileName)
+TStoreState OpenAndInspect(TSQLiteConnection &Db, const QString &FileName)
 {
     const TStoreState state = Inspect(Db, NeedsDeepCheck(FileName));
     if (state == TStoreState::Store)
@@ -266,19 +147,21 @@ TStoreState OpenAndInspect(sqlite3 *Db, const QString &FileName)
 
 // Runs Work on an existing store; nullopt when there is none or it cannot be read.
 template <typename TWork>
-auto ReadOperation(const QString &FileName, TWork Work) -> std::optional<decltype(Work(nullptr))>
+auto ReadOperation(const QString &FileName, TWork Work)
+    -> std::optional<decltype(Work(std::declval<TSQLiteConnection &>()))>
 {
     if (!QFileInfo::exists(FileName))
         return std::nullopt;
     bool damaged = false;
     try {
-        const TDbPtr db = OpenDatabase(FileName, false);
-        const TStoreState state = OpenAndInspect(db.get(), FileName);
+        TSQLiteConnection db;
+        OpenStore(db, FileName, false);
+        const TStoreState state = OpenAndInspect(db, FileName);
         damaged = state == TStoreState::Damaged;
         if (state == TStoreState::Store)
-            return Work(db.get());
-    } catch (const TStoreError &error) {
-        damaged = error.IsDamage();
+            return Work(db);
+    } catch (const EDatabaseError &error) {
+        damaged = IsDamage(error);
     }
     if (damaged)
         MoveDamagedStoreAside(FileName);
@@ -297,20 +180,20 @@ bool WriteOperation(const QString &FileName, bool Create, TWork Work)
         try {
             if (Create)
                 QDir().mkpath(QFileInfo(FileName).absolutePath());
-            const TDbPtr db = OpenDatabase(FileName, Create);
-            const TStoreState state = OpenAndInspect(db.get(), FileName);
+            TSQLiteConnection db;
+            OpenStore(db, FileName, Create);
+            const TStoreState state = OpenAndInspect(db, FileName);
             damaged = state == TStoreState::Damaged;
             if (!damaged) {
-                TWriteTransaction transaction(db.get());
+                TTransactionGuard transaction(db, TTransactionLock::Immediate);
                 if (state == TStoreState::Empty)
-                    Exec(db.get(), qPrintable(QStringLiteral("PRAGMA application_id = %1;").arg(StoreApplicationId) +
-                                              SchemaScript));
-                const bool result = Work(db.get());
+                    db.ExecSQL(QStringLiteral("PRAGMA application_id = %1;").arg(StoreApplicationId) + SchemaScript);
+                const bool result = Work(db);
                 transaction.Commit();
                 return result;
             }
-        } catch (const TStoreError &error) {
-            damaged = error.IsDamage();
+        } catch (const EDatabaseError &error) {
+            damaged = IsDamage(error);
         }
         if (!damaged)
             return false;
@@ -338,6 +221,26 @@ QString KeyPath(const QString &Key)
     return KeyParts(Key).join('\\');
 }
 
+bool HasKey(TSQLiteConnection &Db, const QString &FoldedPath)
+{
+    return Db.ExecScalar("SELECT 1 FROM RegKeys WHERE FoldedPath = :FoldedPath", {{"FoldedPath", FoldedPath}}).isValid();
+}
+
+// The value's column as stored: text, integer or blob (an empty blob stays a blob, not NULL).
+QVariant StoredData(const TStoredValue &Value)
+{
+    switch (Value.Type) {
+    case svtString:
+    case svtExpandString:
+        return Value.Text;
+    case svtInteger:
+        return qint64(Value.Number);
+    case svtBinary:
+        return Value.Bytes;
+    }
+    return {};
+}
+
 } // namespace
 
 TSettingsStore::TSettingsStore(const QString &FileName)
@@ -350,30 +253,29 @@ bool TSettingsStore::KeyExists(const QString &Key) const
     const QString path = KeyPath(Key);
     if (path.isEmpty())
         return true;
-    return ReadOperation(FFileName, [&](sqlite3 *Db) {
-               TStatement query(Db, "SELECT 1 FROM RegKeys WHERE FoldedPath = ?1");
-               return query.Bind(1, Fold(path)).Step();
-           }).value_or(false);
+    return ReadOperation(FFileName, [&](TSQLiteConnection &Db) { return HasKey(Db, Fold(path)); }).value_or(false);
 }
 
 std::optional<TStoredValue> TSettingsStore::ReadValue(const QString &Key, const QString &Name) const
 {
-    return ReadOperation(FFileName, [&](sqlite3 *Db) -> std::optional<TStoredValue> {
-               TStatement query(Db, "SELECT Type, Data FROM RegValues WHERE FoldedPath = ?1 AND FoldedName = ?2");
-               if (!query.Bind(1, Fold(KeyPath(Key))).Bind(2, Fold(Name)).Step())
+    return ReadOperation(FFileName, [&](TSQLiteConnection &Db) -> std::optional<TStoredValue> {
+               TSQLiteStatement query(Db, "SELECT Type, Data FROM RegValues"
+                                          " WHERE FoldedPath = :FoldedPath AND FoldedName = :FoldedName");
+               query.Bind({{"FoldedPath", Fold(KeyPath(Key))}, {"FoldedName", Fold(Name)}});
+               if (!query.Step())
                    return std::nullopt;
                TStoredValue value;
-               value.Type = TStoredValueType(query.Int(0));
+               value.Type = TStoredValueType(query.Int64(0));
                switch (value.Type) {
                case svtString:
                case svtExpandString:
                    value.Text = query.Text(1);
                    break;
                case svtInteger:
-                   value.Number = qint32(query.Int(1));
+                   value.Number = qint32(query.Int64(1));
                    break;
                case svtBinary:
-                   value.Bytes = query.Blob(1);
+                   value.Bytes = query.Bytes(1);
                    break;
                }
                return value;
@@ -383,39 +285,29 @@ std::optional<TStoredValue> TSettingsStore::ReadValue(const QString &Key, const 
 bool TSettingsStore::WriteValue(const QString &Key, const QString &Name, const TStoredValue &Value)
 {
     const QStringList parts = KeyParts(Key);
-    return WriteOperation(FFileName, true, [&](sqlite3 *Db) {
-        TStatement addKey(Db, "INSERT OR IGNORE INTO RegKeys (FoldedPath, Path) VALUES (?1, ?2)");
+    return WriteOperation(FFileName, true, [&](TSQLiteConnection &Db) {
         for (qsizetype depth = 1; depth <= parts.size(); ++depth) {
             const QString path = parts.first(depth).join('\\');
-            addKey.Bind(1, Fold(path)).Bind(2, path).Step();
-            addKey.Reset();
+            Db.ExecSQL("INSERT OR IGNORE INTO RegKeys (FoldedPath, Path) VALUES (:FoldedPath, :Path)",
+                       {{"FoldedPath", Fold(path)}, {"Path", path}});
         }
-        TStatement setValue(Db, "INSERT OR REPLACE INTO RegValues (FoldedPath, FoldedName, Name, Type, Data)"
-                                " VALUES (?1, ?2, ?3, ?4, ?5)");
-        setValue.Bind(1, Fold(parts.join('\\'))).Bind(2, Fold(Name)).Bind(3, Name).Bind(4, qint64(Value.Type));
-        switch (Value.Type) {
-        case svtString:
-        case svtExpandString:
-            setValue.Bind(5, Value.Text);
-            break;
-        case svtInteger:
-            setValue.Bind(5, qint64(Value.Number));
-            break;
-        case svtBinary:
-            setValue.Bind(5, Value.Bytes);
-            break;
-        }
-        setValue.Step();
+        Db.ExecSQL("INSERT OR REPLACE INTO RegValues (FoldedPath, FoldedName, Name, Type, Data)"
+                   " VALUES (:FoldedPath, :FoldedName, :Name, :Type, :Data)",
+                   {{"FoldedPath", Fold(parts.join('\\'))},
+                    {"FoldedName", Fold(Name)},
+                    {"Name", Name},
+                    {"Type", qint64(Value.Type)},
+                    {"Data", StoredData(Value)}});
         return true;
     });
 }
 
 bool TSettingsStore::DeleteValue(const QString &Key, const QString &Name)
 {
-    return WriteOperation(FFileName, false, [&](sqlite3 *Db) {
-        TStatement remove(Db, "DELETE FROM RegValues WHERE FoldedPath = ?1 AND FoldedName = ?2");
-        remove.Bind(1, Fold(KeyPath(Key))).Bind(2, Fold(Name)).Step();
-        return sqlite3_changes(Db) > 0;
+    return WriteOperation(FFileName, false, [&](TSQLiteConnection &Db) {
+        Db.ExecSQL("DELETE FROM RegValues WHERE FoldedPath = :FoldedPath AND FoldedName = :FoldedName",
+                   {{"FoldedPath", Fold(KeyPath(Key))}, {"FoldedName", Fold(Name)}});
+        return Db.RowsAffected() > 0;
     });
 }
 
@@ -424,16 +316,15 @@ bool TSettingsStore::DeleteKey(const QString &Key)
     const QString folded = Fold(KeyPath(Key));
     if (folded.isEmpty())
         return false;
-    return WriteOperation(FFileName, false, [&](sqlite3 *Db) {
-        TStatement exists(Db, "SELECT 1 FROM RegKeys WHERE FoldedPath = ?1");
-        if (!exists.Bind(1, folded).Step())
+    return WriteOperation(FFileName, false, [&](TSQLiteConnection &Db) {
+        if (!HasKey(Db, folded))
             return false;
         // The key itself and every path below it: those between "key\" and "key]" in byte order.
-        for (const char *sql : {"DELETE FROM RegValues WHERE FoldedPath = ?1 OR (FoldedPath > ?2 AND FoldedPath < ?3)",
-                                "DELETE FROM RegKeys WHERE FoldedPath = ?1 OR (FoldedPath > ?2 AND FoldedPath < ?3)"}) {
-            TStatement remove(Db, sql);
-            remove.Bind(1, folded).Bind(2, folded + '\\').Bind(3, folded + ']').Step();
-        }
+        const TSQLParams range{{"FoldedPath", folded}, {"Below", folded + '\\'}, {"Beyond", folded + ']'}};
+        for (const char *sql :
+             {"DELETE FROM RegValues WHERE FoldedPath = :FoldedPath OR (FoldedPath > :Below AND FoldedPath < :Beyond)",
+              "DELETE FROM RegKeys WHERE FoldedPath = :FoldedPath OR (FoldedPath > :Below AND FoldedPath < :Beyond)"})
+            Db.ExecSQL(sql, range);
         return true;
     });
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int DefaultBusyTimeoutMs = 2000;
-
 QString SavepointName(int Level)
 {
     return QStringLiteral("krv_level%1").arg(Level);
@@ -26,7 +24,7 @@ TSQLiteConnection::~TSQLiteConnection()
     Close();
 }
 
-void TSQLiteConnection::Open(const QString &FileName, TOpenMode Mode)
+void TSQLiteConnection::Open(const QString &FileName, TOpenMode Mode, int BusyTimeoutMs)
 {
     Close();
     int flags = SQLITE_OPEN_READWRITE;
@@ -41,7 +39,7 @@ void TSQLiteConnection::Open(const QString &FileName, TOpenMode Mode)
     try {
         Check(rc);
         sqlite3_extended_result_codes(FHandle, 1);
-        sqlite3_busy_timeout(FHandle, DefaultBusyTimeoutMs);
+        sqlite3_busy_timeout(FHandle, BusyTimeoutMs);
         if (Mode == TOpenMode::Create)
             ExecOne(QStringLiteral("PRAGMA encoding = 'UTF-8'"));
         ExecOne(QStringLiteral("PRAGMA locking_mode = NORMAL"));
@@ -140,11 +138,19 @@ qint64 TSQLiteConnection::LastInsertRowId() const
     return FHandle ? sqlite3_last_insert_rowid(FHandle) : 0;
 }
 
-void TSQLiteConnection::StartTransaction()
+qint64 TSQLiteConnection::RowsAffected() const
+{
+    return FHandle ? sqlite3_changes64(FHandle) : 0;
+}
+
+void TSQLiteConnection::StartTransaction(TTransactionLock Lock)
 {
     SyncTransactionLevel();
     const int level = FTransactionLevel + 1;
-    ExecOne(level == 1 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + SavepointName(level));
+    if (level > 1)
+        ExecOne(QStringLiteral("SAVEPOINT ") + SavepointName(level));
+    else
+        ExecOne(Lock == TTransactionLock::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     FTransactionLevel = level;
 }
 
@@ -239,4 +245,28 @@ void TSQLiteConnection::SyncTransactionLevel() const
     // SQLite ends a transaction by itself after some errors (disk full, I/O).
     if (!FHandle || sqlite3_get_autocommit(FHandle))
         FTransactionLevel = 0;
+}
+
+TTransactionGuard::TTransactionGuard(TSQLiteConnection &Connection, TTransactionLock Lock) : FConnection(Connection)
+{
+    FConnection.StartTransaction(Lock);
+    FLevel = FConnection.TransactionLevel();
+}
+
+TTransactionGuard::~TTransactionGuard()
+{
+    if (FCommitted)
+        return;
+    try {
+        while (FConnection.TransactionLevel() >= FLevel)
+            FConnection.Rollback();
+    } catch (...) {
+        // A destructor must not throw; SQLite ends a transaction it cannot keep by itself.
+    }
+}
+
+void TTransactionGuard::Commit()
+{
+    FConnection.Commit();
+    FCommitted = true;
 }

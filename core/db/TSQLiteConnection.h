@@ -35,6 +35,12 @@ enum class TOpenMode : quint8 {
     ReadOnly  // never create, never write
 };
 
+enum class TTransactionLock : quint8 {
+    Deferred, // locks are taken as the statements need them
+    Immediate // the write lock is taken at once: two writers queue on the busy timeout instead
+              // of failing when both try to upgrade a read lock
+};
+
 class TSQLiteConnection
 {
 public:
@@ -43,8 +49,11 @@ public:
     TSQLiteConnection(const TSQLiteConnection &) = delete;
     TSQLiteConnection &operator=(const TSQLiteConnection &) = delete;
 
-    // Throws EDatabaseError; a failed open leaves the connection closed.
-    void Open(const QString &FileName, TOpenMode Mode);
+    static constexpr int DefaultBusyTimeoutMs = 2000;
+
+    // Throws EDatabaseError; a failed open leaves the connection closed. The busy timeout
+    // already applies to the reads that prove the file is a database.
+    void Open(const QString &FileName, TOpenMode Mode, int BusyTimeoutMs = DefaultBusyTimeoutMs);
     // Closes every client's statement first; a running transaction is rolled back.
     void Close();
     bool Connected() const { return FHandle != nullptr; }
@@ -62,10 +71,12 @@ public:
     // First column of the first row; an invalid QVariant when NULL or no row.
     QVariant ExecScalar(const QString &Sql, const TSQLParams &Params = {});
     qint64 LastInsertRowId() const;
+    // Rows inserted, changed or deleted by the last INSERT, UPDATE or DELETE.
+    qint64 RowsAffected() const;
 
     // Level 1 is a transaction, deeper levels are savepoints; Commit and Rollback end only
-    // the innermost level.
-    void StartTransaction();
+    // the innermost level. Lock applies to level 1 only.
+    void StartTransaction(TTransactionLock Lock = TTransactionLock::Deferred);
     void Commit();
     void Rollback();
     bool InTransaction() const { return TransactionLevel() > 0; }
@@ -89,4 +100,22 @@ private:
     QString FFileName;
     mutable int FTransactionLevel = 0;
     std::vector<TConnectionClient *> FClients;
+};
+
+// One transaction level for a scope: left without Commit (an exception), the level is rolled
+// back, so failed work never stays half applied.
+class TTransactionGuard
+{
+public:
+    explicit TTransactionGuard(TSQLiteConnection &Connection, TTransactionLock Lock = TTransactionLock::Deferred);
+    ~TTransactionGuard();
+    TTransactionGuard(const TTransactionGuard &) = delete;
+    TTransactionGuard &operator=(const TTransactionGuard &) = delete;
+
+    void Commit();
+
+private:
+    TSQLiteConnection &FConnection;
+    int FLevel;
+    bool FCommitted = false;
 };
