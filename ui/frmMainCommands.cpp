@@ -426,7 +426,6 @@ void TMainCommands::BuildRibbon(TRibbon *Ribbon)
     help->AddLargeButton(Act("actAbout"))->setObjectName(QStringLiteral("btnAbout"));
 
     TRibbonQuickAccessToolBar *quickAccess = Ribbon->QuickAccessToolBar();
-    quickAccess->setObjectName(QStringLiteral("BarMainMenu"));
     quickAccess->AddItem(Act("actOptions"));
     quickAccess->AddItem(Act("actShowStats"));
     quickAccess->AddItem(Act("actPrint"), rpmPrint);
