@@ -1,6 +1,7 @@
 #include "app/uStartup.h"
 
 #include "core/dmImages.h"
+#include "core/dmMain.h"
 #include "core/uDialogs.h"
 #include "core/uSettingsStore.h"
 #include "core/uTypes.h"
@@ -8,13 +9,13 @@
 #include "core/windows/frmDebug.h"
 #include "core/windows/frmSplash.h"
 #include "core/windows/uDialogsBox.h"
+#include "ui/frmMain.h"
 
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -82,39 +83,6 @@ int PrintMessageBox(QWidget *, const QString &Text, const QString &Caption, TMsg
     return mrNone;
 }
 
-// Stands in for the main window until it exists: frees the splash window when first shown
-// and keeps the debug window below it.
-class TPlaceholderMainForm : public QMainWindow
-{
-public:
-    TPlaceholderMainForm()
-    {
-        setObjectName(QStringLiteral("KRVMainForm"));
-        setWindowTitle(OEMInfo.Product.isEmpty() ? QStringLiteral("Korvane") : OEMInfo.Product);
-        move(MainFormLeft, MainFormTop);
-        resize(MainFormWidth, MainFormHeight);
-        if (DebugMode)
-            CreateDebugForm(this);
-    }
-
-protected:
-    void showEvent(QShowEvent *Event) override
-    {
-        QMainWindow::showEvent(Event);
-        FreeSplashForm();
-    }
-    void moveEvent(QMoveEvent *Event) override
-    {
-        QMainWindow::moveEvent(Event);
-        RepositionDebugWindow();
-    }
-    void resizeEvent(QResizeEvent *Event) override
-    {
-        QMainWindow::resizeEvent(Event);
-        RepositionDebugWindow();
-    }
-};
-
 int RunMainBlock(QApplication &Application)
 {
     DebugMode = DebugModeFromArguments(Application.arguments());
@@ -123,8 +91,8 @@ int RunMainBlock(QApplication &Application)
     Application.setApplicationName(QStringLiteral("Korvane"));
 
     CreateDataModuleImages();
-    auto mainForm = std::make_unique<TPlaceholderMainForm>();
-    SetApplicationMainForm(mainForm.get());
+    auto dataModuleMain = std::make_unique<TDataModuleMain>();
+    auto mainForm = std::make_unique<TKRVMainForm>();
     mainForm->show();
     ShowSettingsStoreNotice(mainForm.get());
     if (QuitAfterStart())
@@ -133,6 +101,7 @@ int RunMainBlock(QApplication &Application)
 
     SetApplicationMainForm(nullptr);
     mainForm.reset();
+    dataModuleMain.reset();
     FreeSplashForm();
     FreeDataModuleImages();
     return exitCode;

@@ -1,0 +1,569 @@
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uFileUtils.h"
+#include "core/uMessages.h"
+#include "core/uOEM.h"
+#include "core/uRegistry.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "core/dmImages.h"
+#include "support/TestEnvironment.h"
+#include "ui/frmMain.h"
+#include "ui/frmMainCommands.h"
+#include "ui/widgets/ribbon/TRibbon.h"
+#include "ui/widgets/ribbon/TRibbonGroup.h"
+#include "ui/widgets/ribbon/TRibbonTab.h"
+
+#include <memory>
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+QAction *Action(const TKRVMainForm &Form, const char *Name)
+{
+    QAction *action = Form.Commands->Action(QLatin1String(Name));
+    if (!action)
+        qFatal("no action %s", Name);
+    return action;
+}
+
+QWidget *Splitter(const TKRVMainForm &Form)
+{
+    return Form.findChild<QWidget *>(QStringLiteral("splDetails"));
+}
+
+int CheckedThumbSize(const TKRVMainForm &Form)
+{
+    return Form.Commands->ThumbSizeGroup->actions().indexOf(Form.Commands->ThumbSizeGroup->checkedAction());
+}
+
+QStringList CheckedViewActions(const TKRVMainForm &Form)
+{
+    QStringList names;
+    for (QAction *action : Form.Commands->ViewGroup->actions())
+        if (action->isChecked())
+            names << action->objectName();
+    return names;
+}
+
+// The commands' keys: action -> portable key text.
+QHash<QString, QString> CommandShortcuts()
+{
+    return {{"actAddMain", "Ins"},          {"actAddMusic", "Ctrl+Alt+A"},     {"actAddByBarcode", "Ctrl+Alt+B"},
+            {"actAddByCDROM", "Ctrl+Alt+C"}, {"actAddReleaseManually", "Shift+Ins"}, {"actEditItem", "F2"},
+            {"actRemoveSelected", "Del"},   {"actMultiEdit", MultiEditShortcut}, {"actLoanManager", "F7"},
+            {"actShowStats", "F8"},         {"actRefresh", "F5"},              {"actHelp", "F1"},
+            {"actExit", "Ctrl+Alt+X"},      {"actQuickFilter", "F6"},          {"actThumbView", "Shift+F1"},
+            {"actCardsView", "Shift+F2"},   {"actShelveView", "Shift+F3"},     {"actAlbumTableView", "Shift+F4"},
+            {"actTracksView", "Shift+F5"},  {"actCustomizeColumns", "F9"},     {"actSelectAll", "Ctrl+A"},
+            {"actNewDatabase", "Ctrl+N"},   {"actOpenDatabase", "Ctrl+O"},     {"actSaveDatabase", "Ctrl+S"},
+            {"actSaveDatabaseAs", "Ctrl+Alt+S"}, {"actPrint", "Ctrl+P"},       {"actPrintPreview", "Ctrl+Alt+P"}};
+}
+
+// The settings the window's layout uses, at their defaults.
+void ResetLayoutSettings()
+{
+    MainFormLeft = 10;
+    MainFormTop = 10;
+    MainFormWidth = 1040;
+    MainFormHeight = 830;
+    MainFormMaximized = false;
+    InfoPaneLocation = 0;
+    FrameWidth = 350;
+    FrameHeight = 250;
+    FrameClosed = false;
+    CurrentView = 0;
+    ThumbSize = 1;
+    ThemeIndex = 0;
+    ColorSchemeAccentIndex = 0;
+    DBPath.clear();
+}
+
+void ShowAndWait(TKRVMainForm &Form)
+{
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+}
+
+// Starts the program offscreen until its main window has been shown; stderr holds the
+// texts of the message boxes it showed.
+QPair<int, QString> RunProgram()
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KRV_QUIT_AFTER_START"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane"), {});
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, QStringLiteral("timed out")};
+    }
+    const int exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {exitCode, QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TDataModuleMain> FModule;
+    QTemporaryDir FFiles;
+    QString FCollection;
+    QStringList FMessages;
+    QList<QUrl> FOpenedUrls;
+
+    QString LayoutKey() const { return SettingsKeyPath + QStringLiteral("\\Layout\\KRVMainForm.BarManager"); }
+
+    void UseLanguage(const QString &Folder, const QString &Name)
+    {
+        GlobalLanguage = TXMLLanguage(Folder);
+        QVERIFY(LoadLanguage(Name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        FModule = std::make_unique<TDataModuleMain>();
+        FCollection = FFiles.filePath(QStringLiteral("collection.db"));
+        FModule->CreateDatabase(FCollection, TDataModuleMain::GetNewDatabaseScript());
+        FModule->OpenDatabase(FCollection);
+        FModule->ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Miles Davis', 'Kind of Blue'),"
+                                        " ('Nina Simone', 'Pastel Blues')"));
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages << Text;
+            return int(mrOk);
+        });
+        SetShellOpenHandler([this](const QUrl &Url) { FOpenedUrls << Url; });
+    }
+
+    void init()
+    {
+        ResetLayoutSettings();
+        RegistryDeleteKey(HKEY_CURRENT_USER, LayoutKey());
+        FModule->Disconnect();
+        FMessages.clear();
+        FOpenedUrls.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        FModule.reset();
+        FinalizeGlobals();
+    }
+
+    // Geometry, pane side and size, view and thumbnail size set by the user come back after
+    // a restart, through the settings store.
+    void layoutRoundTrip()
+    {
+        MainFormLeft = 40;
+        MainFormTop = 50;
+        MainFormWidth = 900;
+        MainFormHeight = 700;
+        InfoPaneLocation = iplRight;
+        FrameWidth = 333;
+        FrameHeight = 222;
+        CurrentView = mvAlbumTable;
+        ThumbSize = 2;
+        {
+            TKRVMainForm form;
+            QCOMPARE(form.pos(), QPoint(40, 50));
+            QCOMPARE(form.size(), QSize(900, 700));
+            QCOMPARE(form.PaneLocation(), iplRight);
+            QVERIFY(Action(form, "actDetailPanelRight")->isChecked());
+            QCOMPARE(CheckedViewActions(form), QStringList{"actAlbumTableView"});
+            QCOMPARE(form.FocusedView(), int(mvAlbumTable));
+            QCOMPARE(CheckedThumbSize(form), 2);
+            ShowAndWait(form);
+            QCOMPARE(form.pnlExtraInfo->width(), 333);
+
+            // What the user changes.
+            form.move(60, 70);
+            form.resize(950, 720);
+            Action(form, "actDetailPanelTop")->trigger();
+            QCOMPARE(InfoPaneLocation, int(iplTop));
+            QTRY_COMPARE(form.pnlExtraInfo->height(), 222);
+            QWidget *splitter = Splitter(form);
+            const QPoint grip(10, splitter->height() / 2);
+            QTest::mousePress(splitter, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(splitter, grip + QPoint(0, 40));
+            QTest::mouseRelease(splitter, Qt::LeftButton, {}, grip + QPoint(0, 40));
+            QCOMPARE(FrameHeight, 262);
+            QCOMPARE(FrameWidth, 333);
+            Action(form, "actShelveView")->trigger();
+            form.Commands->ThumbSizeGroup->actions().at(0)->trigger();
+            QCOMPARE(ThumbSize, 0);
+            QVERIFY(form.close());
+        }
+        QCOMPARE(MainFormLeft, 60);
+        QCOMPARE(MainFormTop, 70);
+        QCOMPARE(MainFormWidth, 950);
+        QCOMPARE(MainFormHeight, 720);
+
+        SaveSettings();
+        ResetLayoutSettings();
+        LoadSettings();
+        TKRVMainForm form;
+        QCOMPARE(form.pos(), QPoint(60, 70));
+        QCOMPARE(form.size(), QSize(950, 720));
+        QCOMPARE(form.PaneLocation(), iplTop);
+        QCOMPARE(CheckedViewActions(form), QStringList{"actShelveView"});
+        QCOMPARE(CheckedThumbSize(form), 0);
+        ShowAndWait(form);
+        QTRY_COMPARE(form.pnlExtraInfo->height(), 262);
+    }
+
+    // The hot zone closes and reopens the pane; a closed pane and a maximized window come
+    // back closed and maximized, with the last normal size behind the maximized window.
+    void closedSplitterAndMaximizedWindow()
+    {
+        MainFormWidth = 900;
+        MainFormHeight = 700;
+        {
+            TKRVMainForm form;
+            ShowAndWait(form);
+            QWidget *splitter = Splitter(form);
+            QTest::mouseClick(splitter, Qt::LeftButton, {}, splitter->rect().center());
+            QVERIFY(form.IsPaneClosed());
+            QVERIFY(FrameClosed);
+            QVERIFY(!form.pnlExtraInfo->isVisible());
+            QTest::mouseClick(splitter, Qt::LeftButton, {}, splitter->rect().center());
+            QVERIFY(!FrameClosed);
+            QVERIFY(form.pnlExtraInfo->isVisible());
+            QTest::mouseClick(splitter, Qt::LeftButton, {}, splitter->rect().center());
+            QVERIFY(FrameClosed);
+
+            form.showMaximized();
+            QTRY_VERIFY(MainFormMaximized);
+            QCOMPARE(MainFormWidth, 900);
+            QCOMPARE(MainFormHeight, 700);
+            QVERIFY(form.close());
+        }
+        FrameHeight = 400;
+        TKRVMainForm form;
+        QVERIFY(form.IsPaneClosed());
+        // The stored size is not applied to a closed pane.
+        QCOMPARE(form.pnlExtraInfo->sizeHint().height(), 250);
+        ShowAndWait(form);
+        QTRY_VERIFY(form.isMaximized());
+        QCOMPARE(form.normalGeometry().size(), QSize(900, 700));
+    }
+
+    void outOfRangeStoredValues()
+    {
+        CurrentView = 7;
+        InfoPaneLocation = 5;
+        TKRVMainForm form;
+        QCOMPARE(CheckedViewActions(form), QStringList());
+        QCOMPARE(form.FocusedView(), int(mvThumbs));
+        QCOMPARE(CurrentView, 7);
+        QCOMPARE(form.PaneLocation(), iplBottom);
+        QVERIFY(Action(form, "actDetailPanelBottom")->isChecked());
+        QCOMPARE(InfoPaneLocation, 5);
+        // A view command puts the setting right again.
+        Action(form, "actCardsView")->trigger();
+        QCOMPARE(CurrentView, int(mvCards));
+    }
+
+    void themeChangedMessage_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<int>("accent");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<int>("expectedAccent");
+        // Starting from theme 5 (2010 silver) with the purple accent.
+        QTest::newRow("2010 black, green") << 4 << 2 << int(rs2010) << "Black" << int(rcsaGreen);
+        QTest::newRow("theme out of range") << 9 << 1 << int(rs2013) << "Silver" << int(rcsaBlue);
+        QTest::newRow("accent out of range") << 0 << 7 << int(rs2013) << "White" << int(rcsaPurple);
+    }
+    void themeChangedMessage()
+    {
+        QFETCH(int, theme);
+        QFETCH(int, accent);
+        QFETCH(int, style);
+        QFETCH(QString, scheme);
+        QFETCH(int, expectedAccent);
+        ThemeIndex = 5;
+        ColorSchemeAccentIndex = 4;
+        TKRVMainForm form;
+        PostAppMessage(&form, WM_APP_THEME_CHANGED, {}, {}, theme, accent);
+        QCoreApplication::sendPostedEvents(&form);
+        QCOMPARE(int(form.Ribbon->Style()), style);
+        QCOMPARE(form.Ribbon->ColorSchemeName(), scheme);
+        QCOMPARE(int(form.Ribbon->ColorSchemeAccent()), expectedAccent);
+        QCOMPARE(form.StyleRibbonBackground.Color, form.Ribbon->BackgroundColor());
+        QCOMPARE(form.StyleRibbonBackground.TextColor, form.Ribbon->TextColor());
+        QCOMPARE(form.palette().color(QPalette::Window), form.Ribbon->BackgroundColor());
+        QCOMPARE(form.pnlQuickFilter->palette().color(QPalette::Window), form.Ribbon->BackgroundColor());
+        QCOMPARE(form.pnlQuickFilter->palette().color(QPalette::WindowText), form.Ribbon->TextColor());
+        QCOMPARE(form.pnlExtraInfo->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    // The ribbon holds its six tabs with all their groups, "General" active.
+    void ribbonTabsAndGroups()
+    {
+        TKRVMainForm form;
+        QStringList tabs;
+        for (TRibbonTab *tab : form.Ribbon->Tabs())
+            tabs << tab->objectName() + ":" + tab->Caption();
+        QCOMPARE(tabs, (QStringList{"rtGeneral:General", "rtView:View and dictionaries",
+                                    "rtReportingAndExport:Statistics and export", "rtDatabase:Database management",
+                                    "rtLoanManager:Loan manager", "rtHelp:Help"}));
+        QStringList groups;
+        for (TRibbonGroup *group : form.Ribbon->Groups())
+            groups << group->objectName();
+        QCOMPARE(groups, (QStringList{"BarActions", "BarCurrentView", "BarSearch", "BarSorting", "BarView",
+                                      "BarDictionaries", "BarStatistics", "BarExport", "BarPrint",
+                                      "BarDatabaseOperations", "BarLoans", "BarHelp"}));
+        QCOMPARE(form.Ribbon->ActiveTab()->objectName(), QString("rtGeneral"));
+    }
+
+    // With English, no element of the window is left without its text.
+    void englishGivesEveryElementAText()
+    {
+        TKRVMainForm form;
+        for (QAction *action : form.Commands->Actions())
+            QVERIFY2(!action->text().isEmpty(), qPrintable(action->objectName()));
+        for (TRibbonTab *tab : form.Ribbon->Tabs())
+            QVERIFY2(!tab->Caption().isEmpty(), qPrintable(tab->objectName()));
+        for (TRibbonGroup *group : form.Ribbon->Groups())
+            QVERIFY2(!group->Caption().isEmpty(), qPrintable(group->objectName()));
+        for (const TMainScreenTipDef &def : MainScreenTipDefs) {
+            QObject *target = form.Commands->ScreenTipTarget(QLatin1String(def.Target));
+            QVERIFY2(target, def.Name);
+            const QString tip = target->property("toolTip").toString();
+            QVERIFY2(tip.contains(QStringLiteral("<b>")) && tip.contains(QStringLiteral("<p")), def.Name);
+            QCOMPARE(tip.contains(QStringLiteral("Press F1 for more help.")), def.ShowStandardFooter);
+        }
+        for (const char *described : {"actAddMusic", "actExportToPDF", "actPrintPreview"})
+            QVERIFY2(!Action(form, described)->statusTip().isEmpty(), described);
+        for (const char *separator : {"sepAddTop", "sepExport", "sepStatus", "sepCustomization"})
+            QVERIFY2(!Action(form, separator)->text().isEmpty(), separator);
+        QCOMPARE(form.Commands->rpmExport->title(), QString("Export to"));
+        QCOMPARE(form.Commands->lSearch->text(), QString("Keyword"));
+    }
+
+    // A second language, applied live through WM_APP_LANGUAGE_CHANGED, and back to English.
+    void languageChangedMessage()
+    {
+        TKRVMainForm form;
+        UseLanguage(krvtest::TestDataPath(QStringLiteral("lang/")), QStringLiteral("Test"));
+        PostAppMessage(&form, WM_APP_LANGUAGE_CHANGED);
+        QCoreApplication::sendPostedEvents(&form);
+
+        QCOMPARE(form.Ribbon->FindTab(QStringLiteral("rtGeneral"))->Caption(), QString("Allgemein"));
+        QCOMPARE(form.Ribbon->FindTab(QStringLiteral("rtView"))->Caption(), QString());
+        QCOMPARE(form.Ribbon->FindGroup(QStringLiteral("BarActions"))->Caption(), QString("Aktionen"));
+        QCOMPARE(form.Ribbon->FindGroup(QStringLiteral("BarDatabaseOperations"))->Caption(), QString("Datenbank"));
+        QCOMPARE(Action(form, "actThumbView")->text(), QString("&Miniaturen"));
+        QCOMPARE(Action(form, "actAddMain")->text(), QString::fromUtf8("Musik hinzufügen"));
+        // A missing key leaves the command without a caption, not without its key.
+        QCOMPARE(Action(form, "actEditItem")->text(), QString());
+        QCOMPARE(Action(form, "actEditItem")->shortcut(), QKeySequence(Qt::Key_F2));
+        // The pane places keep the form's texts.
+        QCOMPARE(Action(form, "actDetailPanelBottom")->text(), QString("Bottom"));
+        QCOMPARE(Action(form, "actAddByBarcode")->statusTip(), QString::fromUtf8("Über den Strichcode suchen."));
+        QCOMPARE(Action(form, "sepAddTop")->text(), QString("Online finden"));
+        QCOMPARE(form.Commands->lSearchBy->text(), QString("Suchen in"));
+        QCOMPARE(Action(form, "actAddMain")->toolTip(),
+                 ComposeScreenTip({"ScreenTipAddMusic", QString::fromUtf8("Musik hinzufügen"),
+                                   "Alben suchen oder eingeben.", true},
+                                  QString::fromUtf8("F1 drücken.")));
+        QCOMPARE(Action(form, "actHelp")->toolTip(),
+                 ComposeScreenTip({"ScreenTipHelp", "Hilfe", QString::fromUtf8("Die Hilfe öffnen."), false}, {}));
+        QVERIFY(form.windowTitle().endsWith(OEMInfo.Product));
+
+        // "Search by": the 24 release fields by their labels, sorted, "Artist" chosen, and
+        // each with the editor its keyword takes.
+        QComboBox *searchBy = form.Commands->edtSearchBy;
+        QCOMPARE(searchBy->count(), 24);
+        QStringList labels;
+        for (int i = 0; i < searchBy->count(); ++i)
+            labels << searchBy->itemText(i);
+        QStringList sorted = labels;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QString &A, const QString &B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+        QCOMPARE(labels, sorted);
+        QCOMPARE(searchBy->currentText(), QString::fromUtf8("Künstler"));
+        QCOMPARE(searchBy->itemData(searchBy->findText(QStringLiteral("Stilrichtung"))).toString(),
+                 QString("LookupComboBoxItemGenre"));
+        QCOMPARE(searchBy->itemData(searchBy->findText(QStringLiteral("Titel"))).toString(), QString());
+
+        // Qt's own texts follow the language's locale.
+        QCOMPARE(QCoreApplication::translate("QShortcut", "Ctrl"), QString("Strg"));
+
+        UseLanguage(QString(), QStringLiteral("English"));
+        PostAppMessage(&form, WM_APP_LANGUAGE_CHANGED);
+        QCoreApplication::sendPostedEvents(&form);
+        QCOMPARE(form.Ribbon->FindTab(QStringLiteral("rtGeneral"))->Caption(), QString("General"));
+        QCOMPARE(Action(form, "actEditItem")->text(), QString("&Edit item"));
+        QCOMPARE(searchBy->currentText(), QString("Artist"));
+        QCOMPARE(QCoreApplication::translate("QShortcut", "Ctrl"), QString("Ctrl"));
+    }
+
+    void qtLocaleOfLocaleId_data()
+    {
+        QTest::addColumn<int>("localeId");
+        QTest::addColumn<QString>("qtLocale");
+        QTest::newRow("English") << 1033 << "en_US";
+        QTest::newRow("German") << 1031 << "de_DE";
+        QTest::newRow("Brazilian Portuguese") << 1046 << "pt_BR";
+        QTest::newRow("Portuguese") << 2070 << "pt_PT";
+        QTest::newRow("Chinese, simplified") << 2052 << "zh_CN";
+        QTest::newRow("none") << 0 << "";
+        QTest::newRow("unknown") << 12345 << "";
+    }
+    void qtLocaleOfLocaleId()
+    {
+        QFETCH(int, localeId);
+        QFETCH(QString, qtLocale);
+        QCOMPARE(QtLocaleNameOfLocaleId(localeId), qtLocale);
+    }
+
+    // Every shortcut of the command table belongs to exactly one action of the window, and
+    // no other action of the window has one.
+    void shortcutTable()
+    {
+        const QHash<QString, QString> expected = CommandShortcuts();
+        TKRVMainForm form;
+        QHash<QString, QString> found;
+        QHash<QKeySequence, QString> owners;
+        for (QAction *action : form.findChildren<QAction *>()) {
+            for (const QKeySequence &key : action->shortcuts()) {
+                QVERIFY2(!owners.contains(key), qPrintable(key.toString() + " twice"));
+                owners.insert(key, action->objectName());
+                found.insert(action->objectName(), key.toString(QKeySequence::PortableText));
+            }
+        }
+        QCOMPARE(found, expected);
+        QVERIFY(QKeySequence(QLatin1String(MultiEditShortcut)) != QKeySequence(QStringLiteral("Shift+F2")));
+    }
+
+    // Pressing each key runs its action (all enabled for the test) and only that one.
+    void everyShortcutReachesItsAction_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("action");
+        const QHash<QString, QString> shortcuts = CommandShortcuts();
+        for (auto it = shortcuts.cbegin(); it != shortcuts.cend(); ++it)
+            QTest::newRow(qPrintable(it.value())) << it.value() << it.key();
+    }
+    void everyShortcutReachesItsAction()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, action);
+        TKRVMainForm form;
+        ShowAndWait(form);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QList<QAction *> actions = form.Commands->Actions();
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        for (QAction *each : actions) {
+            each->setEnabled(true);
+            spies << std::make_shared<QSignalSpy>(each, &QAction::triggered);
+        }
+        QTest::keySequence(&form, QKeySequence(key));
+        for (int i = 0; i < actions.size(); ++i)
+            QCOMPARE(qMakePair(actions[i]->objectName(), int(spies[i]->count())),
+                     qMakePair(actions[i]->objectName(), actions[i]->objectName() == action ? 1 : 0));
+    }
+
+    void shiftF2SwitchesToTheCardsView()
+    {
+        TKRVMainForm form;
+        ShowAndWait(form);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_F2, Qt::ShiftModifier);
+        QCOMPARE(CurrentView, int(mvCards));
+        QCOMPARE(CheckedViewActions(form), QStringList{"actCardsView"});
+        QVERIFY(Action(form, "actCardsView")->isEnabled());
+        QVERIFY(!Action(form, "actMultiEdit")->isEnabled());
+    }
+
+    // Help opens the overview page; the Insert key flips the keyboard panel's insert mode.
+    void helpAndKeyboardPanel()
+    {
+        TKRVMainForm form;
+        ShowAndWait(form);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_F1);
+        form.Ribbon->HelpButton()->click();
+        QCOMPARE(FOpenedUrls.size(), 2);
+        QVERIFY(FOpenedUrls.at(0).toString().endsWith(QStringLiteral("/Help/user-interface-overview.htm")));
+        QCOMPARE(FOpenedUrls.at(1), FOpenedUrls.at(0));
+
+        auto *insert = form.findChild<QLabel *>(QStringLiteral("lInsert"));
+        QCOMPARE(insert->text(), QString("INS"));
+        QTest::keyClick(form.windowHandle(), Qt::Key_Insert);
+        QCOMPARE(insert->text(), QString("OVR"));
+        QTest::keyClick(form.windowHandle(), Qt::Key_Insert);
+        QCOMPARE(insert->text(), QString("INS"));
+        // The offscreen platform cannot tell the lock keys: their texts stay blank.
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("lCapsLock"))->text(), QString());
+        QVERIFY(!form.StatusPanelProgress->isVisible());
+    }
+
+    // A collection that is missing or not a collection leaves an empty window, without a crash;
+    // the document name still shows the stored file.
+    void collectionAtStart_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("collection") << "collection.db" << true;
+        QTest::newRow("missing") << "missing.db" << false;
+        QTest::newRow("not a collection") << "notes.db" << false;
+        QTest::newRow("none yet") << "" << false;
+    }
+    void collectionAtStart()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFile notes(FFiles.filePath(QStringLiteral("notes.db")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("just some notes\n");
+        notes.close();
+        DBPath = file.isEmpty() ? QString() : FFiles.filePath(file);
+
+        TKRVMainForm form;
+        QCOMPARE(FModule->Connected(), opens);
+        QCOMPARE(form.Ribbon->DocumentName(), file);
+        QCOMPARE(form.GridMain->model()->rowCount(), opens ? 2 : 0);
+        // Only a file that cannot be opened is reported; the first start is quiet.
+        QCOMPARE(FMessages.size(), opens || file.isEmpty() ? 0 : 1);
+        ShowAndWait(form);
+    }
+
+    // The program itself starts on a missing collection and on a real one.
+    void programStarts()
+    {
+        const QString key = SettingsKeyPath;
+        RegistryWriteString(HKEY_CURRENT_USER, key, QStringLiteral("DBPath"), FFiles.filePath("missing.db"));
+        auto [exitCode, errors] = RunProgram();
+        QVERIFY2(exitCode == 0, qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("korvane message")), qPrintable(errors));
+
+        RegistryWriteString(HKEY_CURRENT_USER, key, QStringLiteral("DBPath"), FCollection);
+        std::tie(exitCode, errors) = RunProgram();
+        QVERIFY2(exitCode == 0, qPrintable(errors));
+        QVERIFY2(!errors.contains(QStringLiteral("korvane message")), qPrintable(errors));
+    }
+};
+
+KRV_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,783 @@
+#include "ui/frmMain.h"
+
+#include "core/dmMain.h"
+#include "core/uDebug.h"
+#include "core/uDialogs.h"
+#include "core/uFormat.h"
+#include "core/uMessages.h"
+#include "core/uRegistry.h"
+#include "core/uSplashStatus.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "core/windows/frmDebug.h"
+#include "core/windows/frmSplash.h"
+#include "lookup/uInfoGrabber.h"
+#include "ui/frmMainCommands.h"
+#include "ui/uServiceUpdate.h"
+#include "ui/uThemes.h"
+#include "ui/widgets/ribbon/TRibbon.h"
+#include "ui/widgets/ribbon/TRibbonLayoutStore.h"
+#include "ui/widgets/ribbon/TRibbonTab.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <exception>
+#include <functional>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+TKRVMainForm *KRVMainForm = nullptr;
+
+namespace {
+
+constexpr int InitialClientWidth = 1034;
+constexpr int InitialClientHeight = 797;
+constexpr int MinimumWidth = 813;
+constexpr int MinimumHeight = 632;
+constexpr int QuickFilterHeight = 31;
+constexpr int KeyboardPollMs = 300;
+
+const std::array<const char *, MainViewCount> ViewActionNames{
+    "actThumbView", "actCardsView", "actShelveView", "actAlbumTableView", "actTracksView"};
+const std::array<const char *, 3> PaneActionNames{"actDetailPanelBottom", "actDetailPanelRight", "actDetailPanelTop"};
+
+QString LayoutKey(const QWidget &Window)
+{
+    return RibbonLayoutKey(SettingsKeyPath, Window.objectName());
+}
+
+// The lock keys as the X server reports them. libX11 is asked only when the xcb platform
+// has loaded it already; on other platforms nothing is known.
+struct TLockKeyState
+{
+    bool Known = false;
+    bool Caps = false;
+    bool Num = false;
+    bool Scroll = false;
+};
+
+class TX11LockKeys
+{
+public:
+    TLockKeyState Read()
+    {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->display() || !Resolve(x11->display()))
+            return {};
+        unsigned int state = 0;
+        if (FGetIndicatorState(x11->display(), UseCoreKeyboard, &state) != 0)
+            return {};
+        return {true, IsLit(state, FCapsIndex), IsLit(state, FNumIndex), IsLit(state, FScrollIndex)};
+    }
+
+private:
+    using TGetIndicatorState = int (*)(Display *, unsigned int, unsigned int *);
+    using TGetNamedIndicator = int (*)(Display *, unsigned long, int *, int *, void *, int *);
+    using TInternAtom = unsigned long (*)(Display *, const char *, int);
+    static constexpr unsigned int UseCoreKeyboard = 0x0100;
+
+    static bool IsLit(unsigned int State, int Index) { return Index >= 0 && (State & (1u << Index)) != 0; }
+
+    bool Resolve(Display *Dpy)
+    {
+        if (FResolved)
+            return FGetIndicatorState != nullptr;
+        FResolved = true;
+        void *library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!library)
+            return false;
+        FGetIndicatorState = reinterpret_cast<TGetIndicatorState>(dlsym(library, "XkbGetIndicatorState"));
+        auto getNamed = reinterpret_cast<TGetNamedIndicator>(dlsym(library, "XkbGetNamedIndicator"));
+        auto internAtom = reinterpret_cast<TInternAtom>(dlsym(library, "XInternAtom"));
+        dlclose(library);   // stays loaded: the platform plugin holds it
+        if (!FGetIndicatorState || !getNamed || !internAtom) {
+            FGetIndicatorState = nullptr;
+            return false;
+        }
+        const auto indexOf = [&](const char *Name) {
+            int index = -1;
+            const unsigned long atom = internAtom(Dpy, Name, 0);
+            return atom && getNamed(Dpy, atom, &index, nullptr, nullptr, nullptr) ? index : -1;
+        };
+        FCapsIndex = indexOf("Caps Lock");
+        FNumIndex = indexOf("Num Lock");
+        FScrollIndex = indexOf("Scroll Lock");
+        return true;
+    }
+
+    bool FResolved = false;
+    TGetIndicatorState FGetIndicatorState = nullptr;
+    int FCapsIndex = -1;
+    int FNumIndex = -1;
+    int FScrollIndex = -1;
+};
+
+QLabel *MakePanelLabel(const QString &Name, QWidget *Parent)
+{
+    auto *label = new QLabel(Parent);
+    label->setObjectName(Name);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+// The keyboard-state panel: "CAPS", "NUM" and "SCRL" (greyed while off, blank where the
+// display server cannot tell) and "OVR"/"INS" for the insert mode that the Insert key flips.
+class TKeyboardStatePanel : public QWidget
+{
+public:
+    explicit TKeyboardStatePanel(QWidget *Parent) : QWidget(Parent)
+    {
+        setObjectName(QStringLiteral("StatusPanelKeyboard"));
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(4, 0, 4, 0);
+        layout->setSpacing(8);
+        for (QLabel *&label : FLockLabels) {
+            label = MakePanelLabel({}, this);
+            label->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 4);
+            layout->addWidget(label);
+        }
+        FLockLabels[0]->setObjectName(QStringLiteral("lCapsLock"));
+        FLockLabels[1]->setObjectName(QStringLiteral("lNumLock"));
+        FLockLabels[2]->setObjectName(QStringLiteral("lScrollLock"));
+        FInsertLabel = MakePanelLabel(QStringLiteral("lInsert"), this);
+        FInsertLabel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("OVR")) + 4);
+        layout->addWidget(FInsertLabel);
+        qApp->installEventFilter(this);
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] { Refresh(); });
+        timer->start(KeyboardPollMs);
+        Refresh();
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        // Each key reaches the application's window once, as it comes from the platform, before
+        // the widgets and the shortcuts see it; the release comes whether a shortcut took the
+        // press or not.
+        if (Event->type() == QEvent::KeyRelease && Watched->isWindowType()) {
+            const auto *key = static_cast<QKeyEvent *>(Event);
+            if (key->key() == Qt::Key_Insert && !key->isAutoRepeat()) {
+                FOverwrite = !FOverwrite;
+                Refresh();
+            }
+        }
+        return QWidget::eventFilter(Watched, Event);
+    }
+
+private:
+    void Refresh()
+    {
+        static const std::array<const char *, 3> captions{"CAPS", "NUM", "SCRL"};
+        const TLockKeyState state = FLockKeys.Read();
+        const std::array<bool, 3> lit{state.Caps, state.Num, state.Scroll};
+        for (size_t i = 0; i < FLockLabels.size(); ++i) {
+            FLockLabels[i]->setText(state.Known ? QLatin1String(captions[i]) : QString());
+            FLockLabels[i]->setEnabled(lit[i]);
+        }
+        FInsertLabel->setText(FOverwrite ? QStringLiteral("OVR") : QStringLiteral("INS"));
+    }
+
+    std::array<QLabel *, 3> FLockLabels{};
+    QLabel *FInsertLabel = nullptr;
+    TX11LockKeys FLockKeys;
+    bool FOverwrite = false;
+};
+
+// The details pane: its preferred extent along the splitter's axis is the size the user gave
+// it; the grid area takes the rest and both shrink in a window too small for the pair.
+class TDetailsPane : public QWidget
+{
+public:
+    explicit TDetailsPane(QWidget *Parent) : QWidget(Parent) { setObjectName(QStringLiteral("pnlExtraInfo")); }
+
+    int Extent() const { return FExtent; }
+    void SetExtent(int Extent)
+    {
+        FExtent = qMax(0, Extent);
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {FExtent, FExtent}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+private:
+    int FExtent = 250;
+};
+
+// The splitter between the grid area and the details pane. It lays out the two in its
+// parent's box layout on the pane's side, lets the user drag the pane's size and, through the
+// hot zone in its middle, close the pane and open it again.
+class TDetailsSplitter : public QWidget
+{
+public:
+    static constexpr int Thickness = 8;
+    static constexpr int MinGridExtent = 30;
+    static constexpr int MinPaneExtent = 30;   // dragged smaller, the pane closes
+    static constexpr int HotZoneLength = 60;
+
+    TDetailsSplitter(QBoxLayout *Layout, QWidget *GridArea, TDetailsPane *Pane)
+        : QWidget(Layout->parentWidget()), FLayout(Layout), FGridArea(GridArea), FPane(Pane)
+    {
+        setObjectName(QStringLiteral("splDetails"));
+        setMouseTracking(true);
+        SetSide(iplBottom);
+    }
+
+    // Called after each drag, close and reopen.
+    std::function<void()> OnMoved;
+
+    TInfoPaneLocation Side() const { return FSide; }
+    void SetSide(TInfoPaneLocation Side)
+    {
+        FSide = Side;
+        const bool vertical = Side != iplRight;
+        FLayout->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        for (QWidget *widget : {FGridArea, static_cast<QWidget *>(this), static_cast<QWidget *>(FPane)})
+            FLayout->removeWidget(widget);
+        const std::array<QWidget *, 3> order = Side == iplTop
+            ? std::array<QWidget *, 3>{FPane, this, FGridArea}
+            : std::array<QWidget *, 3>{FGridArea, this, FPane};
+        for (QWidget *widget : order)
+            FLayout->addWidget(widget, widget == FGridArea ? 1 : 0);
+        setMinimumSize(vertical ? QSize(0, Thickness) : QSize(Thickness, 0));
+        setMaximumSize(vertical ? QSize(QWIDGETSIZE_MAX, Thickness) : QSize(Thickness, QWIDGETSIZE_MAX));
+        setCursor(vertical ? Qt::SplitVCursor : Qt::SplitHCursor);
+        update();
+    }
+
+    bool IsClosed() const { return FClosed; }
+    void SetClosed(bool Closed)
+    {
+        FClosed = Closed;
+        FPane->setVisible(!Closed);
+        update();
+    }
+
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), palette().window());
+        const QRectF zone = QRectF(HotZone()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient gradient(zone.topLeft(), FSide == iplRight ? zone.topRight() : zone.bottomLeft());
+        const QColor base = FHotHovered ? palette().highlight().color() : palette().mid().color();
+        gradient.setColorAt(0, base.lighter(150));
+        gradient.setColorAt(1, base);
+        painter.setPen(palette().dark().color());
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(zone, 3, 3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().windowText());
+        painter.drawPath(Arrow(zone.center()));
+    }
+
+    void mousePressEvent(QMouseEvent *Event) override
+    {
+        if (Event->button() != Qt::LeftButton)
+            return;
+        FHotPressed = HotZone().contains(Event->position().toPoint());
+        FDragging = !FHotPressed && !FClosed;
+        FDragStart = Event->globalPosition().toPoint();
+        FDragStartExtent = FSide == iplRight ? FPane->width() : FPane->height();
+    }
+
+    void mouseMoveEvent(QMouseEvent *Event) override
+    {
+        const bool hovered = HotZone().contains(Event->position().toPoint());
+        if (hovered != FHotHovered) {
+            FHotHovered = hovered;
+            update();
+        }
+        if (!FDragging)
+            return;
+        const QPoint delta = Event->globalPosition().toPoint() - FDragStart;
+        const int along = FSide == iplRight ? -delta.x() : (FSide == iplTop ? delta.y() : -delta.y());
+        const int room = (FSide == iplRight ? parentWidget()->width() : parentWidget()->height()) - Thickness
+                         - MinGridExtent;
+        FPane->SetExtent(qBound(MinPaneExtent, FDragStartExtent + along, qMax(MinPaneExtent, room)));
+        FPane->setVisible(FDragStartExtent + along >= MinPaneExtent);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *Event) override
+    {
+        if (Event->button() != Qt::LeftButton)
+            return;
+        if (FDragging) {
+            FDragging = false;
+            if (FPane->isHidden()) {
+                // Dragged below its smallest size: closed, keeping the size it had.
+                FPane->SetExtent(FDragStartExtent);
+                SetClosed(true);
+            }
+            Moved();
+        } else if (FHotPressed && HotZone().contains(Event->position().toPoint())) {
+            SetClosed(!FClosed);
+            Moved();
+        }
+        FHotPressed = false;
+    }
+
+    void leaveEvent(QEvent *) override
+    {
+        FHotHovered = false;
+        update();
+    }
+
+private:
+    QRect HotZone() const
+    {
+        if (FSide == iplRight)
+            return {0, (height() - HotZoneLength) / 2, width(), HotZoneLength};
+        return {(width() - HotZoneLength) / 2, 0, HotZoneLength, height()};
+    }
+
+    // Points to where the pane goes when the zone is clicked.
+    QPainterPath Arrow(const QPointF &Centre) const
+    {
+        const bool towardsPane = !FClosed;
+        const qreal s = 2.5;
+        QPointF tip, a, b;
+        if (FSide == iplRight) {
+            const qreal dx = towardsPane ? s : -s;
+            tip = Centre + QPointF(dx, 0), a = Centre + QPointF(-dx, -s), b = Centre + QPointF(-dx, s);
+        } else {
+            const qreal dy = (FSide == iplBottom) == towardsPane ? s : -s;
+            tip = Centre + QPointF(0, dy), a = Centre + QPointF(-s, -dy), b = Centre + QPointF(s, -dy);
+        }
+        QPainterPath path(tip);
+        path.lineTo(a);
+        path.lineTo(b);
+        path.closeSubpath();
+        return path;
+    }
+
+    void Moved()
+    {
+        if (OnMoved)
+            OnMoved();
+    }
+
+    QBoxLayout *FLayout;
+    QWidget *FGridArea;
+    TDetailsPane *FPane;
+    TInfoPaneLocation FSide = iplBottom;
+    bool FClosed = false;
+    bool FDragging = false;
+    bool FHotPressed = false;
+    bool FHotHovered = false;
+    QPoint FDragStart;
+    int FDragStartExtent = 0;
+};
+
+TKRVMainForm::TKRVMainForm(QWidget *Parent)
+    : QMainWindow(Parent)
+{
+    Q_ASSERT(DataModuleMain);
+    KRVMainForm = this;
+    setObjectName(QStringLiteral("KRVMainForm"));
+    resize(InitialClientWidth, InitialClientHeight);
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    CreateComponents();
+    BindCommands();
+    FormCreate();
+    SetApplicationMainForm(this);
+}
+
+TKRVMainForm::~TKRVMainForm()
+{
+    if (ApplicationMainForm() == this)
+        SetApplicationMainForm(nullptr);
+    if (KRVMainForm == this)
+        KRVMainForm = nullptr;
+}
+
+void TKRVMainForm::CreateComponents()
+{
+    Ribbon = new TRibbon(this);
+    setMenuWidget(Ribbon);
+    Commands = std::make_unique<TMainCommands>(this);
+    Commands->BuildRibbon(Ribbon);
+
+    pnlMain = new QWidget(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    auto *mainLayout = new QBoxLayout(QBoxLayout::TopToBottom, pnlMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    setCentralWidget(pnlMain);
+
+    pnlGridArea = new QWidget(pnlMain);
+    pnlGridArea->setObjectName(QStringLiteral("pnlGridArea"));
+    auto *gridLayout = new QVBoxLayout(pnlGridArea);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setSpacing(0);
+    pnlQuickFilter = new QWidget(pnlGridArea);
+    pnlQuickFilter->setObjectName(QStringLiteral("pnlQuickFilter"));
+    pnlQuickFilter->setFixedHeight(QuickFilterHeight);
+    pnlQuickFilter->setAutoFillBackground(true);
+    pnlQuickFilter->hide();
+    gridLayout->addWidget(pnlQuickFilter);
+    GridMain = new QTableView(pnlGridArea);
+    GridMain->setObjectName(QStringLiteral("GridMain"));
+    GridMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridMain->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    GridMain->verticalHeader()->hide();
+    GridMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(GridMain, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { Commands->rpmGrid->popup(GridMain->viewport()->mapToGlobal(Pos)); });
+    gridLayout->addWidget(GridMain, 1);
+
+    auto *pane = new TDetailsPane(pnlMain);
+    pane->setAutoFillBackground(true);
+    auto *paneLayout = new QVBoxLayout(pane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    pnlExtraInfo = pane;
+    splDetails = new TDetailsSplitter(mainLayout, pnlGridArea, pane);
+    splDetails->OnMoved = [this] { splDetailsMoved(); };
+
+    CreateStatusBar();
+    SwitchView(mvThumbs);
+}
+
+void TKRVMainForm::CreateStatusBar()
+{
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    bar->setAutoFillBackground(true);
+    setStatusBar(bar);
+
+    StatusPanelItems = MakePanelLabel(QStringLiteral("StatusPanelItems"), bar);
+    StatusPanelItems->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StatusPanelItems->setFixedWidth(300);
+    bar->addWidget(StatusPanelItems);
+
+    StatusPanelProgress = new QWidget(bar);
+    StatusPanelProgress->setObjectName(QStringLiteral("StatusPanelProgress"));
+    StatusPanelProgress->setFixedWidth(200);
+    auto *progressLayout = new QHBoxLayout(StatusPanelProgress);
+    progressLayout->setContentsMargins(2, 2, 2, 2);
+    StatusProgressBar = new QProgressBar(StatusPanelProgress);
+    StatusProgressBar->setObjectName(QStringLiteral("StatusProgressBar"));
+    progressLayout->addWidget(StatusProgressBar);
+    bar->addWidget(StatusPanelProgress);
+    StatusPanelProgress->hide();
+
+    Commands->BarCurrentViewStatusBar->setMinimumWidth(300);
+    bar->addWidget(Commands->BarCurrentViewStatusBar);
+
+    StatusPanelHint = MakePanelLabel(QStringLiteral("StatusPanelHint"), bar);
+    StatusPanelHint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    bar->addWidget(StatusPanelHint, 1);
+
+    StatusPanelKeyboard = new TKeyboardStatePanel(bar);
+    bar->addWidget(StatusPanelKeyboard);
+    bar->addWidget(Commands->BarStatusBar);
+}
+
+void TKRVMainForm::BindCommands()
+{
+    // A bound command is a working one: it is enabled from here on.
+    const auto bind = [this](const char *Name, auto Handler) {
+        QAction *action = Commands->Action(QLatin1String(Name));
+        connect(action, &QAction::triggered, this, Handler);
+        action->setEnabled(true);
+    };
+    for (int view = 0; view < MainViewCount; ++view)
+        bind(ViewActionNames[view], [this, view] { ViewCommand(view); });
+    for (int side = iplBottom; side <= iplTop; ++side)
+        bind(PaneActionNames[side], [this, side] { PlaceDetailsPane(TInfoPaneLocation(side)); });
+    bind("actHelp", [this] { actHelpExecute(); });
+    bind("actExit", [this] { close(); });
+    connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, [this] { actThumbSizeExecute(); });
+    connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
+}
+
+void TKRVMainForm::FormCreate()
+{
+    if (DebugMode)
+        CreateDebugForm(this);
+    LoadLayout();
+    ApplyLanguage();
+    LoadServiceDefinitions();
+    ApplyRibbonTheme(ThemeIndex, ColorSchemeAccentIndex);
+    Ribbon->SetNonClientDrawing(NonClientDrawing);
+    Ribbon->SetDocumentName(QFileInfo(DBPath).fileName());
+    Ribbon->SetActiveTab(Ribbon->FindTab(QStringLiteral("rtGeneral")));
+    OpenCollection();
+}
+
+void TKRVMainForm::LoadServiceDefinitions()
+{
+    // Without definitions the program still runs; the update check installs them.
+    try {
+        GlobalInfoGrabber->LoadFromFile();
+    } catch (const std::exception &Error) {
+        FDefinitionsError = QString::fromUtf8(Error.what());
+    }
+}
+
+void TKRVMainForm::OpenCollection()
+{
+    // At the first start there is no collection yet: the user creates or opens one.
+    if (DBPath.isEmpty())
+        return;
+    try {
+        DataModuleMain->OpenDatabase(DBPath);
+    } catch (const std::exception &Error) {
+        DataModuleMain->Disconnect();
+        MessageDlgZR(this, FormatArgs(Translate(QStringLiteral("cSCannotOpenDatabase")), DBPath,
+                                      QString::fromUtf8(Error.what())),
+                     QString(), mtError, mbOK);
+    }
+}
+
+void TKRVMainForm::FormShow()
+{
+    if (DebugForm)
+        DebugForm->show();
+    if (FStartMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    FreeSplashForm();
+    if (!FDefinitionsError.isEmpty())
+        DebugLogFmt(QStringLiteral("Service definitions not read: %s"), FDefinitionsError);
+    PostAppMessage(this, WM_APP_STARTED);
+}
+
+void TKRVMainForm::LoadLayout()
+{
+    SplashStatus(Translate(QStringLiteral("cSSplashLoadingSettings")));
+    LoadRibbonLayout(*Ribbon, LayoutKey(*this));
+    move(MainFormLeft, MainFormTop);
+    resize(MainFormWidth, MainFormHeight);
+    FStartMaximized = MainFormMaximized;
+
+    if (InfoPaneLocation >= iplBottom && InfoPaneLocation <= iplTop)
+        Commands->Action(QLatin1String(PaneActionNames[InfoPaneLocation]))->trigger();
+    if (FrameClosed) {
+        SetPaneClosed(true);
+    } else {
+        FPaneHeight = FrameHeight;
+        FPaneWidth = FrameWidth;
+        ApplyPaneSize();
+    }
+
+    if (QAction *size = Commands->ThumbSizeGroup->actions().value(ThumbSize))
+        size->setChecked(true);
+    actThumbSizeExecute();
+
+    if (CurrentView >= 0 && CurrentView < MainViewCount)
+        Commands->Action(QLatin1String(ViewActionNames[CurrentView]))->trigger();
+    else if (QAction *pressed = Commands->ViewGroup->checkedAction())
+        pressed->setChecked(false);   // no view button is pressed; the grid stays on the thumbnails
+}
+
+void TKRVMainForm::SaveLayout()
+{
+    SaveRibbonLayout(*Ribbon, LayoutKey(*this));
+}
+
+void TKRVMainForm::ApplyRibbonTheme(int Theme, int Accent)
+{
+    SetRibbonTheme(Ribbon, Theme, Accent);
+    StyleRibbonBackground = {Ribbon->BackgroundColor(), Ribbon->TextColor()};
+
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, StyleRibbonBackground.Color);
+    setPalette(windowPalette);
+    // Panels on the window's colour take the theme's text colour too.
+    for (QWidget *panel : {pnlQuickFilter, static_cast<QWidget *>(statusBar())}) {
+        QPalette themed = panel->palette();
+        themed.setColor(QPalette::Window, StyleRibbonBackground.Color);
+        themed.setColor(QPalette::WindowText, StyleRibbonBackground.TextColor);
+        panel->setPalette(themed);
+    }
+    // The details pane stays white under every theme.
+    QPalette white = pnlExtraInfo->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlExtraInfo->setPalette(white);
+}
+
+void TKRVMainForm::SwitchView(int View)
+{
+    FFocusedView = View;
+    TDataSetModel *model = View == mvTracks ? &DataModuleMain->dsTracksAll : &DataModuleMain->dsReleasesMain;
+    if (GridMain->model() != model) {
+        QItemSelectionModel *oldSelection = GridMain->selectionModel();
+        GridMain->setModel(model);
+        delete oldSelection;
+    }
+    actThumbSizeUpdate();
+}
+
+void TKRVMainForm::ViewCommand(int View)
+{
+    SwitchView(View);
+    CurrentView = View;
+    if (View == mvThumbs || View == mvShelve)
+        actThumbSizeExecute();
+}
+
+void TKRVMainForm::actThumbSizeExecute()
+{
+    const int chosen = Commands->ThumbSizeGroup->actions().indexOf(Commands->ThumbSizeGroup->checkedAction());
+    if (chosen >= 0)
+        ThumbSize = chosen;
+}
+
+void TKRVMainForm::actThumbSizeUpdate()
+{
+    const bool pictures = FFocusedView == mvThumbs || FFocusedView == mvShelve;
+    Commands->Action(QStringLiteral("actThumbSize"))->setEnabled(pictures);
+    Commands->ThumbSizeGroup->setEnabled(pictures);
+}
+
+void TKRVMainForm::PlaceDetailsPane(TInfoPaneLocation Location)
+{
+    FPaneLocation = Location;
+    splDetails->SetSide(Location);
+    ApplyPaneSize();
+    InfoPaneLocation = Location;
+}
+
+void TKRVMainForm::ApplyPaneSize()
+{
+    static_cast<TDetailsPane *>(pnlExtraInfo)->SetExtent(FPaneLocation == iplRight ? FPaneWidth : FPaneHeight);
+}
+
+bool TKRVMainForm::IsPaneClosed() const
+{
+    return splDetails->IsClosed();
+}
+
+void TKRVMainForm::SetPaneClosed(bool Closed)
+{
+    splDetails->SetClosed(Closed);
+}
+
+void TKRVMainForm::splDetailsMoved()
+{
+    FrameClosed = IsPaneClosed();
+    if (FrameClosed)
+        return;
+    // Only the size the pane's side uses: the width of a pane at the bottom is the window's.
+    const int extent = static_cast<TDetailsPane *>(pnlExtraInfo)->Extent();
+    if (FPaneLocation == iplRight)
+        FrameWidth = FPaneWidth = extent;
+    else
+        FrameHeight = FPaneHeight = extent;
+}
+
+void TKRVMainForm::actHelpExecute()
+{
+    ShowHelpTopic(this, GetHelpFilePath(), QLatin1String(HelpTopicUserInterfaceOverview));
+}
+
+void TKRVMainForm::FormResize()
+{
+    if (!isVisible())
+        return;
+    MainFormMaximized = isMaximized();
+    if (!isMaximized() && !isMinimized()) {
+        MainFormWidth = width();
+        MainFormHeight = height();
+    }
+    RepositionDebugWindow();
+}
+
+void TKRVMainForm::WMMoving()
+{
+    RepositionDebugWindow();
+    // Only the user's moves: maximizing moves the window too.
+    if (isVisible() && !isMaximized() && !isMinimized()) {
+        MainFormLeft = x();
+        MainFormTop = y();
+    }
+}
+
+void TKRVMainForm::WMAppStarted()
+{
+    if (IsServiceUpdateDue())
+        RunServiceUpdater(true);
+}
+
+void TKRVMainForm::WMThemeChanged(const TAppMessageEvent &Message)
+{
+    ApplyRibbonTheme(int(Message.WValue()), int(Message.LValue()));
+}
+
+void TKRVMainForm::WMLanguageChanged()
+{
+    ApplyLanguage();
+}
+
+bool TKRVMainForm::event(QEvent *Event)
+{
+    const QEvent::Type type = Event->type();
+    if (type == QEvent::StatusTip) {
+        StatusPanelHint->setText(static_cast<QStatusTipEvent *>(Event)->tip());
+        return true;
+    }
+    if (type == AppMessageEventType(WM_APP_STARTED)) {
+        WMAppStarted();
+        return true;
+    }
+    if (type == AppMessageEventType(WM_APP_THEME_CHANGED)) {
+        WMThemeChanged(*static_cast<TAppMessageEvent *>(Event));
+        return true;
+    }
+    if (type == AppMessageEventType(WM_APP_LANGUAGE_CHANGED)) {
+        WMLanguageChanged();
+        return true;
+    }
+    return QMainWindow::event(Event);
+}
+
+void TKRVMainForm::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    if (FShown)
+        return;
+    FShown = true;
+    FormShow();
+}
+
+void TKRVMainForm::resizeEvent(QResizeEvent *Event)
+{
+    QMainWindow::resizeEvent(Event);
+    FormResize();
+}
+
+void TKRVMainForm::moveEvent(QMoveEvent *Event)
+{
+    QMainWindow::moveEvent(Event);
+    WMMoving();
+}
+
+void TKRVMainForm::closeEvent(QCloseEvent *Event)
+{
+    SaveLayout();
+    QMainWindow::closeEvent(Event);
+}

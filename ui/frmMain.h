@@ -1,0 +1,132 @@
+#pragma once
+// The program's main window: the ribbon over the collection's grid, the details pane beside
+// the grid on a splitter the user can close, and a status bar of six panels:
+//
+//   0 item count | 1 progress (hidden) | 2 view buttons | 3 hints | 4 keyboard | 5 pane buttons
+//
+// The window restores its layout (geometry, pane side and size, closed splitter, view,
+// thumbnail size, ribbon) when it is created and stores it when it closes. It answers the
+// program's messages WM_APP_STARTED, WM_APP_THEME_CHANGED (wParam theme, lParam accent) and
+// WM_APP_LANGUAGE_CHANGED, posted to it as TAppMessageEvent.
+
+#include <memory>
+
+#include <QColor>
+#include <QMainWindow>
+
+class QActionGroup;
+class QLabel;
+class QProgressBar;
+class QTableView;
+class TAppMessageEvent;
+class TDetailsSplitter;
+class TKeyboardStatePanel;
+class TMainCommands;
+class TRibbon;
+
+// The places of the details pane (the InfoPaneLocation setting).
+enum TInfoPaneLocation : int { iplBottom = 0, iplRight = 1, iplTop = 2 };
+// The views of the grid (the CurrentView setting).
+enum TMainView : int { mvThumbs = 0, mvCards = 1, mvShelve = 2, mvAlbumTable = 3, mvTracks = 4 };
+inline constexpr int MainViewCount = 5;
+
+// Colours of the ribbon's theme that the window and the about box take over.
+struct TStyleRibbonBackground
+{
+    QColor Color;
+    QColor TextColor;
+};
+
+class TKRVMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Builds the window and runs its creation steps: layout, language, service definitions,
+    // theme, document name, and opening the collection named by DBPath. Needs DataModuleMain.
+    explicit TKRVMainForm(QWidget *Parent = nullptr);
+    ~TKRVMainForm() override;
+
+    void LoadLayout();
+    void SaveLayout();
+    void ApplyRibbonTheme(int Theme, int Accent);
+    // Every text of the window from the language file (frmMainLanguage.cpp), and Qt's own
+    // texts in the language's locale.
+    void ApplyLanguage();
+    // Shows View in the grid; the view commands call it.
+    void SwitchView(int View);
+
+    // The details pane's side and whether its splitter is closed.
+    TInfoPaneLocation PaneLocation() const { return FPaneLocation; }
+    bool IsPaneClosed() const;
+    void SetPaneClosed(bool Closed);
+    // The view the grid shows (0 to 4).
+    int FocusedView() const { return FFocusedView; }
+
+    TRibbon *Ribbon = nullptr;
+    std::unique_ptr<TMainCommands> Commands;
+    QWidget *pnlMain = nullptr;
+    QWidget *pnlExtraInfo = nullptr;     // the details pane
+    TDetailsSplitter *splDetails = nullptr;   // between the grid area and the details pane
+    QWidget *pnlGridArea = nullptr;
+    QWidget *pnlQuickFilter = nullptr;   // the A-Z panel, hidden until the quick filter shows it
+    QTableView *GridMain = nullptr;      // stands in for the grid of the five views
+    QLabel *StatusPanelItems = nullptr;  // panel 0
+    QWidget *StatusPanelProgress = nullptr;
+    QProgressBar *StatusProgressBar = nullptr;
+    QLabel *StatusPanelHint = nullptr;   // panel 3
+    TKeyboardStatePanel *StatusPanelKeyboard = nullptr;
+    TStyleRibbonBackground StyleRibbonBackground;
+
+signals:
+    // ApplyLanguage has set the window's texts; parts with texts of their own (views,
+    // details frame) take theirs now.
+    void LanguageApplied();
+
+public slots:
+    // The splitter moved, was closed or reopened: FrameClosed and the pane's size.
+    void splDetailsMoved();
+
+protected:
+    bool event(QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void moveEvent(QMoveEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+
+private:
+    void CreateComponents();
+    void CreateStatusBar();
+    void BindCommands();
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void WMMoving();
+    void WMAppStarted();
+    void WMThemeChanged(const TAppMessageEvent &Message);
+    void WMLanguageChanged();
+    void LoadServiceDefinitions();
+    void OpenCollection();
+    void PlaceDetailsPane(TInfoPaneLocation Location);
+    void ApplyPaneSize();
+    void ViewCommand(int View);
+    void actThumbSizeExecute();
+    void actThumbSizeUpdate();
+    void actHelpExecute();
+    void ApplyScreenTips();
+    void FillSearchByList();
+
+    bool FStartMaximized = false;
+    bool FShown = false;
+    TInfoPaneLocation FPaneLocation = iplBottom;
+    int FPaneHeight = 250;   // pane size at the bottom or top
+    int FPaneWidth = 350;    // pane size at the right
+    int FFocusedView = mvThumbs;
+    QString FDefinitionsError;   // logged once the window is the application's main window
+};
+
+// The one main window, while it exists.
+extern TKRVMainForm *KRVMainForm;
+
+// The Qt locale whose translations serve a language file's LocaleId (a Windows locale ID),
+// e.g. 1031 -> "de"; empty when Qt's texts stay English.
+QString QtLocaleNameOfLocaleId(int LocaleId);

@@ -1,0 +1,10 @@
+#include "ui/uServiceUpdate.h"
+
+bool IsServiceUpdateDue()
+{
+    return false;
+}
+
+void RunServiceUpdater(bool /*CompareVersions*/)
+{
+}
