@@ -1,0 +1,185 @@
+#include "ui/widgets/grid/TGridDisplayModel.h"
+
+#include "core/db/TDataSet.h"
+#include "core/db/TDataSetModel.h"
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uEditRepository.h"
+#include "ui/widgets/grid/TGridDisplayText.h"
+
+#include <QFont>
+
+namespace {
+
+// Large changes (a refresh of every row) drop all pictures at once.
+constexpr int PictureInvalidateLimit = 64;
+
+const QImage *ImageComboPicture(const TEditRepositoryItem &Item, const QVariant &Value)
+{
+    const QList<QImage> *images = DataModuleImages ? DataModuleImages->ImageList(Item.Images) : nullptr;
+    if (!images)
+        return nullptr;
+    int index = Item.DefaultImageIndex;
+    if (!Value.isNull()) {
+        const QString text = Value.toString();
+        for (const TImageComboItem &entry : Item.Items) {
+            if (entry.Value.toString() == text) {
+                index = entry.ImageIndex;
+                break;
+            }
+        }
+    }
+    return index >= 0 && index < images->size() ? &images->at(index) : nullptr;
+}
+
+} // namespace
+
+TGridDisplayModel::TGridDisplayModel(TDataSetModel *Source, QObject *Parent)
+    : QIdentityProxyModel(Parent), FSource(Source)
+{
+    setSourceModel(Source);
+    connect(this, &QAbstractItemModel::modelReset, this, [this] {
+        RebuildColumns();
+        FPictures.Clear();
+    });
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &TopLeft, const QModelIndex &BottomRight) {
+                ForgetPictures(TopLeft.row(), BottomRight.row());
+            });
+    connect(this, &QAbstractItemModel::rowsRemoved, this, [this] { FPictures.Clear(); });
+    RebuildColumns();
+}
+
+TDataSet *TGridDisplayModel::DataSet() const
+{
+    return FSource->DataSet();
+}
+
+int TGridDisplayModel::ColumnOf(const QString &FieldName) const
+{
+    return FSource->ColumnOf(FieldName);
+}
+
+QString TGridDisplayModel::FieldNameAt(int Column) const
+{
+    const TField *field = FSource->FieldAt(Column);
+    return field ? field->FieldName() : QString();
+}
+
+void TGridDisplayModel::SetFieldEditor(const QString &FieldName, const QString &EditorItemName)
+{
+    FFieldEditors.insert(FieldName, EditorItemName);
+    RebuildColumns();
+}
+
+void TGridDisplayModel::RebuildColumns()
+{
+    FColumns.assign(size_t(FSource->columnCount()), TColumnInfo());
+    for (int column = 0; column < int(FColumns.size()); ++column) {
+        const TField *field = FSource->FieldAt(column);
+        TColumnInfo &info = FColumns[size_t(column)];
+        const QString editorName = FFieldEditors.value(field->FieldName());
+        if (!editorName.isEmpty() && DataModuleMain)
+            info.Editor = DataModuleMain->cxEditRepository.Find(editorName);
+        info.IsPrice = !FPriceField.isEmpty() && field->FieldName() == FPriceField;
+        info.IsBoolean = field->DataType() == ftBoolean;
+        info.IsNumber = field->DataType() == ftInteger || field->DataType() == ftLargeInt ||
+                        field->DataType() == ftFloat || field->DataType() == ftSingle;
+    }
+}
+
+const TGridDisplayModel::TColumnInfo *TGridDisplayModel::Column(int Index) const
+{
+    return Index >= 0 && Index < int(FColumns.size()) ? &FColumns[size_t(Index)] : nullptr;
+}
+
+const TEditRepositoryItem *TGridDisplayModel::FieldEditor(int Column) const
+{
+    const TColumnInfo *info = this->Column(Column);
+    return info ? info->Editor : nullptr;
+}
+
+QVariant TGridDisplayModel::DisplayValue(const TColumnInfo &Info, const QVariant &Value) const
+{
+    if (Info.IsPrice)
+        return PriceDisplayText(Value);
+    if (Info.IsBoolean)
+        return QVariant();
+    if (Info.Editor)
+        return EditorItemText(*Info.Editor, Value);
+    return PlainValueText(Value);
+}
+
+QVariant TGridDisplayModel::Decoration(const TColumnInfo &Info, const QVariant &Value) const
+{
+    if (!Info.Editor || Info.Editor->Kind != TEditItemKind::ImageComboBox)
+        return {};
+    const QImage *image = ImageComboPicture(*Info.Editor, Value);
+    return image ? QVariant(*image) : QVariant();
+}
+
+QVariant TGridDisplayModel::data(const QModelIndex &Index, int Role) const
+{
+    const TColumnInfo *info = Column(Index.column());
+    if (!info || !Index.isValid())
+        return QIdentityProxyModel::data(Index, Role);
+    const bool isLink = info->Editor && info->Editor->Kind == TEditItemKind::HyperLink;
+    const bool isPicture = info->Editor && info->Editor->Kind == TEditItemKind::Image;
+    switch (Role) {
+    case Qt::DisplayRole:
+        if (isPicture)
+            return {};
+        return DisplayValue(*info, QIdentityProxyModel::data(Index, Qt::EditRole));
+    case Qt::DecorationRole:
+        return Decoration(*info, QIdentityProxyModel::data(Index, Qt::EditRole));
+    case Qt::CheckStateRole:
+        if (!info->IsBoolean)
+            return {};
+        return QIdentityProxyModel::data(Index, Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (info->IsNumber && !info->Editor && !info->IsPrice)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        return isLink ? QVariant(QColor(Qt::blue)) : QVariant();
+    case Qt::FontRole:
+        if (isLink) {
+            QFont font;
+            font.setUnderline(true);
+            return font;
+        }
+        return {};
+    case SortRole:
+        if (isPicture)
+            return {};
+        if (info->Editor && info->Editor->Kind == TEditItemKind::LookupComboBox)
+            return DisplayValue(*info, QIdentityProxyModel::data(Index, Qt::EditRole));
+        return QIdentityProxyModel::data(Index, Qt::EditRole);
+    case LinkRole:
+        return isLink;
+    default:
+        return QIdentityProxyModel::data(Index, Role);
+    }
+}
+
+QPixmap TGridDisplayModel::Picture(int Row, int Column, const QSize &Bounds)
+{
+    const std::optional<qint64> key = DataSet()->RowKey(Row);
+    if (!key)
+        return {};
+    return FPictures.Picture(*key, Bounds, [this, Row, Column] {
+        return DataSet()->RowValue(Row, Column).toByteArray();
+    });
+}
+
+void TGridDisplayModel::ForgetPictures(int First, int Last)
+{
+    if (Last - First >= PictureInvalidateLimit) {
+        FPictures.Clear();
+        return;
+    }
+    for (int row = First; row <= Last; ++row) {
+        if (const std::optional<qint64> key = DataSet()->RowKey(row))
+            FPictures.Invalidate(*key);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The values of a data source as the views show them: each field with its editor item of
+// the database module's repository (dictionary names, flags, rating pictures, links, track
+// lengths, Booleans as check marks) and the price with the currency symbol. One model per
+// data source, shared by the views on it, with the cache of its decoded pictures.
+
+#include "ui/widgets/grid/TPictureCache.h"
+
+#include <QHash>
+#include <QIdentityProxyModel>
+#include <vector>
+
+class TDataSet;
+class TDataSetModel;
+struct TEditRepositoryItem;
+
+class TGridDisplayModel : public QIdentityProxyModel
+{
+    Q_OBJECT
+public:
+    enum TRole : int {
+        // The value the views sort and group by: the shown name of a lookup, else the value.
+        SortRole = Qt::UserRole + 20,
+        // True for hyperlinks (opened by a click).
+        LinkRole
+    };
+
+    explicit TGridDisplayModel(TDataSetModel *Source, QObject *Parent = nullptr);
+
+    TDataSetModel *DataSource() const { return FSource; }
+    TDataSet *DataSet() const;
+    int ColumnOf(const QString &FieldName) const;
+    QString FieldNameAt(int Column) const;
+
+    // The editor item (by its repository name) that shows a field's values.
+    void SetFieldEditor(const QString &FieldName, const QString &EditorItemName);
+    const TEditRepositoryItem *FieldEditor(int Column) const;
+    // The field shown as a price (currency symbol in front).
+    void SetPriceField(const QString &FieldName) { FPriceField = FieldName; }
+
+    QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
+
+    // The picture of a data row's field fitted into Bounds, decoded on demand (null until
+    // ready: PictureReady follows).
+    QPixmap Picture(int Row, int Column, const QSize &Bounds);
+    TPictureCache &Pictures() { return FPictures; }
+
+private:
+    struct TColumnInfo
+    {
+        const TEditRepositoryItem *Editor = nullptr;
+        bool IsPrice = false;
+        bool IsBoolean = false;
+        bool IsNumber = false;
+    };
+    void RebuildColumns();
+    const TColumnInfo *Column(int Index) const;
+    QVariant DisplayValue(const TColumnInfo &Info, const QVariant &Value) const;
+    QVariant Decoration(const TColumnInfo &Info, const QVariant &Value) const;
+    void ForgetPictures(int First, int Last);
+
+    TDataSetModel *FSource;
+    QHash<QString, QString> FFieldEditors;
+    QString FPriceField;
+    std::vector<TColumnInfo> FColumns;
+    TPictureCache FPictures;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// A table view: one column per visible item in item order, sortable on several levels by
+// clicking the headers (Shift adds a level, Ctrl removes one), columns the user shows, hides,
+// moves and sizes, and grouping by any column through the group-by box above the table.
+// Column widths follow the items' widths, scaled to fill the view's width.
+
+#include "ui/widgets/grid/TGridView.h"
+#include "ui/widgets/grid/TGroupingProxyModel.h"
+
+class TGridGroupByBox;
+class TTableTree;
+
+class TGridTableView : public TGridView
+{
+    Q_OBJECT
+public:
+    TGridTableView(const QString &Name, TGridDisplayModel &Display, QWidget *Parent = nullptr);
+    ~TGridTableView() override;
+
+    QAbstractItemView *ItemView() const override;
+    TGridGroupByBox *GroupByBox() const { return FGroupByBox; }
+    TGroupingProxyModel &Grouping() { return FGrouping; }
+    bool Grouped() const;
+
+    // Groups stay expanded (the user cannot collapse them).
+    void SetGroupsAlwaysExpanded(bool Value) { FAlwaysExpanded = Value; }
+    // The count text each group row shows; empty: none.
+    void SetGroupSummary(TGroupingProxyModel::TSummaryText Summary);
+    // Enter on a record activates it (as a double click does).
+    void SetEnterActivates(bool Value) { FEnterActivates = Value; }
+    void SetRibbonColors(const QColor &Background, const QColor &Text) override;
+
+    // Grouping and sorting by item, as the header menu and the group-by box do it.
+    void GroupBy(const QString &ItemName);
+    void Ungroup(const QString &ItemName);
+    // Sorts by one item alone (Add: as the next level; an item already sorted turns order).
+    void SortBy(const QString &ItemName, bool Add);
+    void SetItemSorting(const QString &ItemName, int SortIndex, bool Descending);
+    void ClearSorting();
+
+protected:
+    void ApplyItems() override;
+    int RowOfViewIndex(const QModelIndex &Index) const override;
+    QModelIndex ViewIndexOfRow(int Row) const override;
+
+private:
+    friend class TTableTree;
+    friend class TTableHeader;
+
+    void UseModel(QAbstractItemModel *Model);
+    void GroupingReset();
+    void FitColumns();
+    void ColumnsMoved();
+    void ColumnResized(int LogicalIndex, int NewSize);
+    void HeaderClicked(int LogicalIndex);
+    void HeaderMenu(const QPoint &Pos);
+    void UpdateGroupByBox();
+    void UpdateSortIndicator();
+    TGridItem *ItemOfColumn(int Column);
+    void Renumber();
+
+    TTableTree *FTree;
+    TGridGroupByBox *FGroupByBox;
+    TGroupingProxyModel FGrouping;
+    bool FAlwaysExpanded = false;
+    bool FEnterActivates = false;
+    bool FApplying = false;
+    QMetaObject::Connection FGroupingReset;
+};

@@ -1,0 +1,424 @@
+#include "ui/widgets/grid/TGridView.h"
+
+#include "core/db/TDataSet.h"
+#include "core/db/TDataSetModel.h"
+#include "core/uRegistry.h"
+#include "ui/widgets/grid/TGridCustomizationDialog.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridFilterBox.h"
+
+#include <QAbstractItemView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString LayoutValueName = QStringLiteral("Layout");
+
+} // namespace
+
+void PaintNoDataText(QWidget *Viewport, const QString &Text)
+{
+    if (Text.trimmed().isEmpty())
+        return;
+    QPainter painter(Viewport);
+    painter.setPen(Viewport->palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(Viewport->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, Text);
+}
+
+TGridView::TGridView(const QString &Name, TGridDisplayModel &Display, QWidget *Parent)
+    : QWidget(Parent), FName(Name), FDisplay(Display), FRows(FFilter), FLayout(new QVBoxLayout(this)),
+      FFilterBox(new TGridFilterBox(this))
+{
+    setObjectName(Name);
+    FRows.setSourceModel(&FDisplay);
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->setSpacing(0);
+    FLayout->addWidget(FFilterBox);
+    FFilterBox->hide();
+
+    connect(&FFilter, &TFilterCriteria::Changed, this, &TGridView::UpdateFilterBox);
+    connect(FFilterBox, &TGridFilterBox::ActiveToggled, &FFilter, &TFilterCriteria::SetActive);
+    connect(FFilterBox, &TGridFilterBox::ClearClicked, this, [this] {
+        FFilter.Clear();
+        FFilter.SetActive(false);
+    });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&FRows, signal, this, [this] { emit DataChanged(this); });
+    connect(&FRows, &QAbstractItemModel::modelReset, this, [this] {
+        emit DataChanged(this);
+        FocusFromDataSet();
+    });
+    connect(&FRows, &QAbstractItemModel::layoutChanged, this, [this] { emit DataChanged(this); });
+    connect(FDisplay.DataSource(), &TDataSetModel::CurrentRowChanged, this, &TGridView::FollowDataSet);
+}
+
+TGridView::~TGridView() = default;
+
+TDataSet *TGridView::DataSet() const
+{
+    return FDisplay.DataSet();
+}
+
+TGridItem &TGridView::AddItem(const QString &FieldName, TGridItemKind Kind)
+{
+    TGridItem item;
+    item.Name = FName + FieldName;
+    item.FieldName = FieldName;
+    item.Kind = Kind;
+    FItems.push_back(item);
+    return FItems.back();
+}
+
+TGridItem *TGridView::FindItem(const QString &ItemName)
+{
+    for (TGridItem &item : FItems) {
+        if (item.Name == ItemName)
+            return &item;
+    }
+    return nullptr;
+}
+
+TGridItem *TGridView::FindItemByFieldName(const QString &FieldName)
+{
+    for (TGridItem &item : FItems) {
+        if (!item.FieldName.isEmpty() && item.FieldName == FieldName)
+            return &item;
+    }
+    return nullptr;
+}
+
+QString TGridView::ItemCaption(const TGridItem &Item) const
+{
+    const int column = FDisplay.ColumnOf(Item.FieldName);
+    if (column < 0)
+        return Item.FieldName;
+    return FDisplay.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+void TGridView::ItemsChanged()
+{
+    std::vector<TGridSortKey> keys;
+    std::vector<const TGridItem *> grouped, sorted;
+    for (const TGridItem &item : FItems) {
+        if (item.GroupIndex >= 0)
+            grouped.push_back(&item);
+        else if (item.SortIndex >= 0)
+            sorted.push_back(&item);
+    }
+    std::stable_sort(grouped.begin(), grouped.end(),
+                     [](const TGridItem *A, const TGridItem *B) { return A->GroupIndex < B->GroupIndex; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TGridItem *A, const TGridItem *B) { return A->SortIndex < B->SortIndex; });
+    for (const auto *list : {&grouped, &sorted}) {
+        for (const TGridItem *item : *list) {
+            const int column = FDisplay.ColumnOf(item->FieldName);
+            if (column >= 0)
+                keys.push_back({column, item->SortDescending});
+        }
+    }
+    // Sorting needs every row: a partly fetched data source is read to its end first.
+    if (!keys.empty()) {
+        while (FDisplay.canFetchMore(QModelIndex()))
+            FDisplay.fetchMore(QModelIndex());
+    }
+    bool sameKeys = keys.size() == FRows.SortKeys().size();
+    for (size_t i = 0; sameKeys && i < keys.size(); ++i)
+        sameKeys = keys[i].Column == FRows.SortKeys()[i].Column && keys[i].Descending == FRows.SortKeys()[i].Descending;
+    if (!sameKeys)
+        FRows.SetSortKeys(keys);
+    ApplyItems();
+    UpdateFilterBox();
+}
+
+int TGridView::RowCount() const
+{
+    return FRows.rowCount();
+}
+
+int TGridView::RowOfViewIndex(const QModelIndex &Index) const
+{
+    return Index.isValid() ? Index.row() : -1;
+}
+
+QModelIndex TGridView::ViewIndexOfRow(int Row) const
+{
+    return Row >= 0 && ItemView()->model() ? ItemView()->model()->index(Row, 0) : QModelIndex();
+}
+
+int TGridView::FocusedRow() const
+{
+    return RowOfViewIndex(ItemView()->currentIndex());
+}
+
+int TGridView::FocusedRecord() const
+{
+    const int row = FocusedRow();
+    if (row < 0)
+        return -1;
+    return FRows.mapToSource(FRows.index(row, 0)).row();
+}
+
+bool TGridView::FocusRecord(int Record)
+{
+    const QModelIndex row = FRows.mapFromSource(FDisplay.index(Record, 0));
+    const QModelIndex index = ViewIndexOfRow(row.isValid() ? row.row() : -1);
+    if (!index.isValid())
+        return false;
+    ItemView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+    return true;
+}
+
+bool TGridView::CanGoNext() const
+{
+    const int row = FocusedRow();
+    return row >= 0 && (row < FRows.rowCount() - 1 || FRows.canFetchMore(QModelIndex()));
+}
+
+bool TGridView::CanGoPrior() const
+{
+    return FocusedRow() > 0;
+}
+
+bool TGridView::GoBy(int Step)
+{
+    const int row = FocusedRow();
+    if (row < 0)
+        return false;
+    const int target = row + Step;
+    if (target >= FRows.rowCount() && FRows.canFetchMore(QModelIndex()))
+        FRows.fetchMore(QModelIndex());
+    if (target < 0 || target >= FRows.rowCount())
+        return false;
+    const QModelIndex index = ViewIndexOfRow(target);
+    if (!index.isValid())
+        return false;
+    ItemView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+    return true;
+}
+
+bool TGridView::GoNext()
+{
+    return GoBy(1);
+}
+
+bool TGridView::GoPrior()
+{
+    return GoBy(-1);
+}
+
+QList<int> TGridView::SelectedRecords() const
+{
+    QList<int> rows;
+    const QModelIndexList selected = ItemView()->selectionModel()->selectedIndexes();
+    for (const QModelIndex &index : selected) {
+        if (index.column() != 0)
+            continue;
+        const int row = RowOfViewIndex(index);
+        if (row >= 0)
+            rows << row;
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QList<int> records;
+    records.reserve(rows.size());
+    for (int row : rows)
+        records << FRows.mapToSource(FRows.index(row, 0)).row();
+    return records;
+}
+
+void TGridView::SelectAll()
+{
+    ItemView()->selectAll();
+}
+
+void TGridView::ClearSelection()
+{
+    ItemView()->clearSelection();
+}
+
+void TGridView::SetNoDataText(const QString &Text)
+{
+    FNoDataText = Text;
+    ItemView()->viewport()->update();
+}
+
+void TGridView::SetRibbonColors(const QColor &Background, const QColor &Text)
+{
+    QPalette palette = FFilterBox->palette();
+    palette.setColor(QPalette::Window, Background);
+    palette.setColor(QPalette::WindowText, Text);
+    FFilterBox->setPalette(palette);
+}
+
+void TGridView::ApplyLanguage()
+{
+    FFilterBox->ApplyLanguage();
+    UpdateFilterBox();
+    ApplyItems();
+}
+
+void TGridView::AttachItemView(QWidget *Content)
+{
+    FLayout->insertWidget(0, Content, 1);
+    ItemViewModelChanged();
+}
+
+void TGridView::ItemViewModelChanged()
+{
+    disconnect(FCurrentConnection);
+    FCurrentConnection = connect(ItemView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                                 [this](const QModelIndex &Current) { OnCurrentChanged(Current); });
+    FocusFromDataSet();
+}
+
+void TGridView::ShowPopupMenu(const QPoint &GlobalPos)
+{
+    if (FPopupMenu)
+        FPopupMenu->popup(GlobalPos);
+}
+
+void TGridView::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    FocusFromDataSet();
+    const QModelIndex current = ItemView()->currentIndex();
+    if (current.isValid())
+        ItemView()->scrollTo(current);
+}
+
+void TGridView::OnCurrentChanged(const QModelIndex &Current)
+{
+    const int row = RowOfViewIndex(Current);
+    if (row < 0)
+        return; // a group row: no record
+    const int record = FRows.mapToSource(FRows.index(row, 0)).row();
+    if (record < 0 || record == FLastRecord)
+        return;
+    const int previous = FLastRecord;
+    FLastRecord = record;
+    if (!FFollowing && DataSet()->RecNo() != record) {
+        FFollowing = true;
+        DataSet()->GotoRow(record);
+        FFollowing = false;
+    }
+    emit FocusedRecordChanged(this, previous, record);
+}
+
+void TGridView::FollowDataSet(int Record)
+{
+    if (FFollowing || Record < 0 || Record == FocusedRecord())
+        return;
+    FFollowing = true;
+    FocusRecord(Record);
+    FFollowing = false;
+}
+
+void TGridView::FocusFromDataSet()
+{
+    if (!ItemView() || !DataSet()->Active())
+        return;
+    FLastRecord = -1;
+    const int record = DataSet()->RecNo();
+    if (record >= 0 && record != FocusedRecord())
+        FollowDataSet(record);
+    else if (record >= 0)
+        FLastRecord = record;
+}
+
+void TGridView::UpdateFilterBox()
+{
+    QStringList parts;
+    for (const TFilterCriterion &criterion : FFilter.Items()) {
+        const TGridItem *item = FindItem(criterion.ItemName);
+        const QString caption = item ? ItemCaption(*item) : criterion.FieldName;
+        const QString operatorText = criterion.Operator == TFilterOperator::Like ? QStringLiteral("like")
+                                                                                  : QStringLiteral("=");
+        parts << QStringLiteral("(%1 %2 %3)").arg(caption, operatorText, criterion.DisplayText);
+    }
+    FFilterBox->SetFilter(parts.join(QStringLiteral(" AND ")), FFilter.Active());
+    FFilterBox->setVisible(!FFilter.IsEmpty());
+}
+
+QByteArray TGridView::LayoutData() const
+{
+    QJsonArray items;
+    for (const TGridItem &item : FItems) {
+        QJsonObject entry;
+        entry.insert(QStringLiteral("Name"), item.Name);
+        entry.insert(QStringLiteral("Visible"), item.Visible);
+        entry.insert(QStringLiteral("Width"), item.Width);
+        entry.insert(QStringLiteral("SortIndex"), item.SortIndex);
+        entry.insert(QStringLiteral("SortDescending"), item.SortDescending);
+        entry.insert(QStringLiteral("GroupIndex"), item.GroupIndex);
+        items.append(entry);
+    }
+    QJsonObject layout;
+    layout.insert(QStringLiteral("Items"), items);
+    return QJsonDocument(layout).toJson(QJsonDocument::Compact);
+}
+
+bool TGridView::SetLayoutData(const QByteArray &Data)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(Data);
+    if (!document.isObject())
+        return false;
+    const QJsonArray stored = document.object().value(QStringLiteral("Items")).toArray();
+    std::vector<TGridItem> items;
+    std::vector<bool> taken(FItems.size(), false);
+    for (const QJsonValue &value : stored) {
+        const QJsonObject entry = value.toObject();
+        const QString name = entry.value(QStringLiteral("Name")).toString();
+        for (size_t i = 0; i < FItems.size(); ++i) {
+            if (taken[i] || FItems[i].Name != name)
+                continue;
+            TGridItem item = FItems[i];
+            item.Visible = entry.value(QStringLiteral("Visible")).toBool() && (item.Visible || item.Customizable);
+            item.Width = entry.value(QStringLiteral("Width")).toInt(item.Width);
+            item.SortIndex = entry.value(QStringLiteral("SortIndex")).toInt(-1);
+            item.SortDescending = entry.value(QStringLiteral("SortDescending")).toBool();
+            item.GroupIndex = entry.value(QStringLiteral("GroupIndex")).toInt(-1);
+            items.push_back(item);
+            taken[i] = true;
+            break;
+        }
+    }
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        if (taken[i])
+            continue;
+        TGridItem item = FItems[i];
+        item.Visible = false;
+        item.SortIndex = -1;
+        item.GroupIndex = -1;
+        items.push_back(item);
+    }
+    FItems = std::move(items);
+    ItemsChanged();
+    return true;
+}
+
+void TGridView::StoreLayout(const QString &Key) const
+{
+    RegistryWriteBinary(HKEY_CURRENT_USER, Key + FName, LayoutValueName, LayoutData());
+}
+
+bool TGridView::RestoreLayout(const QString &Key)
+{
+    const QByteArray data = RegistryReadBinary(HKEY_CURRENT_USER, Key + FName, LayoutValueName);
+    return !data.isEmpty() && SetLayoutData(data);
+}
+
+void TGridView::Customize()
+{
+    TGridCustomizationDialog dialog(FItems, [this](const TGridItem &Item) { return ItemCaption(Item); }, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FItems = dialog.Result();
+    ItemsChanged();
+}

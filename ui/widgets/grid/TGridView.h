@@ -1,0 +1,133 @@
+#pragma once
+// One view of the grid over a data source: its items (fields shown as card rows or table
+// columns), its own filter and sort order (a proxy over the shared display model), the
+// focused record, which the data set's current row follows both ways, the selection, and
+// its stored layout. Read-only. Card and table views derive from it.
+
+#include "ui/widgets/grid/TFilterCriteria.h"
+#include "ui/widgets/grid/TGridItem.h"
+#include "ui/widgets/grid/TGridViewProxy.h"
+
+#include <vector>
+
+#include <QColor>
+#include <QWidget>
+
+class QAbstractItemView;
+class QMenu;
+class QVBoxLayout;
+class TDataSet;
+class TGridDisplayModel;
+class TGridFilterBox;
+
+class TGridView : public QWidget
+{
+    Q_OBJECT
+public:
+    TGridView(const QString &Name, TGridDisplayModel &Display, QWidget *Parent = nullptr);
+    ~TGridView() override;
+
+    const QString &Name() const { return FName; }
+    TGridDisplayModel &Display() const { return FDisplay; }
+    TDataSet *DataSet() const;
+
+    // --- items, in their order ---
+    std::vector<TGridItem> &Items() { return FItems; }
+    const std::vector<TGridItem> &Items() const { return FItems; }
+    // Adds an item bound to FieldName, named Name() + FieldName.
+    TGridItem &AddItem(const QString &FieldName, TGridItemKind Kind = TGridItemKind::Data);
+    TGridItem *FindItem(const QString &ItemName);
+    // The first item bound to FieldName (exact, case-sensitive); nullptr when none.
+    TGridItem *FindItemByFieldName(const QString &FieldName);
+    // The caption of an item: its field's label.
+    QString ItemCaption(const TGridItem &Item) const;
+    // Shows the items again after their visibility, order, sizes or sorting changed.
+    void ItemsChanged();
+
+    // --- filter and rows ---
+    TFilterCriteria &Filter() { return FFilter; }
+    TGridViewProxy &Rows() { return FRows; }
+    // Rows the view shows after filtering.
+    int RowCount() const;
+
+    // --- focus and selection (records are rows of the data set) ---
+    // The focused record; -1 when none.
+    int FocusedRecord() const;
+    bool FocusRecord(int Record);
+    bool CanGoNext() const;
+    bool CanGoPrior() const;
+    // Moves the focus to the next (prior) record in the view's order; false when it did not.
+    bool GoNext();
+    bool GoPrior();
+    // The selected records, in the view's order.
+    QList<int> SelectedRecords() const;
+    void SelectAll();
+    void ClearSelection();
+
+    // --- look ---
+    void SetNoDataText(const QString &Text);
+    const QString &NoDataText() const { return FNoDataText; }
+    // The colours of the ribbon's theme, used by the filter box (and by some views).
+    virtual void SetRibbonColors(const QColor &Background, const QColor &Text);
+    void SetPopupMenu(QMenu *Menu) { FPopupMenu = Menu; }
+    void ApplyLanguage();
+
+    // --- layout: visible items, their order, widths, sorting and grouping (no filter) ---
+    // Stored under Key + Name().
+    void StoreLayout(const QString &Key) const;
+    // False, with the design kept, when nothing is stored. Items the stored layout lacks
+    // become hidden; stored items the view lacks are ignored.
+    bool RestoreLayout(const QString &Key);
+    QByteArray LayoutData() const;
+    bool SetLayoutData(const QByteArray &Data);
+
+    // Opens the dialog where the user shows, hides and moves the items.
+    void Customize();
+
+    // The widget that shows the records (for focusing and tests).
+    virtual QAbstractItemView *ItemView() const = 0;
+
+signals:
+    void FocusedRecordChanged(TGridView *View, int PreviousRecord, int NewRecord);
+    // Rows were added, removed, filtered or reordered.
+    void DataChanged(TGridView *View);
+    // Double click on a record, or Enter.
+    void RecordActivated(TGridView *View);
+
+protected:
+    // Shows Items() in the item view.
+    virtual void ApplyItems() = 0;
+    // Row of Rows() of a view index, and back; -1 / invalid when none.
+    virtual int RowOfViewIndex(const QModelIndex &Index) const;
+    virtual QModelIndex ViewIndexOfRow(int Row) const;
+    // Called once the subclass has created its item view.
+    void AttachItemView(QWidget *Content);
+    void ShowPopupMenu(const QPoint &GlobalPos);
+    void ItemViewModelChanged();
+    void showEvent(QShowEvent *Event) override;
+    // Focuses the data set's current record (after the rows were rebuilt).
+    void FocusFromDataSet();
+
+private:
+    void OnCurrentChanged(const QModelIndex &Current);
+    void FollowDataSet(int Record);
+    void UpdateFilterBox();
+    bool GoBy(int Step);
+    int FocusedRow() const;
+
+    QString FName;
+    TGridDisplayModel &FDisplay;
+    std::vector<TGridItem> FItems;
+    TFilterCriteria FFilter;
+    TGridViewProxy FRows;
+    QVBoxLayout *FLayout;
+    TGridFilterBox *FFilterBox;
+    QString FNoDataText;
+    QMenu *FPopupMenu = nullptr;
+    int FLastRecord = -1;
+    bool FFollowing = false;
+    QMetaObject::Connection FCurrentConnection;
+};
+
+// Paints Text centred in a view's empty viewport (the no-data text).
+void PaintNoDataText(QWidget *Viewport, const QString &Text);

@@ -1,0 +1,42 @@
+#pragma once
+// The rows one view shows: the rows of its data source that pass the view's filter, in the
+// view's sort order (several levels, each ascending or descending).
+
+#include <vector>
+
+#include <QSortFilterProxyModel>
+
+class TFilterCriteria;
+
+struct TGridSortKey
+{
+    int Column = -1;
+    bool Descending = false;
+};
+
+class TGridViewProxy : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    TGridViewProxy(TFilterCriteria &Criteria, QObject *Parent = nullptr);
+
+    // Empty keys: the rows keep the order of the data source.
+    void SetSortKeys(const std::vector<TGridSortKey> &Keys);
+    const std::vector<TGridSortKey> &SortKeys() const { return FSortKeys; }
+
+    // Compares two values of one column as the views order them: NULL first, numbers and
+    // dates by value, texts without regard to letter case.
+    static int CompareValues(const QVariant &A, const QVariant &B);
+
+protected:
+    bool filterAcceptsRow(int SourceRow, const QModelIndex &SourceParent) const override;
+    bool lessThan(const QModelIndex &Left, const QModelIndex &Right) const override;
+
+private:
+    void CriteriaChanged();
+
+    TFilterCriteria &FCriteria;
+    // Source column of each criterion, in the criteria's order.
+    std::vector<int> FCriterionColumns;
+    std::vector<TGridSortKey> FSortKeys;
+};
