@@ -5,7 +5,6 @@
 #include "core/uDialogs.h"
 #include "core/uFormat.h"
 #include "core/uMessages.h"
-#include "core/uRegistry.h"
 #include "core/uSplashStatus.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
@@ -17,7 +16,6 @@
 #include "ui/uThemes.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonLayoutStore.h"
-#include "ui/widgets/ribbon/TRibbonTab.h"
 
 #include <dlfcn.h>
 
@@ -129,6 +127,18 @@ private:
     int FNumIndex = -1;
     int FScrollIndex = -1;
 };
+
+// Background and text colours of a panel; disabled texts (lock keys that are off) between the two.
+void SetPanelColors(QWidget *Panel, const QColor &Background, const QColor &Text)
+{
+    QPalette palette = Panel->palette();
+    palette.setColor(QPalette::Window, Background);
+    palette.setColor(QPalette::WindowText, Text);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     QColor((Text.red() + Background.red()) / 2, (Text.green() + Background.green()) / 2,
+                            (Text.blue() + Background.blue()) / 2));
+    Panel->setPalette(palette);
+}
 
 QLabel *MakePanelLabel(const QString &Name, QWidget *Parent)
 {
@@ -607,13 +617,9 @@ void TKRVMainForm::ApplyRibbonTheme(int Theme, int Accent)
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, StyleRibbonBackground.Color);
     setPalette(windowPalette);
-    // Panels on the window's colour take the theme's text colour too.
-    for (QWidget *panel : {pnlQuickFilter, static_cast<QWidget *>(statusBar())}) {
-        QPalette themed = panel->palette();
-        themed.setColor(QPalette::Window, StyleRibbonBackground.Color);
-        themed.setColor(QPalette::WindowText, StyleRibbonBackground.TextColor);
-        panel->setPalette(themed);
-    }
+    SetPanelColors(pnlQuickFilter, StyleRibbonBackground.Color, StyleRibbonBackground.TextColor);
+    // The status bar has the look of the ribbon's pages.
+    SetPanelColors(statusBar(), Ribbon->Skin().BodyBottom, Ribbon->Skin().Text);
     // The details pane stays white under every theme.
     QPalette white = pnlExtraInfo->palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -165,8 +165,8 @@ private slots:
         FinalizeGlobals();
     }
 
-    // Geometry, pane side and size, view and thumbnail size set by the user come back after
-    // a restart, through the settings store.
+    // Geometry, pane side and size, view, thumbnail size and the ribbon set by the user come
+    // back after a restart, through the settings store.
     void layoutRoundTrip()
     {
         MainFormLeft = 40;
@@ -206,6 +206,7 @@ private slots:
             Action(form, "actShelveView")->trigger();
             form.Commands->ThumbSizeGroup->actions().at(0)->trigger();
             QCOMPARE(ThumbSize, 0);
+            form.Ribbon->SetMinimized(true);
             QVERIFY(form.close());
         }
         QCOMPARE(MainFormLeft, 60);
@@ -222,6 +223,7 @@ private slots:
         QCOMPARE(form.PaneLocation(), iplTop);
         QCOMPARE(CheckedViewActions(form), QStringList{"actShelveView"});
         QCOMPARE(CheckedThumbSize(form), 0);
+        QVERIFY(form.Ribbon->IsMinimized());
         ShowAndWait(form);
         QTRY_COMPARE(form.pnlExtraInfo->height(), 262);
     }
