@@ -16,7 +16,7 @@
 namespace {
 
 // Rows read per step while the data sets are read in the background.
-constexpr int BackgroundFetchRows = 2000;
+constexpr int BackgroundFetchRows = 1000;
 // Picture rows of the thumbnail and shelf views per thumbnail size, in text lines.
 constexpr int ThumbSizeLines[] = {5, 10, 15};
 const QColor SkyBlue(166, 202, 240);
