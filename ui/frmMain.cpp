@@ -11,10 +11,13 @@
 #include "core/windows/frmDebug.h"
 #include "core/windows/frmSplash.h"
 #include "lookup/uInfoGrabber.h"
+#include "ui/frmDetails.h"
 #include "ui/frmMainCommands.h"
 #include "ui/uServiceUpdate.h"
 #include "ui/uThemes.h"
 #include "ui/widgets/ribbon/TRibbon.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridView.h"
 #include "ui/widgets/ribbon/TRibbonLayoutStore.h"
 
 #include <dlfcn.h>
@@ -26,9 +29,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -38,7 +41,6 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 
@@ -448,27 +450,30 @@ void TKRVMainForm::CreateComponents()
     pnlQuickFilter->setAutoFillBackground(true);
     pnlQuickFilter->hide();
     gridLayout->addWidget(pnlQuickFilter);
-    GridMain = new QTableView(pnlGridArea);
-    GridMain->setObjectName(QStringLiteral("GridMain"));
-    GridMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridMain->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    GridMain->verticalHeader()->hide();
-    GridMain->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(GridMain, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &Pos) { Commands->rpmGrid->popup(GridMain->viewport()->mapToGlobal(Pos)); });
+    GridMain = new TGridMain(*DataModuleMain, pnlGridArea);
+    GridMain->SetPopupMenu(Commands->rpmGrid);
     gridLayout->addWidget(GridMain, 1);
+    connect(GridMain, &TGridMain::DataChanged, this, &TKRVMainForm::UpdateItemCount);
+    connect(GridMain, &TGridMain::FocusedViewChanged, this, &TKRVMainForm::UpdateItemCount);
+    // The details follow the focus in every release view; the tracks view has no release card.
+    connect(GridMain, &TGridMain::FocusedRecordChanged, this, [this](TGridView *View, int Previous, int New) {
+        if (View != GridMain->View(mvTracks))
+            GridMainDBThumbViewFocusedRecordChanged(Previous, New);
+    });
+    connect(GridMain, &TGridMain::RecordActivated, this,
+            [this] { Commands->Action(QStringLiteral("actEditItem"))->trigger(); });
 
     auto *pane = new TDetailsPane(pnlMain);
     pane->setAutoFillBackground(true);
     auto *paneLayout = new QVBoxLayout(pane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
+    FrameDetails = new TDetailsFrame(*DataModuleMain, pane);
+    paneLayout->addWidget(FrameDetails);
     pnlExtraInfo = pane;
     splDetails = new TDetailsSplitter(mainLayout, pnlGridArea, pane);
     splDetails->OnMoved = [this] { splDetailsMoved(); };
 
     CreateStatusBar();
-    SwitchView(mvThumbs);
 }
 
 void TKRVMainForm::CreateStatusBar()
@@ -537,6 +542,8 @@ void TKRVMainForm::FormCreate()
     Ribbon->SetDocumentName(QFileInfo(DBPath).fileName());
     Ribbon->SetActiveTab(Ribbon->FindTab(QStringLiteral("rtGeneral")));
     OpenCollection();
+    // The details show the release the thumbnail view starts on; the picture waits for a focus.
+    GridMainDBThumbViewFocusedRecordChanged(GridMain->View(mvThumbs)->FocusedRecord(), -1);
 }
 
 void TKRVMainForm::LoadServiceDefinitions()
@@ -580,6 +587,7 @@ void TKRVMainForm::LoadLayout()
 {
     SplashStatus(Translate(QStringLiteral("cSSplashLoadingSettings")));
     LoadRibbonLayout(*Ribbon, LayoutKey(*this));
+    GridMain->RestoreLayouts(TGridMain::LayoutKey());
     move(MainFormLeft, MainFormTop);
     resize(MainFormWidth, MainFormHeight);
     FStartMaximized = MainFormMaximized;
@@ -607,6 +615,7 @@ void TKRVMainForm::LoadLayout()
 void TKRVMainForm::SaveLayout()
 {
     SaveRibbonLayout(*Ribbon, LayoutKey(*this));
+    GridMain->StoreLayouts(TGridMain::LayoutKey());
 }
 
 void TKRVMainForm::ApplyRibbonTheme(int Theme, int Accent)
@@ -620,22 +629,61 @@ void TKRVMainForm::ApplyRibbonTheme(int Theme, int Accent)
     SetPanelColors(pnlQuickFilter, StyleRibbonBackground.Color, StyleRibbonBackground.TextColor);
     // The status bar has the look of the ribbon's pages.
     SetPanelColors(statusBar(), Ribbon->Skin().BodyBottom, Ribbon->Skin().Text);
+    GridMain->SetRibbonColors(StyleRibbonBackground.Color, StyleRibbonBackground.TextColor);
     // The details pane stays white under every theme.
     QPalette white = pnlExtraInfo->palette();
     white.setColor(QPalette::Window, Qt::white);
     pnlExtraInfo->setPalette(white);
+    FrameDetails->SetBackgroundColor(Qt::white);
 }
 
 void TKRVMainForm::SwitchView(int View)
 {
-    FFocusedView = View;
-    TDataSetModel *model = View == mvTracks ? &DataModuleMain->dsTracksAll : &DataModuleMain->dsReleasesMain;
-    if (GridMain->model() != model) {
-        QItemSelectionModel *oldSelection = GridMain->selectionModel();
-        GridMain->setModel(model);
-        delete oldSelection;
-    }
+    TDataModuleMain &module = *DataModuleMain;
+    QComboBox *searchBy = Commands->edtSearchBy;
+    TDataSet *oldDataSet = GetViewDataSet(GridMain->FocusedView());
+    const TField *oldField = oldDataSet ? module.FindFieldByDisplayLabel(*oldDataSet, searchBy->currentText()) : nullptr;
+    const QString oldFieldName = oldField ? oldField->FieldName() : QString();
+
+    GridMain->SwitchView(GridMain->View(View));
+
+    TDataSet *dataSet = GetViewDataSet(GridMain->FocusedView());
+    QStringList labels = SearchableFieldLabels(*dataSet);
+    labels.sort(Qt::CaseInsensitive);
+    searchBy->clear();
+    searchBy->addItems(labels);
+    const TField *field = oldFieldName.isEmpty() ? nullptr : dataSet->FindField(oldFieldName);
+    if (!field)
+        field = dataSet->FindField(QStringLiteral("Artist"));
+    searchBy->setCurrentText(field ? field->DisplayLabel() : QString());
     actThumbSizeUpdate();
+}
+
+int TKRVMainForm::FocusedView() const
+{
+    return GridMain->ViewNumber(GridMain->FocusedView());
+}
+
+void TKRVMainForm::GridMainDBThumbViewFocusedRecordChanged(int PreviousRecord, int NewRecord)
+{
+    if (NewRecord >= 0 && NewRecord == PreviousRecord)
+        return;
+    TDataModuleMain &module = *DataModuleMain;
+    const TField *id = module.qReleasesMain.Active() ? module.qReleasesMain.FindField(QStringLiteral("ID")) : nullptr;
+    const int releaseId = id ? id->Value().toInt() : 0;
+    for (TDataSet *query : {&module.qReleaseInfo, &module.qTracksDetail, &module.qLargeImages, &module.qOtherPictures,
+                            &module.qMusiciansPerRelease}) {
+        query->SetParamValue(QStringLiteral("ReleaseId"), releaseId);
+        if (query->Active())
+            query->Refresh();
+    }
+    FrameDetails->GridTracksTableViewDataControllerDataChanged();
+    FrameDetails->SetLargePictureEnabled(NewRecord >= 0);
+}
+
+void TKRVMainForm::UpdateItemCount()
+{
+    StatusPanelItems->setText(GridMain->ItemCountText());
 }
 
 void TKRVMainForm::ViewCommand(int View)
@@ -651,11 +699,13 @@ void TKRVMainForm::actThumbSizeExecute()
     const int chosen = Commands->ThumbSizeGroup->actions().indexOf(Commands->ThumbSizeGroup->checkedAction());
     if (chosen >= 0)
         ThumbSize = chosen;
+    GridMain->ApplyThumbSize(ThumbSize);
 }
 
 void TKRVMainForm::actThumbSizeUpdate()
 {
-    const bool pictures = FFocusedView == mvThumbs || FFocusedView == mvShelve;
+    const int view = FocusedView();
+    const bool pictures = view == mvThumbs || view == mvShelve;
     Commands->Action(QStringLiteral("actThumbSize"))->setEnabled(pictures);
     Commands->ThumbSizeGroup->setEnabled(pictures);
 }

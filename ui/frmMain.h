@@ -17,9 +17,10 @@
 class QActionGroup;
 class QLabel;
 class QProgressBar;
-class QTableView;
 class TAppMessageEvent;
+class TDetailsFrame;
 class TDetailsSplitter;
+class TGridMain;
 class TKeyboardStatePanel;
 class TMainCommands;
 class TRibbon;
@@ -52,7 +53,8 @@ public:
     // Every text of the window from the language file (frmMainLanguage.cpp), and Qt's own
     // texts in the language's locale.
     void ApplyLanguage();
-    // Shows View in the grid; the view commands call it.
+    // Shows View (0 to 4) in the grid and fills the "search by" list with its searchable
+    // fields, keeping the chosen field where the new view has it ("Artist" otherwise).
     void SwitchView(int View);
 
     // The details pane's side and whether its splitter is closed.
@@ -60,7 +62,7 @@ public:
     bool IsPaneClosed() const;
     void SetPaneClosed(bool Closed);
     // The view the grid shows (0 to 4).
-    int FocusedView() const { return FFocusedView; }
+    int FocusedView() const;
 
     TRibbon *Ribbon = nullptr;
     std::unique_ptr<TMainCommands> Commands;
@@ -69,18 +71,14 @@ public:
     TDetailsSplitter *splDetails = nullptr;   // between the grid area and the details pane
     QWidget *pnlGridArea = nullptr;
     QWidget *pnlQuickFilter = nullptr;   // the A-Z panel, hidden until the quick filter shows it
-    QTableView *GridMain = nullptr;      // stands in for the grid of the five views
+    TGridMain *GridMain = nullptr;       // the five views
+    TDetailsFrame *FrameDetails = nullptr;
     QLabel *StatusPanelItems = nullptr;  // panel 0
     QWidget *StatusPanelProgress = nullptr;
     QProgressBar *StatusProgressBar = nullptr;
     QLabel *StatusPanelHint = nullptr;   // panel 3
     TKeyboardStatePanel *StatusPanelKeyboard = nullptr;
     TStyleRibbonBackground StyleRibbonBackground;
-
-signals:
-    // ApplyLanguage has set the window's texts; parts with texts of their own (views,
-    // details frame) take theirs now.
-    void LanguageApplied();
 
 public slots:
     // The splitter moved, was closed or reopened: FrameClosed and the pane's size.
@@ -109,6 +107,8 @@ private:
     void PlaceDetailsPane(TInfoPaneLocation Location);
     void ApplyPaneSize();
     void ViewCommand(int View);
+    void GridMainDBThumbViewFocusedRecordChanged(int PreviousRecord, int NewRecord);
+    void UpdateItemCount();
     void actThumbSizeExecute();
     void actThumbSizeUpdate();
     void actHelpExecute();
@@ -120,7 +120,6 @@ private:
     TInfoPaneLocation FPaneLocation = iplBottom;
     int FPaneHeight = 250;   // pane size at the bottom or top
     int FPaneWidth = 350;    // pane size at the right
-    int FFocusedView = mvThumbs;
     QString FDefinitionsError;   // logged once the window is the application's main window
 };
 

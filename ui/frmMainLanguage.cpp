@@ -6,7 +6,9 @@
 #include "core/dmMain.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "ui/frmDetails.h"
 #include "ui/frmMainCommands.h"
+#include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
@@ -179,10 +181,11 @@ void TKRVMainForm::ApplyLanguage()
         Commands->lSearch->setText(Translate(QStringLiteral("cSedtSearchKeyword")));
         Commands->lSearchBy->setText(Translate(QStringLiteral("cSedtSearchByKeyword")));
 
+        GridMain->ApplyLanguage();
+        FrameDetails->ApplyLanguage();
         ApplyScreenTips();
         FillSearchByList();
     }
-    emit LanguageApplied();
 }
 
 void TKRVMainForm::ApplyScreenTips()

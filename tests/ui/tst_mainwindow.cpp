@@ -9,7 +9,10 @@
 #include "core/dmImages.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
+#include "ui/frmDetails.h"
 #include "ui/frmMainCommands.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridView.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
@@ -22,7 +25,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -137,12 +139,14 @@ private slots:
     {
         InstallIconTheme();
         InitializeGlobals();
-        FModule = std::make_unique<TDataModuleMain>();
         FCollection = FFiles.filePath(QStringLiteral("collection.db"));
-        FModule->CreateDatabase(FCollection, TDataModuleMain::GetNewDatabaseScript());
-        FModule->OpenDatabase(FCollection);
-        FModule->ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Miles Davis', 'Kind of Blue'),"
-                                        " ('Nina Simone', 'Pastel Blues')"));
+        {
+            TDataModuleMain module;
+            module.CreateDatabase(FCollection, TDataModuleMain::GetNewDatabaseScript());
+            module.OpenDatabase(FCollection);
+            module.ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES"
+                                          " ('Miles Davis', 'Kind of Blue'), ('Nina Simone', 'Pastel Blues')"));
+        }
         SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
             FMessages << Text;
             return int(mrOk);
@@ -154,16 +158,15 @@ private slots:
     {
         ResetLayoutSettings();
         RegistryDeleteKey(HKEY_CURRENT_USER, LayoutKey());
-        FModule->Disconnect();
+        // Each test starts as the program does: a database module that has opened nothing yet.
+        FModule = std::make_unique<TDataModuleMain>();
         FMessages.clear();
         FOpenedUrls.clear();
     }
 
-    void cleanupTestCase()
-    {
-        FModule.reset();
-        FinalizeGlobals();
-    }
+    void cleanup() { FModule.reset(); }
+
+    void cleanupTestCase() { FinalizeGlobals(); }
 
     // Geometry, pane side and size, view, thumbnail size and the ribbon set by the user come
     // back after a restart, through the settings store.
@@ -545,10 +548,30 @@ private slots:
         TKRVMainForm form;
         QCOMPARE(FModule->Connected(), opens);
         QCOMPARE(form.Ribbon->DocumentName(), file);
-        QCOMPARE(form.GridMain->model()->rowCount(), opens ? 2 : 0);
+        QTRY_COMPARE(form.GridMain->ItemCount(), opens ? 2 : 0);
         // Only a file that cannot be opened is reported; the first start is quiet.
         QCOMPARE(FMessages.size(), opens || file.isEmpty() ? 0 : 1);
         ShowAndWait(form);
+    }
+
+    // The details pane follows the release focused in any release view.
+    void detailsFollowTheFocus()
+    {
+        DBPath = FCollection;
+        TKRVMainForm form;
+        TDataSet &info = FModule->qReleaseInfo;
+        QTRY_COMPARE(form.GridMain->ItemCount(), 2);
+        QCOMPARE(info.ParamValue(QStringLiteral("ReleaseId")).toInt(), 1);
+        Action(form, "actAlbumTableView")->trigger();
+        QVERIFY(form.GridMain->FocusedView()->FocusRecord(1));
+        QCOMPARE(info.ParamValue(QStringLiteral("ReleaseId")).toInt(), 2);
+        QCOMPARE(info.FieldByName(QStringLiteral("ReleaseName"))->Value().toString(), QString("Pastel Blues"));
+        QTRY_VERIFY(form.StatusPanelItems->text().contains(QLatin1Char('2')));
+        // The tracks view keeps the chosen "search by" field where its data set has it.
+        form.Commands->edtSearchBy->setCurrentText(FModule->qReleasesMain.FieldByName("ReleaseName")->DisplayLabel());
+        Action(form, "actTracksView")->trigger();
+        QCOMPARE(form.Commands->edtSearchBy->currentText(),
+                 FModule->qTracksAll.FieldByName(QStringLiteral("ReleaseName"))->DisplayLabel());
     }
 
     // The program itself starts on a missing collection and on a real one.
