@@ -72,6 +72,12 @@ void TGridDisplayModel::SetFieldEditor(const QString &FieldName, const QString &
     RebuildColumns();
 }
 
+void TGridDisplayModel::SetPriceField(const QString &FieldName)
+{
+    FPriceField = FieldName;
+    RebuildColumns();
+}
+
 void TGridDisplayModel::RebuildColumns()
 {
     FColumns.assign(size_t(FSource->columnCount()), TColumnInfo());

@@ -36,7 +36,7 @@ public:
     void SetFieldEditor(const QString &FieldName, const QString &EditorItemName);
     const TEditRepositoryItem *FieldEditor(int Column) const;
     // The field shown as a price (currency symbol in front).
-    void SetPriceField(const QString &FieldName) { FPriceField = FieldName; }
+    void SetPriceField(const QString &FieldName);
 
     QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
 

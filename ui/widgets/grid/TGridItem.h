@@ -22,7 +22,6 @@ struct TGridItem
     int Width = 0;      // table column or picture width in pixels; 0 = the view decides
     int LinesHigh = 1;  // card rows: height in text lines
     bool MultiLine = false;
-    bool Filtering = true; // the item may be filtered on
     // Sorting and grouping (table views): order of the sort levels and of the groups;
     // -1 = not sorted / not grouped.
     int SortIndex = -1;

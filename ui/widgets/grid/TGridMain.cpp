@@ -60,7 +60,6 @@ TGridItem &AddPicture(TGridView &View, int LinesHigh, int Width)
     TGridItem &item = View.AddItem(QStringLiteral("ThumbPicture"), TGridItemKind::Picture);
     item.LinesHigh = LinesHigh;
     item.Width = Width;
-    item.Filtering = false;
     return item;
 }
 
@@ -221,7 +220,6 @@ void TGridMain::CreateViews()
     AddFixedHidden(albums, {"ID"});
     AddColumns(albums, {{"Artist", 167}, {"ReleaseName", 232}, {"ReleaseYear", 50}, {"GenreId", 81},
                         {"MediaTypeId", 86}, {"StatusId", 91}, {"No", 42}, {"Rating", 93}});
-    albums.FindItemByFieldName(QStringLiteral("Rating"))->Filtering = false;
     AddHidden(albums, {"ReleaseDate", "Label", "Barcode", "Price", "Quantity", "ConditionId", "DatePurchased",
                        "CountryCode", "Location", "BuyNowLink", "DataProvider", "Composer", "Composition", "Conductor",
                        "Orcherstra", "Chorus", "ChanellsId", "IsLive", "IsRare", "OwnerId", "Spars", "PurchaseStore",

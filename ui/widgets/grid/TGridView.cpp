@@ -121,10 +121,13 @@ void TGridView::ItemsChanged()
                 keys.push_back({column, item->SortDescending});
         }
     }
-    // Sorting needs every row: a partly fetched data source is read to its end first.
-    if (!keys.empty()) {
-        while (FDisplay.canFetchMore(QModelIndex()))
-            FDisplay.fetchMore(QModelIndex());
+    // Sorting needs every row: a partly fetched data set is read to its end first.
+    if (!keys.empty() && !DataSet()->AllFetched()) {
+        try {
+            DataSet()->FetchAll();
+        } catch (const std::exception &) {
+            // A failed read leaves the rows read so far, which are sorted then.
+        }
     }
     bool sameKeys = keys.size() == FRows.SortKeys().size();
     for (size_t i = 0; sameKeys && i < keys.size(); ++i)

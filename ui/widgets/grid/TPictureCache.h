@@ -30,6 +30,8 @@ public:
     void Clear();
     // True while pictures are being decoded.
     bool Busy() const { return !FPending.isEmpty(); }
+    // Pictures decoded and kept.
+    int CachedCount() const { return int(FCache.count()); }
     void SetMemoryLimitKB(int Kilobytes) { FCache.setMaxCost(Kilobytes); }
 
     // The bytes decoded into an image that fits Bounds; null when they are no picture.

@@ -1,0 +1,445 @@
+#include "core/dmImages.h"
+#include "core/uImageUtils.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "core/uZRStyles.h"
+#include "support/TNewCollection.h"
+#include "support/TestEnvironment.h"
+#include "ui/widgets/grid/TGridCardView.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridDisplayText.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridTableView.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QSignalSpy>
+
+namespace {
+
+constexpr int ReleaseCount = 12;
+constexpr int TracksPerRelease = 3;
+
+// Release i (1-based): status 1 + i % 3, artist "Artist <i % 4>" or "Band <i % 4>", year
+// 1980 + i, a price on every other release; tracks on discs 1 and 2.
+void FillCollection(TDataModuleMain &Module, const QString &Path)
+{
+    QImage cover(40, 40, QImage::Format_RGB32);
+    cover.fill(Qt::darkCyan);
+    const QByteArray thumbnail = EncodeJPEG(cover);
+    Module.StartTransaction();
+    for (int i = 1; i <= ReleaseCount; ++i) {
+        Module.ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName, ReleaseYear, StatusId, GenreId, "
+                                      "MediaTypeId, \"No\", Rating, Price) VALUES (:a, :n, :y, :s, :g, 1, :no, :r, :p)"),
+                       {{QStringLiteral("a"), QStringLiteral("%1 %2").arg(i % 2 ? "Artist" : "Band").arg(i % 4)},
+                        {QStringLiteral("n"), QStringLiteral("Release %1").arg(i)},
+                        {QStringLiteral("y"), 1980 + i},
+                        {QStringLiteral("s"), 1 + i % 3},
+                        {QStringLiteral("g"), 1 + i % 5},
+                        {QStringLiteral("no"), i},
+                        {QStringLiteral("r"), i % 11},
+                        {QStringLiteral("p"), i % 2 ? QVariant(2.5 * i) : QVariant()}});
+        const int id = Module.ExecScalarInt(QStringLiteral("SELECT MAX(ID) FROM Releases"));
+        Module.ExecSQL(QStringLiteral("INSERT INTO ThumbPictures (ReleaseId, Picture) VALUES (:id, :p)"),
+                       {{QStringLiteral("id"), id}, {QStringLiteral("p"), thumbnail}});
+        for (int t = 1; t <= TracksPerRelease; ++t)
+            Module.ExecSQL(QStringLiteral("INSERT INTO Tracks (ReleaseId, Artist, TrackNo, TrackTitle, TrackLength, "
+                                          "DiscNo) VALUES (:id, 'Someone', :t, 'Song', :l, :d)"),
+                           {{QStringLiteral("id"), id}, {QStringLiteral("t"), t},
+                            {QStringLiteral("l"), 200.0 / 86400}, {QStringLiteral("d"), t == 3 ? 2 : 1}});
+    }
+    Module.CommitIfActive();
+    Module.OpenDatabase(Path);
+    Module.TranslateFieldLabels();
+}
+
+int CountWhere(const std::function<bool(int)> &Predicate)
+{
+    int count = 0;
+    for (int i = 1; i <= ReleaseCount; ++i)
+        count += Predicate(i) ? 1 : 0;
+    return count;
+}
+
+// Lets the background reads finish.
+void ReadAllRows(TDataModuleMain &Module)
+{
+    QTRY_VERIFY(Module.qReleasesMain.AllFetched() && Module.qTracksAll.AllFetched());
+}
+
+QStringList ItemNames(const TGridView &View)
+{
+    QStringList names;
+    for (const TGridItem &item : View.Items())
+        names << item.Name;
+    return names;
+}
+
+} // namespace
+
+class TestGridViews : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<krvtest::TNewCollection> FCollection;
+    TDataModuleMain &Module() { return FCollection->Module; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
+        CreateDataModuleImages();
+        CreateZRStyles();
+        FCollection = std::make_unique<krvtest::TNewCollection>();
+        FillCollection(Module(), FCollection->Path());
+    }
+
+    void cleanupTestCase()
+    {
+        FCollection.reset();
+        FreeZRStyles();
+        FreeDataModuleImages();
+    }
+
+    void switchingShowsEachViewWithItsDataSet()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        QSignalSpy focused(&grid, &TGridMain::FocusedViewChanged);
+        const TDataSet *expected[] = {&Module().qReleasesMain, &Module().qReleasesMain, &Module().qReleasesMain,
+                                      &Module().qReleasesMain, &Module().qTracksAll};
+        const char *names[] = {"GridMainDBThumbView", "GridMainDBCardView", "GridMainDBCardViewShelve",
+                               "GridMainDBTableView", "GridMainDBTableViewTracks"};
+        for (int number : {4, 3, 2, 1, 0}) {
+            TGridView *view = grid.View(number);
+            grid.SwitchView(view);
+            QCOMPARE(grid.FocusedView(), view);
+            QCOMPARE(view->Name(), QLatin1String(names[number]));
+            QCOMPARE(grid.ViewNumber(view), number);
+            QCOMPARE(GetViewDataSet(view), expected[number]);
+            QCOMPARE(grid.ItemCount(), number == 4 ? ReleaseCount * TracksPerRelease : ReleaseCount);
+        }
+        QCOMPARE(focused.count(), 5);
+        QCOMPARE(grid.ItemCountText(), QStringLiteral("12 items"));
+        grid.SwitchView(nullptr);
+        QCOMPARE(grid.FocusedView(), grid.GridMainDBThumbView);
+        QCOMPARE(GetViewDataSet(nullptr), nullptr);
+    }
+
+    void focusAndDataSetFollowEachOther()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        TGridView &thumbs = *grid.GridMainDBThumbView;
+        QSignalSpy changed(&grid, &TGridMain::FocusedRecordChanged);
+
+        QVERIFY(thumbs.FocusRecord(3));
+        QCOMPARE(Module().qReleasesMain.RecNo(), 3);
+        QVERIFY(!changed.isEmpty());
+        const QList<QVariant> last = changed.constLast();
+        QCOMPARE(last.at(0).value<TGridView *>(), &thumbs);
+        QCOMPARE(last.at(2).toInt(), 3);
+        // The detail of the release list follows its current row.
+        QCOMPARE(Module().qTracksDetail.RowCount(), TracksPerRelease);
+        QCOMPARE(Module().qTracksDetail.FieldByName(QStringLiteral("ReleaseId"))->AsInteger(),
+                 Module().qReleasesMain.FieldByName(QStringLiteral("ID"))->AsInteger());
+
+        // Another view moving the data set moves the thumbnails' focus, which reports it.
+        changed.clear();
+        grid.SwitchView(grid.GridMainDBTableView);
+        QVERIFY(grid.GridMainDBTableView->FocusRecord(7));
+        QCOMPARE(Module().qReleasesMain.RecNo(), 7);
+        QCOMPARE(thumbs.FocusedRecord(), 7);
+        const bool thumbsReported = std::any_of(changed.begin(), changed.end(), [&](const QList<QVariant> &Args) {
+            return Args.at(0).value<TGridView *>() == &thumbs && Args.at(1).toInt() == 3 && Args.at(2).toInt() == 7;
+        });
+        QVERIFY(thumbsReported);
+    }
+
+    void navigationStopsAtTheEnds()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        grid.SwitchView(grid.GridMainDBTableView);
+        TGridView &view = *grid.FocusedView();
+        QVERIFY(view.FocusRecord(ReleaseCount - 2));
+        QVERIFY(grid.CanGoNext());
+        QVERIFY(grid.GoNext());
+        QCOMPARE(Module().qReleasesMain.RecNo(), ReleaseCount - 1);
+        QVERIFY(!grid.CanGoNext());
+        QVERIFY(!grid.GoNext());
+        QCOMPARE(Module().qReleasesMain.RecNo(), ReleaseCount - 1);
+
+        QVERIFY(view.FocusRecord(0));
+        QVERIFY(!grid.CanGoPrior());
+        QVERIFY(!grid.GoPrior());
+        QVERIFY(grid.GoNext());
+        QVERIFY(grid.CanGoPrior());
+        QVERIFY(grid.GoPrior());
+        QCOMPARE(Module().qReleasesMain.RecNo(), 0);
+    }
+
+    void statusFilterKeepsOneStatusCriterion()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        TFilterCriterionId status = 0;
+        grid.SetStatusFilter(status, 2, QStringLiteral("Not in collection"));
+        QVERIFY(status != 0);
+        TGridView &thumbs = *grid.GridMainDBThumbView;
+        QCOMPARE(grid.ItemCount(), CountWhere([](int i) { return 1 + i % 3 == 2; }));
+        QVERIFY(thumbs.Filter().Active());
+
+        grid.SetStatusFilter(status, 3, QStringLiteral("Wanted item"));
+        QCOMPARE(thumbs.Filter().Items().size(), size_t(1));
+        QCOMPARE(grid.ItemCount(), CountWhere([](int i) { return 1 + i % 3 == 3; }));
+        QCOMPARE(grid.ItemCountText(), QStringLiteral("%1 items").arg(grid.ItemCount()));
+
+        // Filters belong to their view: the album table still shows every release.
+        grid.SwitchView(grid.GridMainDBTableView);
+        QCOMPARE(grid.ItemCount(), ReleaseCount);
+
+        // The tracks view has no status item: nothing is added there.
+        grid.SwitchView(grid.GridMainDBTableViewTracks);
+        QCOMPARE(grid.FindGridItemByFieldName(QStringLiteral("StatusId")), nullptr);
+        grid.SetStatusFilter(status, 1, QStringLiteral("In collection"));
+        QCOMPARE(status, TFilterCriterionId(0));
+        QVERIFY(thumbs.Filter().IsEmpty());
+    }
+
+    void criteriaKeepTheirIdentity()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        TGridView &thumbs = *grid.GridMainDBThumbView;
+        TFilterCriterionId status = 0;
+        grid.SetStatusFilter(status, 2, QStringLiteral("Not in collection"));
+        TFilterCriterionId letter =
+            grid.AddFilterItem(QStringLiteral("Artist"), TFilterOperator::Like, QStringLiteral("a%"), QStringLiteral("a%"));
+        QVERIFY(letter != 0 && letter != status);
+        QCOMPARE(grid.ItemCount(), CountWhere([](int i) { return 1 + i % 3 == 2 && i % 2 == 1; }));
+
+        grid.RemoveFilterItem(status);
+        QCOMPARE(status, TFilterCriterionId(0));
+        QCOMPARE(thumbs.Filter().Items().size(), size_t(1));
+        QVERIFY(thumbs.Filter().Contains(letter));
+        QCOMPARE(grid.ItemCount(), CountWhere([](int i) { return i % 2 == 1; }));
+
+        // Cleared by Show all: a kept identity removes nothing that came later.
+        const TFilterCriterionId stale = letter;
+        grid.ClearFocusedFilter({&letter});
+        QCOMPARE(letter, TFilterCriterionId(0));
+        const TFilterCriterionId keyword =
+            grid.AddFilterItem(QStringLiteral("ReleaseName"), TFilterOperator::Like, QStringLiteral("%1%"), QString());
+        TFilterCriterionId old = stale;
+        grid.RemoveFilterItem(old);
+        QCOMPARE(old, TFilterCriterionId(0));
+        QVERIFY(thumbs.Filter().Contains(keyword));
+
+        // A criterion stays with the view it was added to and is found there later.
+        grid.SwitchView(grid.GridMainDBTableView);
+        TFilterCriterionId albums = 0;
+        grid.SetStatusFilter(albums, 1, QStringLiteral("In collection"));
+        grid.SwitchView(grid.GridMainDBThumbView);
+        QCOMPARE(grid.GridMainDBTableView->Filter().Items().size(), size_t(1));
+        grid.RemoveFilterItem(albums);
+        QVERIFY(grid.GridMainDBTableView->Filter().IsEmpty());
+        QVERIFY(thumbs.Filter().Contains(keyword));
+    }
+
+    void likePatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("prefix, other case") << "a%" << "Abba" << true;
+        QTest::newRow("prefix missing") << "b%" << "Abba" << false;
+        QTest::newRow("contains") << "%BB%" << "abba" << true;
+        QTest::newRow("one character") << "a_ba" << "Abba" << true;
+        QTest::newRow("whole text only") << "bb" << "abba" << false;
+        QTest::newRow("dot is no wildcard") << "a.ba" << "abba" << false;
+        QTest::newRow("brackets literal") << "%(live)%" << "Song (Live)" << true;
+        QTest::newRow("umlaut case") << "ä%" << "Ärzte" << true;
+    }
+    void likePatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        QCOMPARE(TFilterCriteria::LikePattern(pattern).match(text).hasMatch(), matches);
+    }
+
+    void groupCountText_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "0 tracks";
+        QTest::newRow("one") << 1 << "1 tracks";
+        QTest::newRow("three digits") << 999 << "999 tracks";
+        QTest::newRow("thousands") << 1000 << "1,000 tracks";
+        QTest::newRow("millions") << 1234567 << "1,234,567 tracks";
+    }
+    void groupCountText()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(TrackGroupCountText(count), text);
+    }
+
+    void tracksGroupedByDiscShowTheirCount()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        TGridTableView &tracks = *grid.GridMainDBTableViewTracks;
+        grid.SwitchView(&tracks);
+        tracks.GroupBy(QStringLiteral("GridMainDBTableViewTracksDiscNo"));
+        TGroupingProxyModel &groups = tracks.Grouping();
+        QCOMPARE(tracks.ItemView()->model(), &groups);
+        QCOMPARE(groups.rowCount(), 2);
+        QCOMPARE(groups.index(0, 0).data().toString(), QStringLiteral("Disc : 1 (%1 tracks)").arg(ReleaseCount * 2));
+        QCOMPARE(groups.index(1, 0).data().toString(), QStringLiteral("Disc : 2 (%1 tracks)").arg(ReleaseCount));
+        QCOMPARE(grid.ItemCount(), ReleaseCount * TracksPerRelease);
+        // Focus and navigation skip the group rows.
+        QVERIFY(tracks.FocusRecord(2));
+        QVERIFY(tracks.GoNext());
+        QCOMPARE(groups.IsGroupRow(tracks.ItemView()->currentIndex()), false);
+        tracks.Ungroup(QStringLiteral("GridMainDBTableViewTracksDiscNo"));
+        QCOMPARE(tracks.ItemView()->model(), &tracks.Rows());
+    }
+
+    void priceText_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QVariant>("price");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("decimals") << "$" << QVariant(9.5) << "$9.5";
+        QTest::newRow("whole") << "$" << QVariant(12.0) << "$12";
+        QTest::newRow("empty price") << "$" << QVariant() << "$";
+        QTest::newRow("other symbol") << QStringLiteral("\u20AC") << QVariant(3.25) << QStringLiteral("\u20AC3.25");
+    }
+    void priceText()
+    {
+        QFETCH(QString, symbol);
+        QFETCH(QVariant, price);
+        QFETCH(QString, text);
+        const QString saved = CurrencySymbol;
+        CurrencySymbol = symbol;
+        QCOMPARE(PriceDisplayText(price), text);
+        CurrencySymbol = saved;
+    }
+
+    void viewsShowRepositoryItems()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        TGridView &albums = *grid.GridMainDBTableView;
+        const TGridDisplayModel &display = albums.Display();
+        const auto cell = [&](int Row, const char *Field, int Role = Qt::DisplayRole) {
+            return display.index(Row, display.ColumnOf(QLatin1String(Field))).data(Role);
+        };
+        // Release 2 (row 1): no price, status 1 + 2 % 3 = 3, genre 1 + 2 % 5 = 3.
+        QCOMPARE(cell(1, "Price").toString(), QStringLiteral("$"));
+        QCOMPARE(cell(0, "Price").toString(), QStringLiteral("$2.5"));
+        QCOMPARE(cell(1, "StatusId").toString(), QStringLiteral("Wanted item"));
+        QCOMPARE(cell(1, "GenreId").toString(), QStringLiteral("Acid Jazz"));
+        QCOMPARE(cell(1, "MediaTypeId").toString(), QStringLiteral("CD"));
+        QCOMPARE(cell(1, "Rating", Qt::DecorationRole).value<QImage>(), DataModuleImages->ilRating.at(2));
+        const TGridDisplayModel &tracks = grid.GridMainDBTableViewTracks->Display();
+        QCOMPARE(tracks.index(0, tracks.ColumnOf(QStringLiteral("TrackLength"))).data().toString(),
+                 QStringLiteral("00:03:20"));
+    }
+
+    void picturesDecodedForShownCardsOnly()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        grid.resize(260, 260);
+        grid.show();
+        TGridCardView &thumbs = *grid.GridMainDBThumbView;
+        QTRY_VERIFY(thumbs.LastPaintComplete() && thumbs.Display().Pictures().CachedCount() > 0);
+        QVERIFY(thumbs.Display().Pictures().CachedCount() < ReleaseCount);
+    }
+
+    void layoutRoundTrip()
+    {
+        const QString key = QStringLiteral("Software\\KorvaneTest\\Layout\\");
+        QStringList names;
+        std::vector<TGridItem> stored;
+        {
+            TGridMain grid(Module());
+            TGridTableView &albums = *grid.GridMainDBTableView;
+            albums.FindItemByFieldName(QStringLiteral("Artist"))->Visible = false;
+            albums.FindItemByFieldName(QStringLiteral("Label"))->Visible = true;
+            albums.FindItemByFieldName(QStringLiteral("No"))->Width = 77;
+            std::swap(albums.Items()[2], albums.Items()[4]);
+            albums.ItemsChanged();
+            albums.SetItemSorting(QStringLiteral("GridMainDBTableViewReleaseYear"), 0, true);
+            albums.GroupBy(QStringLiteral("GridMainDBTableViewGenreId"));
+            TFilterCriterionId status = 0;
+            grid.SwitchView(&albums);
+            grid.SetStatusFilter(status, 2, QStringLiteral("Not in collection"));
+            grid.GridMainDBThumbView->FindItemByFieldName(QStringLiteral("Rating"))->Visible = false;
+            grid.StoreLayouts(key);
+            names = ItemNames(albums);
+            stored = albums.Items();
+        }
+        TGridMain grid(Module());
+        grid.RestoreLayouts(key);
+        TGridTableView &albums = *grid.GridMainDBTableView;
+        QCOMPARE(ItemNames(albums), names);
+        for (size_t i = 0; i < stored.size(); ++i) {
+            const TGridItem &item = albums.Items()[i];
+            QCOMPARE(item.Visible, stored[i].Visible);
+            QCOMPARE(item.Width, stored[i].Width);
+            QCOMPARE(item.SortIndex, stored[i].SortIndex);
+            QCOMPARE(item.SortDescending, stored[i].SortDescending);
+            QCOMPARE(item.GroupIndex, stored[i].GroupIndex);
+        }
+        QVERIFY(albums.Grouped());
+        QVERIFY(albums.Filter().IsEmpty());
+        QVERIFY(!grid.GridMainDBThumbView->FindItemByFieldName(QStringLiteral("Rating"))->Visible);
+        QVERIFY(grid.GridMainDBCardView->FindItemByFieldName(QStringLiteral("Rating"))->Visible);
+    }
+
+    void restoredLayoutHidesItemsItLacks()
+    {
+        TGridMain grid(Module());
+        TGridView &cards = *grid.GridMainDBCardView;
+        const QByteArray layout = R"({"Items":[{"Name":"GridMainDBCardViewLabel","Visible":true},
+                                               {"Name":"GridMainDBCardViewNoSuchItem","Visible":true},
+                                               {"Name":"GridMainDBCardViewRelease","Visible":true}]})";
+        QVERIFY(cards.SetLayoutData(layout));
+        QCOMPARE(cards.Items()[0].FieldName, QStringLiteral("Label"));
+        QCOMPARE(cards.Items()[1].FieldName, QStringLiteral("Release"));
+        int visible = 0;
+        for (const TGridItem &item : cards.Items())
+            visible += item.Visible ? 1 : 0;
+        QCOMPARE(visible, 2);
+        QVERIFY(!cards.SetLayoutData("not a layout"));
+    }
+
+    void sortingOrdersTheRows()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        TGridTableView &albums = *grid.GridMainDBTableView;
+        albums.SetItemSorting(QStringLiteral("GridMainDBTableViewReleaseYear"), 0, true);
+        const int year = albums.Display().ColumnOf(QStringLiteral("ReleaseYear"));
+        QCOMPARE(albums.Rows().index(0, year).data().toInt(), 1980 + ReleaseCount);
+        albums.SortBy(QStringLiteral("GridMainDBTableViewReleaseYear"), false);
+        QCOMPARE(albums.Rows().index(0, year).data().toInt(), 1981);
+        albums.ClearSorting();
+        QCOMPARE(albums.Rows().mapToSource(albums.Rows().index(0, 0)).row(), 0);
+    }
+
+    void searchableFieldsOfAView()
+    {
+        QCOMPARE(SearchableFieldLabels(Module().qTracksAll),
+                 (QStringList{"Artist", "Title", "Genre", "Title", "Year", "Media type"}));
+        QVERIFY(SearchableFields().contains(QStringLiteral("tracktitle"), Qt::CaseInsensitive));
+        QCOMPARE(SearchableFields().size(), 8);
+    }
+};
+
+KRV_TEST_MAIN(TestGridViews)
+#include "tst_gridviews.moc"
