@@ -6,12 +6,18 @@
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/grid/TGridCardView.h"
+#include "ui/widgets/grid/TGridCustomizationDialog.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridDisplayText.h"
+#include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTreeView>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -292,7 +298,11 @@ private slots:
         ReadAllRows(Module());
         TGridTableView &tracks = *grid.GridMainDBTableViewTracks;
         grid.SwitchView(&tracks);
-        tracks.GroupBy(QStringLiteral("GridMainDBTableViewTracksDiscNo"));
+        // A column header dropped on the group-by box groups by it.
+        QMimeData header;
+        header.setData(QLatin1String(GridColumnMimeType), "GridMainDBTableViewTracksDiscNo");
+        QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &header, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tracks.GroupByBox(), &drop);
         TGroupingProxyModel &groups = tracks.Grouping();
         QCOMPARE(tracks.ItemView()->model(), &groups);
         QCOMPARE(groups.rowCount(), 2);
@@ -430,6 +440,73 @@ private slots:
         QCOMPARE(albums.Rows().index(0, year).data().toInt(), 1981);
         albums.ClearSorting();
         QCOMPARE(albums.Rows().mapToSource(albums.Rows().index(0, 0)).row(), 0);
+    }
+
+    void headerClicksSortAndCtrlClickRemoves()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        grid.resize(800, 400);
+        TGridTableView &albums = *grid.GridMainDBTableView;
+        grid.SwitchView(&albums);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        auto *tree = qobject_cast<QTreeView *>(albums.ItemView());
+        const int year = albums.Display().ColumnOf(QStringLiteral("ReleaseYear"));
+        // Clicks apart in time: clicks, not double clicks.
+        const int apart = QApplication::doubleClickInterval() + 50;
+        const auto clickYear = [&](Qt::KeyboardModifiers Modifiers) {
+            const QPoint section(tree->header()->sectionViewportPosition(year) + 5, 5);
+            QTest::mouseClick(tree->header()->viewport(), Qt::LeftButton, Modifiers, section, apart);
+        };
+        const int position = tree->header()->sectionViewportPosition(year);
+        clickYear(Qt::NoModifier);
+        QCOMPARE(albums.Rows().index(0, year).data().toInt(), 1981);
+        QVERIFY(!albums.FindItemByFieldName(QStringLiteral("ReleaseYear"))->SortDescending);
+        QCOMPARE(tree->header()->sectionViewportPosition(year), position);
+        clickYear(Qt::NoModifier);
+        QCOMPARE(albums.Rows().index(0, year).data().toInt(), 1980 + ReleaseCount);
+        QVERIFY(albums.FindItemByFieldName(QStringLiteral("ReleaseYear"))->SortDescending);
+        clickYear(Qt::ControlModifier);
+        QCOMPARE(albums.FindItemByFieldName(QStringLiteral("ReleaseYear"))->SortIndex, -1);
+        QVERIFY(albums.Rows().SortKeys().empty());
+    }
+
+    void customizationShowsHidesAndMoves()
+    {
+        TGridMain grid(Module());
+        TGridView &thumbs = *grid.GridMainDBThumbView;
+        TGridCustomizationDialog dialog(thumbs.Items(), [&](const TGridItem &Item) { return thumbs.ItemCaption(Item); });
+        QListWidget *list = dialog.List();
+        // ID is neither shown nor offered; everything else is listed in item order.
+        QCOMPARE(list->count(), int(thumbs.Items().size()) - 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Cover"));
+        list->item(0)->setCheckState(Qt::Unchecked);
+        list->insertItem(0, list->takeItem(3)); // "Media type" first
+        const std::vector<TGridItem> result = dialog.Result();
+        QCOMPARE(result.size(), thumbs.Items().size());
+        QCOMPARE(result[0].FieldName, QStringLiteral("MediaTypeId"));
+        QCOMPARE(result[1].FieldName, QStringLiteral("ThumbPicture"));
+        QVERIFY(!result[1].Visible);
+        QCOMPARE(result.back().FieldName, QStringLiteral("ID"));
+    }
+
+    void viewsMadeBeforeTheCollectionOpens()
+    {
+        Module().Disconnect();
+        TGridMain grid(Module());
+        QCOMPARE(grid.ItemCount(), 0);
+        QVERIFY(grid.GridMainDBThumbView->Parts().empty());
+        Module().OpenDatabase(FCollection->Path());
+        Module().TranslateFieldLabels();
+        ReadAllRows(Module());
+        QCOMPARE(grid.ItemCount(), ReleaseCount);
+        QVERIFY(!grid.GridMainDBThumbView->Parts().empty());
+        auto *tree = qobject_cast<QTreeView *>(grid.GridMainDBTableView->ItemView());
+        const TGridDisplayModel &display = grid.GridMainDBTableView->Display();
+        QVERIFY(!tree->isColumnHidden(display.ColumnOf(QStringLiteral("Artist"))));
+        QVERIFY(tree->isColumnHidden(display.ColumnOf(QStringLiteral("Label"))));
+        QVERIFY(tree->isColumnHidden(display.ColumnOf(QStringLiteral("ID"))));
     }
 
     void searchableFieldsOfAView()

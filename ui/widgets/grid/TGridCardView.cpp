@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
+#include <QToolTip>
 
 namespace {
 
@@ -134,6 +135,19 @@ public:
     {
         FOwner.PaintCard(*Painter, Option.rect, Index, Option.state & QStyle::State_Selected,
                          Option.state & QStyle::State_HasFocus);
+    }
+
+    // Cell hints: the whole text of the caption or row under the mouse.
+    bool helpEvent(QHelpEvent *Event, QAbstractItemView *View, const QStyleOptionViewItem &Option,
+                   const QModelIndex &Index) override
+    {
+        const QString text = FOwner.TextAt(Option.rect, Index, Event->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            return false;
+        }
+        QToolTip::showText(Event->globalPos(), text, View);
+        return true;
     }
 
     bool editorEvent(QEvent *Event, QAbstractItemModel *Model, const QStyleOptionViewItem &Option,
@@ -362,8 +376,7 @@ void TGridCardView::ComputeParts()
 void TGridCardView::PaintCard(QPainter &Painter, const QRect &Cell, const QModelIndex &Index, bool Selected,
                               bool Current)
 {
-    const QPoint origin = FLayout == TCardLayout::Shelf ? Cell.topLeft() + QPoint(FIndent / 2, 0)
-                                                        : Cell.topLeft() + QPoint(FIndent, FIndent);
+    const QPoint origin = CardOrigin(Cell);
     const QRect card(origin, QSize(FShownCardWidth, FCardHeight));
     Painter.save();
     if (FLayout != TCardLayout::Shelf) {
@@ -483,21 +496,41 @@ void TGridCardView::PaintPart(QPainter &Painter, const TCardPart &Part, const QP
     }
 }
 
+QPoint TGridCardView::CardOrigin(const QRect &Cell) const
+{
+    return FLayout == TCardLayout::Shelf ? Cell.topLeft() + QPoint(FIndent / 2, 0)
+                                         : Cell.topLeft() + QPoint(FIndent, FIndent);
+}
+
+const TCardPart *TGridCardView::PartAt(const QRect &Cell, const QPoint &Pos) const
+{
+    const QPoint origin = CardOrigin(Cell);
+    for (const TCardPart &part : FParts) {
+        if (part.Rect.translated(origin).contains(Pos))
+            return &part;
+    }
+    return nullptr;
+}
+
 bool TGridCardView::OpenLinkAt(const QRect &Cell, const QModelIndex &Index, const QPoint &Pos)
 {
-    const QPoint origin = FLayout == TCardLayout::Shelf ? Cell.topLeft() + QPoint(FIndent / 2, 0)
-                                                        : Cell.topLeft() + QPoint(FIndent, FIndent);
-    for (const TCardPart &part : FParts) {
-        if (part.Item->Kind != TGridItemKind::Data || !part.ValueRect.translated(origin).contains(Pos))
-            continue;
-        const QModelIndex index = Rows().index(Index.row(), part.Column);
-        const QString link = index.data(Qt::DisplayRole).toString().trimmed();
-        if (!index.data(TGridDisplayModel::LinkRole).toBool() || link.isEmpty())
-            return false;
-        ShellOpen(link);
-        return true;
-    }
-    return false;
+    const TCardPart *part = PartAt(Cell, Pos);
+    if (!part || part->Item->Kind != TGridItemKind::Data || !part->ValueRect.translated(CardOrigin(Cell)).contains(Pos))
+        return false;
+    const QModelIndex index = Rows().index(Index.row(), part->Column);
+    const QString link = index.data(Qt::DisplayRole).toString().trimmed();
+    if (!index.data(TGridDisplayModel::LinkRole).toBool() || link.isEmpty())
+        return false;
+    ShellOpen(link);
+    return true;
+}
+
+QString TGridCardView::TextAt(const QRect &Cell, const QModelIndex &Index, const QPoint &Pos)
+{
+    const TCardPart *part = PartAt(Cell, Pos);
+    if (!part || part->Item->Kind == TGridItemKind::Picture)
+        return {};
+    return Rows().index(Index.row(), part->Column).data(Qt::DisplayRole).toString();
 }
 
 void TGridCardView::EndPaint()

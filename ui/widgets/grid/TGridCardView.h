@@ -93,7 +93,10 @@ private:
     int ItemHeight(const TGridItem &Item) const;
     void PaintCard(QPainter &Painter, const QRect &Cell, const QModelIndex &Index, bool Selected, bool Current);
     void PaintPart(QPainter &Painter, const TCardPart &Part, const QPoint &Origin, int Row, bool Selected);
+    QPoint CardOrigin(const QRect &Cell) const;
+    const TCardPart *PartAt(const QRect &Cell, const QPoint &Pos) const;
     bool OpenLinkAt(const QRect &Cell, const QModelIndex &Index, const QPoint &Pos);
+    QString TextAt(const QRect &Cell, const QModelIndex &Index, const QPoint &Pos);
     void BeginPaint() { FPaintIncomplete = false; }
     void EndPaint();
 

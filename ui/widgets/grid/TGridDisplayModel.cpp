@@ -57,7 +57,9 @@ TDataSet *TGridDisplayModel::DataSet() const
 
 int TGridDisplayModel::ColumnOf(const QString &FieldName) const
 {
-    return FSource->ColumnOf(FieldName);
+    // A closed data set keeps its fields but shows no columns.
+    const int column = FSource->ColumnOf(FieldName);
+    return column < FSource->columnCount() ? column : -1;
 }
 
 QString TGridDisplayModel::FieldNameAt(int Column) const

@@ -1,5 +1,6 @@
 #include "ui/widgets/grid/TGridTableView.h"
 
+#include "core/uEditRepository.h"
 #include "core/uFileUtils.h"
 #include "core/uZRStyles.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -25,7 +27,6 @@ public:
     {
         setSectionsMovable(true);
         setSectionsClickable(true);
-        setStretchLastSection(true);
         setHighlightSections(false);
         setContextMenuPolicy(Qt::CustomContextMenu);
     }
@@ -95,7 +96,10 @@ public:
         setSelectionMode(QAbstractItemView::ExtendedSelection);
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // The view's proxy sorts, not the tree; the headers still take the clicks that
+        // sort (switching the tree's sorting off makes them unclickable).
         setSortingEnabled(false);
+        header()->setSectionsClickable(true);
         setExpandsOnDoubleClick(false);
         setAllColumnsShowFocus(true);
         setFrameShape(QFrame::NoFrame);
@@ -206,6 +210,32 @@ private:
     TGridTableView &FOwner;
 };
 
+// Cells of picture columns: the picture fitted into the cell.
+class TPictureCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TPictureCellDelegate(TGridTableView &Owner) : QStyledItemDelegate(&Owner), FOwner(Owner) {}
+
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        QStyledItemDelegate::paint(Painter, Option, Index);
+        const int row = FOwner.RowOfViewIndex(Index);
+        if (row < 0)
+            return;
+        const int record = FOwner.Rows().mapToSource(FOwner.Rows().index(row, 0)).row();
+        const QRect bounds = Option.rect.adjusted(1, 1, -1, -1);
+        const QPixmap picture = FOwner.Display().Picture(record, Index.column(), bounds.size());
+        if (picture.isNull())
+            return;
+        QRect target(QPoint(), picture.deviceIndependentSize().toSize());
+        target.moveCenter(bounds.center());
+        Painter->drawPixmap(target, picture);
+    }
+
+private:
+    TGridTableView &FOwner;
+};
+
 // ---------------------------------------------------------------------------------------
 
 TGridTableView::TGridTableView(const QString &Name, TGridDisplayModel &Display, QWidget *Parent)
@@ -233,6 +263,8 @@ TGridTableView::TGridTableView(const QString &Name, TGridDisplayModel &Display, 
     }
 
     FGrouping.SetSourceModel(&Rows());
+    FPictureDelegate = new TPictureCellDelegate(*this);
+    connect(&Display.Pictures(), &TPictureCache::PictureReady, FTree->viewport(), qOverload<>(&QWidget::update));
     connect(FTree, &QTreeView::collapsed, this, [this](const QModelIndex &Index) {
         if (FAlwaysExpanded)
             FTree->expand(Index);
@@ -350,6 +382,9 @@ void TGridTableView::ApplyItems()
     for (int column = 0; column < columns; ++column) {
         if (!shown[size_t(column)])
             FTree->setColumnHidden(column, true);
+        const TEditRepositoryItem *editor = Display().FieldEditor(column);
+        FTree->setItemDelegateForColumn(column, editor && editor->Kind == TEditItemKind::Image ? FPictureDelegate
+                                                                                              : nullptr);
     }
 
     std::vector<int> groupColumns;
@@ -374,9 +409,10 @@ void TGridTableView::ApplyItems()
 
 void TGridTableView::FitColumns()
 {
+    // Each column keeps its share of the items' widths; together they fill the view.
     const int available = FTree->viewport()->width();
     int total = 0;
-    std::vector<std::pair<int, int>> widths; // column, design width
+    std::vector<std::pair<int, int>> widths; // column, item width
     for (const TGridItem &item : Items()) {
         const int column = Display().ColumnOf(item.FieldName);
         if (!item.Visible || column < 0 || FTree->isColumnHidden(column))
@@ -388,8 +424,13 @@ void TGridTableView::FitColumns()
     if (total <= 0 || available <= 0)
         return;
     FApplying = true;
-    for (const auto &[column, width] : widths)
-        FTree->header()->resizeSection(column, qMax(20, width * available / total));
+    int used = 0, sum = 0;
+    for (const auto &[column, width] : widths) {
+        sum += width;
+        const int right = int(qint64(sum) * available / total);
+        FTree->header()->resizeSection(column, qMax(20, right - used));
+        used = right;
+    }
     FApplying = false;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/widgets/grid/TGridView.h"
 #include "ui/widgets/grid/TGroupingProxyModel.h"
 
+class QStyledItemDelegate;
 class TGridGroupByBox;
 class TTableTree;
 
@@ -46,6 +47,7 @@ protected:
 private:
     friend class TTableTree;
     friend class TTableHeader;
+    friend class TPictureCellDelegate;
 
     void UseModel(QAbstractItemModel *Model);
     void GroupingReset();
@@ -61,6 +63,7 @@ private:
 
     TTableTree *FTree;
     TGridGroupByBox *FGroupByBox;
+    QStyledItemDelegate *FPictureDelegate = nullptr;
     TGroupingProxyModel FGrouping;
     bool FAlwaysExpanded = false;
     bool FEnterActivates = false;

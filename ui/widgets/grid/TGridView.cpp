@@ -49,10 +49,6 @@ TGridView::TGridView(const QString &Name, TGridDisplayModel &Display, QWidget *P
     });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(&FRows, signal, this, [this] { emit DataChanged(this); });
-    connect(&FRows, &QAbstractItemModel::modelReset, this, [this] {
-        emit DataChanged(this);
-        FocusFromDataSet();
-    });
     connect(&FRows, &QAbstractItemModel::layoutChanged, this, [this] { emit DataChanged(this); });
     connect(FDisplay.DataSource(), &TDataSetModel::CurrentRowChanged, this, &TGridView::FollowDataSet);
 }
@@ -270,6 +266,12 @@ void TGridView::ApplyLanguage()
 void TGridView::AttachItemView(QWidget *Content)
 {
     FLayout->insertWidget(0, Content, 1);
+    // Connected last, so that the subclass's models have taken the reset first.
+    connect(&FRows, &QAbstractItemModel::modelReset, this, [this] {
+        ItemsChanged(); // the data set opened (again): its columns may be new
+        emit DataChanged(this);
+        FocusFromDataSet();
+    });
     ItemViewModelChanged();
 }
 
@@ -325,7 +327,7 @@ void TGridView::FollowDataSet(int Record)
 
 void TGridView::FocusFromDataSet()
 {
-    if (!ItemView() || !DataSet()->Active())
+    if (!DataSet()->Active())
         return;
     FLastRecord = -1;
     const int record = DataSet()->RecNo();
