@@ -302,7 +302,8 @@ private slots:
         QMimeData header;
         header.setData(QLatin1String(GridColumnMimeType), "GridMainDBTableViewTracksDiscNo");
         QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &header, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(tracks.GroupByBox(), &drop);
+        // Straight to the box: the application passes drops only from a drag under way.
+        static_cast<QObject *>(tracks.GroupByBox())->event(&drop);
         TGroupingProxyModel &groups = tracks.Grouping();
         QCOMPARE(tracks.ItemView()->model(), &groups);
         QCOMPARE(groups.rowCount(), 2);
