@@ -369,6 +369,8 @@ private slots:
         TGridCardView &thumbs = *grid.GridMainDBThumbView;
         QTRY_VERIFY(thumbs.LastPaintComplete() && thumbs.Display().Pictures().CachedCount() > 0);
         QVERIFY(thumbs.Display().Pictures().CachedCount() < ReleaseCount);
+        grid.ForgetPictures();
+        QCOMPARE(thumbs.Display().Pictures().CachedCount(), 0);
     }
 
     void layoutRoundTrip()

@@ -46,7 +46,6 @@ TGridDisplayModel::TGridDisplayModel(TDataSetModel *Source, QObject *Parent)
             [this](const QModelIndex &TopLeft, const QModelIndex &BottomRight) {
                 ForgetPictures(TopLeft.row(), BottomRight.row());
             });
-    connect(this, &QAbstractItemModel::rowsRemoved, this, [this] { FPictures.Clear(); });
     RebuildColumns();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
+#include <QAbstractItemView>
 #include <QStackedLayout>
 
 namespace {
@@ -412,6 +413,13 @@ void TGridMain::RestoreLayouts(const QString &Key)
 {
     for (TGridView *view : FViews)
         view->RestoreLayout(Key);
+}
+
+void TGridMain::ForgetPictures()
+{
+    FReleases->Pictures().Clear();
+    for (TGridView *view : FViews)
+        view->ItemView()->viewport()->update();
 }
 
 void TGridMain::SetRibbonColors(const QColor &Background, const QColor &Text)

@@ -91,6 +91,9 @@ public:
     void StoreLayouts(const QString &Key) const;
     void RestoreLayouts(const QString &Key);
 
+    // Drops every decoded cover, so that the views read them again: after the thumbnails
+    // were rebuilt (a refresh cannot tell that a stored picture changed).
+    void ForgetPictures();
     void SetRibbonColors(const QColor &Background, const QColor &Text);
     void SetPopupMenu(QMenu *Menu);
     // The views' texts: the no-data text and the grid's own texts.
