@@ -147,7 +147,9 @@ TGridMain::TGridMain(TDataModuleMain &Module, QWidget *Parent)
     CreateViews();
     FFetchTimer.setInterval(0);
     connect(&FFetchTimer, &QTimer::timeout, this, &TGridMain::FetchInBackground);
-    StartFetching(*FReleases);
+    // A data set opened (again) is read again.
+    for (TGridDisplayModel *display : {FReleases.get(), FTracks.get()})
+        connect(display, &QAbstractItemModel::modelReset, &FFetchTimer, qOverload<>(&QTimer::start));
     SwitchView(GridMainDBThumbView);
     ApplyLanguage();
 }
@@ -273,8 +275,7 @@ void TGridMain::SwitchView(TGridView *View)
     if (!View || ViewNumber(View) < 0 || View == FFocusedView)
         return;
     FFocusedView = View;
-    if (View->DataSet() != FReleases->DataSet())
-        StartFetching(View->Display());
+    FFetchTimer.start();
     FStack->setCurrentWidget(View);
     emit FocusedViewChanged(View);
     emit DataChanged(View);
@@ -443,27 +444,17 @@ void TGridMain::ApplyLanguage()
     }
 }
 
-void TGridMain::StartFetching(TGridDisplayModel &Display)
-{
-    if (std::find(FFetching.begin(), FFetching.end(), &Display) == FFetching.end()) {
-        FFetching.push_back(&Display);
-        // A data set opened again is read again.
-        connect(&Display, &QAbstractItemModel::modelReset, this, [this] { FFetchTimer.start(); });
-    }
-    FFetchTimer.start();
-}
-
 void TGridMain::FetchInBackground()
 {
-    for (TGridDisplayModel *display : FFetching) {
-        TDataSet *dataSet = display->DataSet();
-        if (dataSet->Active() && !dataSet->AllFetched()) {
-            try {
-                dataSet->FetchMore(BackgroundFetchRows);
-                return;
-            } catch (const std::exception &) {
-                break; // the views keep the rows read so far
-            }
+    // Only the focused view's data set: the others are read when their view shows, so that
+    // reading them never slows the view in use.
+    TDataSet *dataSet = FFocusedView ? FFocusedView->DataSet() : nullptr;
+    if (dataSet && dataSet->Active() && !dataSet->AllFetched()) {
+        try {
+            dataSet->FetchMore(BackgroundFetchRows);
+            return;
+        } catch (const std::exception &) {
+            // The views keep the rows read so far.
         }
     }
     FFetchTimer.stop();

@@ -7,14 +7,13 @@
 //   3 GridMainDBTableView        album table       (qReleasesMain)
 //   4 GridMainDBTableViewTracks  tracks table      (qTracksAll)
 // Each view keeps its own filter; criteria are added to the focused view and removed by
-// their identity wherever they are. Rows are read from the data sets in the background, so
-// a view shows its first cards at once and counts every row soon after.
+// their identity wherever they are. The focused view's data set is read to its end in the
+// background, so a view shows its first rows at once and counts every row soon after.
 
 #include "ui/widgets/grid/TFilterCriteria.h"
 
 #include <array>
 #include <memory>
-#include <vector>
 
 #include <QStringList>
 #include <QTimer>
@@ -110,14 +109,12 @@ private:
     void CreateViews();
     void ConnectView(TGridView *View);
     void FetchInBackground();
-    void StartFetching(TGridDisplayModel &Display);
 
     std::unique_ptr<TGridDisplayModel> FReleases;
     std::unique_ptr<TGridDisplayModel> FTracks;
     std::array<TGridView *, GridViewCount> FViews{};
     TGridView *FFocusedView = nullptr;
     QStackedLayout *FStack = nullptr;
-    std::vector<TGridDisplayModel *> FFetching;
     QTimer FFetchTimer;
 };
 
