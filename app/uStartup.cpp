@@ -35,29 +35,6 @@ constexpr TModuleStep ModuleSteps[] = {
     {CreateZRStyles, FreeZRStyles},       // uZRStyles
 };
 
-// Initializes the modules on construction; finalizes the initialized ones in reverse order.
-class TModules
-{
-public:
-    TModules()
-    {
-        for (const TModuleStep &step : ModuleSteps) {
-            step.Initialize();
-            ++FInitialized;
-        }
-    }
-    ~TModules()
-    {
-        while (FInitialized > 0)
-            ModuleSteps[--FInitialized].Finalize();
-    }
-    TModules(const TModules &) = delete;
-    TModules &operator=(const TModules &) = delete;
-
-private:
-    int FInitialized = 0;
-};
-
 bool QuitAfterStart()
 {
     return qEnvironmentVariable("KRV_QUIT_AFTER_START") == QLatin1String("1");
@@ -85,29 +62,50 @@ int PrintMessageBox(QWidget *, const QString &Text, const QString &Caption, TMsg
 
 int RunMainBlock(QApplication &Application)
 {
+    const TMainBlock mainBlock(Application);
+    ShowSettingsStoreNotice(&mainBlock.MainForm());
+    if (QuitAfterStart())
+        QTimer::singleShot(0, &mainBlock.MainForm(), &QWidget::close);
+    return Application.exec();
+}
+
+} // namespace
+
+TStartupModules::TStartupModules()
+{
+    for (const TModuleStep &step : ModuleSteps) {
+        step.Initialize();
+        ++FInitialized;
+    }
+}
+
+TStartupModules::~TStartupModules()
+{
+    while (FInitialized > 0)
+        ModuleSteps[--FInitialized].Finalize();
+}
+
+TMainBlock::TMainBlock(QApplication &Application)
+{
     DebugMode = DebugModeFromArguments(Application.arguments());
     ShowSplashForm();
     QCoreApplication::processEvents();
     Application.setApplicationName(QStringLiteral("Korvane"));
 
     CreateDataModuleImages();
-    auto dataModuleMain = std::make_unique<TDataModuleMain>();
-    auto mainForm = std::make_unique<TKRVMainForm>();
-    mainForm->show();
-    ShowSettingsStoreNotice(mainForm.get());
-    if (QuitAfterStart())
-        QTimer::singleShot(0, mainForm.get(), &QWidget::close);
-    const int exitCode = Application.exec();
-
-    SetApplicationMainForm(nullptr);
-    mainForm.reset();
-    dataModuleMain.reset();
-    FreeSplashForm();
-    FreeDataModuleImages();
-    return exitCode;
+    FDataModuleMain = std::make_unique<TDataModuleMain>();
+    FMainForm = std::make_unique<TKRVMainForm>();
+    FMainForm->show();
 }
 
-} // namespace
+TMainBlock::~TMainBlock()
+{
+    SetApplicationMainForm(nullptr);
+    FMainForm.reset();
+    FDataModuleMain.reset();
+    FreeSplashForm();
+    FreeDataModuleImages();
+}
 
 void ShowSettingsStoreNotice(QWidget *MainForm)
 {
@@ -125,9 +123,9 @@ int RunKorvane(QApplication &Application)
         InstallMessageBoxHandler();
     InstallDebugLogSink();
 
-    std::unique_ptr<TModules> modules;
+    std::unique_ptr<TStartupModules> modules;
     try {
-        modules = std::make_unique<TModules>();
+        modules = std::make_unique<TStartupModules>();
     } catch (const std::exception &Error) {
         ReportStartupError(QString::fromUtf8(Error.what()));
         return 1;

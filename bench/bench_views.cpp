@@ -1,30 +1,47 @@
-// korvane-bench views FILE: the grid of the main window on a collection, offscreen: the time
-// from the start of the process to the first thumbnails painted with their covers, the time
-// from each view command to the first paint of the new view, and the slowest page of
-// scrolling the thumbnail view from top to bottom (covers painted). The grid is built as the
-// main window builds it (language, images, styles, database module, grid), without the
-// ribbon around it.
+// korvane-bench views FILE: the program's real start-up, offscreen, on the collection FILE:
+// the modules, the splash, the image and database modules and the main window, which opens
+// FILE as the collection named by the settings. Settings and data go to a temporary folder,
+// so the user's own are untouched. Figures:
+//   first_paint_s       from the bench's main() to the first thumbnail painted with its cover
+//   switch_max_ms       from a view command (the window's view actions) to the first paint
+//                       of the new view, the slowest of the five
+//   scroll_step_max_ms  the slowest page of scrolling the thumbnail view from top to bottom,
+//                       each page counted until it is painted with all its covers
 
+#include "app/uStartup.h"
 #include "bench/uBench.h"
 #include "core/dmImages.h"
 #include "core/dmMain.h"
-#include "core/uZRStrings.h"
-#include "core/uZRStyles.h"
+#include "core/uDialogs.h"
+#include "core/uTypes.h"
+#include "ui/frmMain.h"
+#include "ui/frmMainCommands.h"
 #include "ui/widgets/grid/TGridCardView.h"
-#include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridMain.h"
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <unistd.h>
 
 namespace {
 
-// Seconds since this process started, from the kernel's start time of the process.
+// The window's view commands, in the order of TMainView.
+constexpr std::array<const char *, MainViewCount> ViewActionNames{
+    "actThumbView", "actCardsView", "actShelveView", "actAlbumTableView", "actTracksView"};
+
+// Seconds since the kernel started this process (before main(): loading the libraries too).
 double SecondsSinceProcessStart()
 {
     QFile stat(QStringLiteral("/proc/self/stat")), uptime(QStringLiteral("/proc/uptime"));
@@ -35,6 +52,11 @@ double SecondsSinceProcessStart()
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     const double started = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
     return uptime.readAll().split(' ').value(0).toDouble() - started;
+}
+
+double Milliseconds(const QElapsedTimer &Timer)
+{
+    return double(Timer.nsecsElapsed()) / 1e6;
 }
 
 // Marks paints of a viewport.
@@ -53,7 +75,7 @@ protected:
     }
 };
 
-// Runs the event loop until Done holds (asked once after each round); false after TimeoutMs.
+// Runs the event loop until Done holds (asked after each round); false after TimeoutMs.
 template <typename TDone>
 bool WaitFor(TDone Done, int TimeoutMs = 30000)
 {
@@ -69,84 +91,151 @@ bool WaitFor(TDone Done, int TimeoutMs = 30000)
     }
 }
 
+// Settings and data of the run in a folder of their own, removed at the end.
+class TPrivateUserFolders
+{
+public:
+    TPrivateUserFolders()
+    {
+        if (!FRoot.isValid())
+            throw std::runtime_error("views: no temporary folder");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FRoot.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(FRoot.filePath(QStringLiteral("data"))));
+    }
+
+private:
+    QTemporaryDir FRoot;
+};
+
+struct TStartFigures
+{
+    double FirstCoverS = 0;     // from main()
+    double FirstCoverProcessS = 0;   // from the start of the process
+    double FullPageS = 0;       // every card of the first page with its cover, from main()
+};
+
+// Watches the thumbnails from the window's creation on: the first paint that showed a decoded
+// cover, then the first that showed every cover of its cards. Covers are decoded only for
+// the cards painted, so a cached picture at paint time is a cover that was drawn.
+TStartFigures WaitForFirstCovers(TGridCardView &Thumbs)
+{
+    TStartFigures figures;
+    bool painted = false;
+    const QMetaObject::Connection connection = QObject::connect(&Thumbs, &TGridCardView::Painted, [&] {
+        painted = true;
+        if (figures.FirstCoverS == 0 && Thumbs.Display().Pictures().CachedCount() > 0) {
+            figures.FirstCoverS = double(MainEntryTimer().nsecsElapsed()) / 1e9;
+            figures.FirstCoverProcessS = SecondsSinceProcessStart();
+        }
+        if (figures.FirstCoverS > 0 && Thumbs.LastPaintComplete() && figures.FullPageS == 0)
+            figures.FullPageS = double(MainEntryTimer().nsecsElapsed()) / 1e9;
+    });
+    const bool done = WaitFor([&] { return figures.FullPageS > 0; });
+    QObject::disconnect(connection);
+    if (!done)
+        throw std::runtime_error(painted ? "views: the thumbnails were never painted with their covers"
+                                         : "views: the thumbnails were never painted");
+    return figures;
+}
+
 // Waits for a paint of the thumbnail view that showed every cover it painted.
-bool WaitForCompletePaint(TGridCardView &View, TPaintWatch &Watch)
+bool WaitForCompletePaint(TGridCardView &Thumbs, TPaintWatch &Watch)
 {
     return WaitFor([&] {
         if (!Watch.Painted)
             return false;
         Watch.Painted = false;
-        return View.LastPaintComplete();
+        return Thumbs.LastPaintComplete();
     });
 }
 
-double Milliseconds(const QElapsedTimer &Timer)
+// Each view in turn through the window's view commands, ending on the thumbnails again;
+// the slowest switch in ms.
+double MeasureSwitches(TKRVMainForm &Form)
 {
-    return double(Timer.nsecsElapsed()) / 1e6;
+    QStringList switches;
+    double slowest = 0;
+    for (int view : {mvCards, mvShelve, mvAlbumTable, mvTracks, mvThumbs}) {
+        TGridView &shown = *Form.GridMain->View(view);
+        TPaintWatch watch(shown.ItemView()->viewport());
+        QAction &command = *Form.Commands->Action(QLatin1String(ViewActionNames[size_t(view)]));
+        QElapsedTimer timer;
+        timer.start();
+        command.trigger();
+        if (!WaitFor([&] { return watch.Painted; }))
+            throw std::runtime_error("views: a view was never painted");
+        const double elapsed = Milliseconds(timer);
+        slowest = qMax(slowest, elapsed);
+        switches << QStringLiteral("switch_%1_ms=%2").arg(shown.Name()).arg(elapsed, 0, 'f', 1);
+    }
+    PrintFigures(switches);
+    return slowest;
+}
+
+struct TScrollFigures
+{
+    int Pages = 0;
+    double MaxMs = 0;
+    double TotalMs = 0;
+};
+
+// Pages down the thumbnail view from its top to its bottom, as the scroll bar's page steps.
+TScrollFigures MeasureScrolling(TGridCardView &Thumbs)
+{
+    TPaintWatch watch(Thumbs.ItemView()->viewport());
+    QScrollBar *bar = Thumbs.ItemView()->verticalScrollBar();
+    bar->setValue(0);
+    WaitForCompletePaint(Thumbs, watch);
+    TScrollFigures figures;
+    while (bar->value() < bar->maximum()) {
+        QElapsedTimer timer;
+        timer.start();
+        watch.Painted = false;
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        if (!WaitForCompletePaint(Thumbs, watch))
+            throw std::runtime_error("views: a page was never painted with its covers");
+        const double elapsed = Milliseconds(timer);
+        figures.MaxMs = qMax(figures.MaxMs, elapsed);
+        figures.TotalMs += elapsed;
+        ++figures.Pages;
+    }
+    return figures;
 }
 
 int MeasureViews(const QString &FileName)
 {
-    TDataModuleMain module;
-    module.OpenDatabase(FileName);
-    if (!module.Connected())
-        throw std::runtime_error("views: the file is not a collection");
-    module.TranslateFieldLabels();
+    // A message box is a failed run: its text is printed, nobody waits for a click.
+    SetMessageDlgHandler([](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+        std::fprintf(stderr, "korvane-bench: message: %s\n", qPrintable(Text));
+        return int(mrOk);
+    });
+    InstallIconTheme();
+    const TStartupModules modules;
+    DBPath = FileName;
+    const TMainBlock mainBlock(*qApp);
+    TKRVMainForm &form = mainBlock.MainForm();
+    if (!DataModuleMain->Connected())
+        throw std::runtime_error("views: the collection did not open");
+    if (form.FocusedView() != mvThumbs)
+        throw std::runtime_error("views: the window did not start on the thumbnails");
+    TGridCardView &thumbs = *form.GridMain->GridMainDBThumbView;
+    const TStartFigures start = WaitForFirstCovers(thumbs);
 
-    TGridMain grid(module);
-    grid.resize(1034, 600);
-    TGridCardView &thumbs = *grid.GridMainDBThumbView;
-    TPaintWatch thumbsWatch(thumbs.ItemView()->viewport());
-    grid.show();
-    if (!WaitForCompletePaint(thumbs, thumbsWatch))
-        throw std::runtime_error("views: the thumbnails were never painted with their covers");
-    const double firstPaint = SecondsSinceProcessStart();
+    // Every release read before the views are timed: the background reading is start-up work.
+    TDataSet &releases = DataModuleMain->qReleasesMain;
+    WaitFor([&] { return releases.AllFetched(); });
+    PrintFigures({QStringLiteral("first_paint_process_s=%1").arg(start.FirstCoverProcessS, 0, 'f', 3),
+                  QStringLiteral("first_page_s=%1").arg(start.FullPageS, 0, 'f', 3),
+                  QStringLiteral("all_read_s=%1").arg(Seconds(MainEntryTimer()))});
 
-    // Every release counted before the views are timed.
-    WaitFor([&] { return module.qReleasesMain.AllFetched(); });
-
-    QStringList switches;
-    double switchMax = 0;
-    for (int number : {1, 2, 3, 4, 0}) {
-        TGridView *view = grid.View(number);
-        TPaintWatch watch(view->ItemView()->viewport());
-        QElapsedTimer timer;
-        timer.start();
-        grid.SwitchView(view);
-        if (number == 0 || number == 2)
-            grid.ApplyThumbSize(1);
-        if (!WaitFor([&] { return watch.Painted; }))
-            throw std::runtime_error("views: a view was never painted");
-        const double elapsed = Milliseconds(timer);
-        switchMax = qMax(switchMax, elapsed);
-        switches << QStringLiteral("switch_%1_ms=%2").arg(view->Name()).arg(elapsed, 0, 'f', 1);
-    }
-    PrintFigures(switches);
-
-    QScrollBar *bar = thumbs.ItemView()->verticalScrollBar();
-    bar->setValue(0);
-    WaitForCompletePaint(thumbs, thumbsWatch);
-    double stepMax = 0, stepTotal = 0;
-    int pages = 0;
-    while (bar->value() < bar->maximum()) {
-        QElapsedTimer timer;
-        timer.start();
-        thumbsWatch.Painted = false;
-        bar->setValue(bar->value() + bar->pageStep());
-        if (!WaitForCompletePaint(thumbs, thumbsWatch))
-            throw std::runtime_error("views: a page was never painted with its covers");
-        const double elapsed = Milliseconds(timer);
-        stepMax = qMax(stepMax, elapsed);
-        stepTotal += elapsed;
-        ++pages;
-    }
-    PrintFigures({QStringLiteral("releases=%1").arg(module.qReleasesMain.RowCount()),
-                  QStringLiteral("pages=%1").arg(pages),
-                  QStringLiteral("scroll_step_avg_ms=%1").arg(pages ? stepTotal / pages : 0, 0, 'f', 1),
+    const double switchMax = MeasureSwitches(form);
+    const TScrollFigures scroll = MeasureScrolling(thumbs);
+    PrintFigures({QStringLiteral("releases=%1").arg(releases.RowCount()), QStringLiteral("pages=%1").arg(scroll.Pages),
+                  QStringLiteral("scroll_step_avg_ms=%1").arg(scroll.Pages ? scroll.TotalMs / scroll.Pages : 0, 0, 'f', 1),
                   QStringLiteral("peak_mb=%1").arg(PeakMemoryMB(), 0, 'f', 1)});
-    PrintFigures({QStringLiteral("first_paint_s=%1").arg(firstPaint, 0, 'f', 3),
+    PrintFigures({QStringLiteral("first_paint_s=%1").arg(start.FirstCoverS, 0, 'f', 3),
                   QStringLiteral("switch_max_ms=%1").arg(switchMax, 0, 'f', 1),
-                  QStringLiteral("scroll_step_max_ms=%1").arg(stepMax, 0, 'f', 1)});
+                  QStringLiteral("scroll_step_max_ms=%1").arg(scroll.MaxMs, 0, 'f', 1)});
     return 0;
 }
 
@@ -154,16 +243,15 @@ int RunViews(const QStringList &Args)
 {
     if (Args.size() != 1)
         throw std::runtime_error("views: give the collection file");
-    LoadLanguage(QStringLiteral("English"));
-    CreateDataModuleImages();
-    CreateZRStyles();
-    const int result = MeasureViews(Args.first());
-    FreeZRStyles();
-    FreeDataModuleImages();
-    return result;
+    const QFileInfo file(Args.first());
+    if (!file.isFile())
+        throw std::runtime_error("views: no such file");
+    const TPrivateUserFolders folders;
+    return MeasureViews(file.absoluteFilePath());
 }
 
-const TBenchRegistrar Registrar("views", "views FILE    first paint, view switches and scrolling of the grid",
+const TBenchRegistrar Registrar("views", "views FILE    the real start-up on FILE: first cover painted, view switches, "
+                                         "scrolling the thumbnails",
                                 RunViews);
 
 } // namespace

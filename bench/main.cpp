@@ -22,6 +22,12 @@ std::map<QString, TBenchEntry> &Registry()
     return registry;
 }
 
+QElapsedTimer &MainEntry()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
 int PrintUsage()
 {
     std::fprintf(stderr, "usage: korvane-bench <command> [options]\n");
@@ -35,6 +41,11 @@ int PrintUsage()
 TBenchRegistrar::TBenchRegistrar(const char *Name, const char *Usage, TBenchCommand Command)
 {
     Registry()[QString::fromLatin1(Name)] = {QString::fromLatin1(Usage), std::move(Command)};
+}
+
+const QElapsedTimer &MainEntryTimer()
+{
+    return MainEntry();
 }
 
 QString BenchOption(const QStringList &Args, const QString &Name, const QString &Default)
@@ -67,6 +78,7 @@ void PrintFigures(const QStringList &Pairs)
 
 int main(int argc, char **argv)
 {
+    MainEntry().start();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -19,6 +19,8 @@ struct TBenchRegistrar
 
 // The value after "--Name" in Args, or Default.
 QString BenchOption(const QStringList &Args, const QString &Name, const QString &Default = QString());
+// Started as main() is entered: the origin of the start-up figures.
+const QElapsedTimer &MainEntryTimer();
 // Peak resident memory of this process in MB (VmHWM).
 double PeakMemoryMB();
 // Seconds since Timer started, as printed (three decimals).

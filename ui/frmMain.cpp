@@ -7,6 +7,7 @@
 #include "core/uMessages.h"
 #include "core/uSplashStatus.h"
 #include "core/uTypes.h"
+#include "core/uZRTypes.h"
 #include "core/uZRStrings.h"
 #include "core/windows/frmDebug.h"
 #include "core/windows/frmSplash.h"
@@ -140,6 +141,17 @@ void SetPanelColors(QWidget *Panel, const QColor &Background, const QColor &Text
                      QColor((Text.red() + Background.red()) / 2, (Text.green() + Background.green()) / 2,
                             (Text.blue() + Background.blue()) / 2));
     Panel->setPalette(palette);
+}
+
+// Menu texts take "&" as the mark of a mnemonic; a status name shows as it is.
+QString MenuTextOf(QString Name)
+{
+    return Name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString NameOfMenuText(QString Text)
+{
+    return Text.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 QLabel *MakePanelLabel(const QString &Name, QWidget *Parent)
@@ -455,9 +467,14 @@ void TKRVMainForm::CreateComponents()
     gridLayout->addWidget(GridMain, 1);
     connect(GridMain, &TGridMain::DataChanged, this, &TKRVMainForm::UpdateItemCount);
     connect(GridMain, &TGridMain::FocusedViewChanged, this, &TKRVMainForm::UpdateItemCount);
-    // The details follow the focus in every release view; the tracks view has no release card.
+    connect(GridMain, &TGridMain::FocusedViewChanged, this, [this] {
+        actThumbSizeUpdate();
+        actStatusFilterUpdate();
+    });
+    // The details follow the focus of the release view in front; the views behind it follow
+    // the same row and are not asked again. The tracks view has no release card.
     connect(GridMain, &TGridMain::FocusedRecordChanged, this, [this](TGridView *View, int Previous, int New) {
-        if (View != GridMain->View(mvTracks))
+        if (View == GridMain->FocusedView() && View != GridMain->View(mvTracks))
             GridMainDBThumbViewFocusedRecordChanged(Previous, New);
     });
     connect(GridMain, &TGridMain::RecordActivated, this,
@@ -524,6 +541,7 @@ void TKRVMainForm::BindCommands()
         bind(ViewActionNames[view], [this, view] { ViewCommand(view); });
     for (int side = iplBottom; side <= iplTop; ++side)
         bind(PaneActionNames[side], [this, side] { PlaceDetailsPane(TInfoPaneLocation(side)); });
+    bind("actFilterStatusAll", [this] { actFilterStatusAllExecute(); });
     bind("actHelp", [this] { actHelpExecute(); });
     bind("actExit", [this] { close(); });
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, [this] { actThumbSizeExecute(); });
@@ -535,6 +553,9 @@ void TKRVMainForm::FormCreate()
     if (DebugMode)
         CreateDebugForm(this);
     LoadLayout();
+    // The grid may still be on the view it started with: no focus change has run these.
+    actThumbSizeUpdate();
+    actStatusFilterUpdate();
     ApplyLanguage();
     LoadServiceDefinitions();
     ApplyRibbonTheme(ThemeIndex, ColorSchemeAccentIndex);
@@ -577,6 +598,7 @@ void TKRVMainForm::FormShow()
         DebugForm->show();
     if (FStartMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+    BuildStatusFilterMenu();
     FreeSplashForm();
     if (!FDefinitionsError.isEmpty())
         DebugLogFmt(QStringLiteral("Service definitions not read: %s"), FDefinitionsError);
@@ -656,7 +678,79 @@ void TKRVMainForm::SwitchView(int View)
     if (!field)
         field = dataSet->FindField(QStringLiteral("Artist"));
     searchBy->setCurrentText(field ? field->DisplayLabel() : QString());
-    actThumbSizeUpdate();
+}
+
+void TKRVMainForm::BuildStatusFilterMenu()
+{
+    QMenu *menu = Commands->rpmStatusFilter;
+    const QAction *all = Commands->Action(QStringLiteral("actFilterStatusAll"));
+    const QList<QAction *> entries = menu->actions();
+    for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry) {
+        if (*entry != all && *entry != Commands->sepStatus)
+            delete *entry;
+    }
+    const THashStringTable &statuses = *DataModuleMain->FStatuses;
+    for (int i = 0; i < statuses.Count(); ++i) {
+        const THashString &status = statuses.Item(i);
+        if (status.Name.isEmpty())
+            continue;
+        auto *entry = new QAction(MenuTextOf(status.Name), menu);
+        entry->setCheckable(true);
+        entry->setData(status.ID);
+        Commands->StatusFilterGroup->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, entry] { StatusFilterItemClick(entry); });
+        menu->addAction(entry);
+    }
+    actStatusFilterUpdate();   // new entries follow the view
+}
+
+void TKRVMainForm::StatusFilterItemClick(QAction *Sender)
+{
+    // The status criterion is replaced, wherever it is; the new one goes to the focused view.
+    GridMain->SetStatusFilter(FStatusFilterItem, Sender->data().toInt(), NameOfMenuText(Sender->text()));
+}
+
+void TKRVMainForm::actFilterStatusAllExecute()
+{
+    RemoveFilterItem(FStatusFilterItem);
+}
+
+void TKRVMainForm::actStatusFilterUpdate()
+{
+    // The tracks have no status.
+    const bool releases = FocusedView() != mvTracks;
+    Commands->Action(QStringLiteral("actStatusFilter"))->setEnabled(releases);
+    Commands->StatusFilterGroup->setEnabled(releases);
+}
+
+void TKRVMainForm::RemoveFilterItem(TFilterCriterionId &Item)
+{
+    GridMain->RemoveFilterItem(Item);
+}
+
+TGridItem *TKRVMainForm::FindGridItemByFieldName(const QString &FieldName) const
+{
+    return GridMain->FindGridItemByFieldName(FieldName);
+}
+
+void TKRVMainForm::CanGoNext(QObject * /*Sender*/, bool &Allowed) const
+{
+    Allowed = GridMain->CanGoNext();
+}
+
+void TKRVMainForm::CanGoPrior(QObject * /*Sender*/, bool &Allowed) const
+{
+    Allowed = GridMain->CanGoPrior();
+}
+
+bool TKRVMainForm::GoNext(QObject * /*Sender*/)
+{
+    return GridMain->GoNext();
+}
+
+bool TKRVMainForm::GoPrior(QObject * /*Sender*/)
+{
+    return GridMain->GoPrior();
 }
 
 int TKRVMainForm::FocusedView() const

@@ -9,11 +9,14 @@
 // program's messages WM_APP_STARTED, WM_APP_THEME_CHANGED (wParam theme, lParam accent) and
 // WM_APP_LANGUAGE_CHANGED, posted to it as TAppMessageEvent.
 
+#include "ui/widgets/grid/TFilterCriteria.h"
+
 #include <memory>
 
 #include <QColor>
 #include <QMainWindow>
 
+class QAction;
 class QActionGroup;
 class QLabel;
 class QProgressBar;
@@ -24,6 +27,7 @@ class TGridMain;
 class TKeyboardStatePanel;
 class TMainCommands;
 class TRibbon;
+struct TGridItem;
 
 // The places of the details pane (the InfoPaneLocation setting).
 enum TInfoPaneLocation : int { iplBottom = 0, iplRight = 1, iplTop = 2 };
@@ -56,6 +60,25 @@ public:
     // Shows View (0 to 4) in the grid and fills the "search by" list with its searchable
     // fields, keeping the chosen field where the new view has it ("Artist" otherwise).
     void SwitchView(int View);
+
+    // The status submenu: "All", the separator, then one radio entry per status of the
+    // dictionary, in its order (entries of empty names left out). Run again after the
+    // statuses were edited.
+    void BuildStatusFilterMenu();
+    // A status entry was chosen: the focused view's filter keeps only that status criterion.
+    void StatusFilterItemClick(QAction *Sender);
+    // Removes the criterion Item names from whichever view's filter holds it; Item is 0
+    // afterwards in every case.
+    void RemoveFilterItem(TFilterCriterionId &Item);
+    // The focused view's first item bound to FieldName (exact); nullptr when none.
+    TGridItem *FindGridItemByFieldName(const QString &FieldName) const;
+
+    // Moving through the focused view's records, for the editors (their OnCanGoNext... events).
+    void CanGoNext(QObject *Sender, bool &Allowed) const;
+    void CanGoPrior(QObject *Sender, bool &Allowed) const;
+    // True when the focus moved.
+    bool GoNext(QObject *Sender);
+    bool GoPrior(QObject *Sender);
 
     // The details pane's side and whether its splitter is closed.
     TInfoPaneLocation PaneLocation() const { return FPaneLocation; }
@@ -111,6 +134,8 @@ private:
     void UpdateItemCount();
     void actThumbSizeExecute();
     void actThumbSizeUpdate();
+    void actFilterStatusAllExecute();
+    void actStatusFilterUpdate();
     void actHelpExecute();
     void ApplyScreenTips();
     void FillSearchByList();
@@ -121,6 +146,11 @@ private:
     int FPaneHeight = 250;   // pane size at the bottom or top
     int FPaneWidth = 350;    // pane size at the right
     QString FDefinitionsError;   // logged once the window is the application's main window
+    // Criteria the window added to a view's filter (0: none). They belong to the filter;
+    // these only name them.
+    TFilterCriterionId FStatusFilterItem = 0;
+    TFilterCriterionId FQuickFilterItem = 0;
+    TFilterCriterionId FSearchFilterItem = 0;
 };
 
 // The one main window, while it exists.

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 namespace {
 
@@ -114,6 +115,34 @@ QPair<int, QString> RunProgram()
     return {exitCode, QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+// The status entries of the status submenu, as "caption=ID", below "All" and its separator.
+QStringList StatusEntries(const TKRVMainForm &Form)
+{
+    QStringList entries;
+    const QList<QAction *> actions = Form.Commands->rpmStatusFilter->actions();
+    for (QAction *action : actions.mid(2))
+        entries << action->text() + "=" + action->data().toString();
+    return entries;
+}
+
+QAction *StatusEntry(const TKRVMainForm &Form, int StatusId)
+{
+    for (QAction *action : Form.Commands->rpmStatusFilter->actions().mid(2))
+        if (action->data().toInt() == StatusId)
+            return action;
+    qFatal("no status entry %d", StatusId);
+}
+
+// Every criterion in the views' filters, as "view:field=value".
+QStringList Criteria(const TKRVMainForm &Form)
+{
+    QStringList criteria;
+    for (int view = 0; view < MainViewCount; ++view)
+        for (const TFilterCriterion &criterion : Form.GridMain->View(view)->Filter().Items())
+            criteria << QStringLiteral("%1:%2=%3").arg(view).arg(criterion.FieldName, criterion.Value.toString());
+    return criteria;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -123,6 +152,8 @@ class TestMainWindow : public QObject
     std::unique_ptr<TDataModuleMain> FModule;
     QTemporaryDir FFiles;
     QString FCollection;
+    // Four releases with statuses (1, 3, 1, 4) and three tracks.
+    QString FStatusCollection;
     QStringList FMessages;
     QList<QUrl> FOpenedUrls;
 
@@ -146,6 +177,18 @@ private slots:
             module.OpenDatabase(FCollection);
             module.ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES"
                                           " ('Miles Davis', 'Kind of Blue'), ('Nina Simone', 'Pastel Blues')"));
+        }
+        FStatusCollection = FFiles.filePath(QStringLiteral("statuses.db"));
+        {
+            TDataModuleMain module;
+            module.CreateDatabase(FStatusCollection, TDataModuleMain::GetNewDatabaseScript());
+            module.OpenDatabase(FStatusCollection);
+            module.ExecSQL(QStringLiteral(
+                "INSERT INTO Releases (Artist, ReleaseName, StatusId, Label) VALUES"
+                " ('Miles Davis', 'Kind of Blue', 1, 'Columbia'), ('Nina Simone', 'Pastel Blues', 3, 'Philips'),"
+                " ('Bill Evans', 'Sunday at the Village Vanguard', 1, 'Riverside'), ('Chet Baker', 'Chet', 4, 'Riverside');"
+                "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) VALUES"
+                " (1, 1, 'So What'), (1, 2, 'Freddie Freeloader'), (2, 1, 'Trouble in Mind')"));
         }
         SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
             FMessages << Text;
@@ -572,6 +615,247 @@ private slots:
         Action(form, "actTracksView")->trigger();
         QCOMPARE(form.Commands->edtSearchBy->currentText(),
                  FModule->qTracksAll.FieldByName(QStringLiteral("ReleaseName"))->DisplayLabel());
+    }
+
+    // Status entries replace each other's criterion, in whichever view it was made; the
+    // item count shows the rows left.
+    void statusEntriesLeaveOneStatusCriterion()
+    {
+        DBPath = FStatusCollection;
+        CurrentView = mvAlbumTable;
+        TKRVMainForm form;
+        ShowAndWait(form);
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("4 items"));
+
+        StatusEntry(form, 1)->trigger();
+        QCOMPARE(Criteria(form), QStringList{"3:StatusId=1"});
+        QVERIFY(form.GridMain->View(mvAlbumTable)->Filter().Active());
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("2 items"));
+        QCOMPARE(form.GridMain->View(mvAlbumTable)->Filter().Items().front().DisplayText, QString("In collection"));
+
+        StatusEntry(form, 3)->trigger();
+        QCOMPARE(Criteria(form), QStringList{"3:StatusId=3"});
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("1 items"));
+        QCOMPARE(form.Commands->StatusFilterGroup->checkedAction(), StatusEntry(form, 3));
+
+        // Made in the thumbnail view, the new criterion replaces the album table's.
+        Action(form, "actThumbView")->trigger();
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("4 items"));
+        StatusEntry(form, 4)->trigger();
+        QCOMPARE(Criteria(form), QStringList{"0:StatusId=4"});
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("1 items"));
+        Action(form, "actAlbumTableView")->trigger();
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("4 items"));
+    }
+
+    // "All" removes the status criterion alone: not the criteria of the other kinds, not even
+    // one on the same field, and nothing once its own criterion is gone.
+    void allRemovesOnlyTheStatusCriterion()
+    {
+        DBPath = FStatusCollection;
+        CurrentView = mvAlbumTable;
+        TKRVMainForm form;
+        form.BuildStatusFilterMenu();
+        QTRY_COMPARE(form.GridMain->ItemCount(), 4);
+        TGridMain &grid = *form.GridMain;
+        const TFilterCriterionId letter = grid.AddFilterItem("Artist", TFilterOperator::Like, "%i%", "%i%");
+        const TFilterCriterionId keyword = grid.AddFilterItem("StatusId", TFilterOperator::Equal, 1, "In collection");
+        QVERIFY(letter != 0 && keyword != 0);
+
+        StatusEntry(form, 1)->trigger();
+        QCOMPARE(Criteria(form), (QStringList{"3:Artist=%i%", "3:StatusId=1", "3:StatusId=1"}));
+        Action(form, "actFilterStatusAll")->trigger();
+        QCOMPARE(Criteria(form), (QStringList{"3:Artist=%i%", "3:StatusId=1"}));
+        QVERIFY(grid.View(mvAlbumTable)->Filter().Contains(keyword));
+        QCOMPARE(form.Commands->StatusFilterGroup->checkedAction(), Action(form, "actFilterStatusAll"));
+        Action(form, "actFilterStatusAll")->trigger();
+        QCOMPARE(Criteria(form).size(), 2);
+
+        StatusEntry(form, 3)->trigger();
+        QCOMPARE(Criteria(form), (QStringList{"3:Artist=%i%", "3:StatusId=1", "3:StatusId=3"}));
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("0 items"));
+
+        // Its criterion removed by someone else, "All" finds nothing to remove.
+        TFilterCriterionId own = grid.View(mvAlbumTable)->Filter().Items().back().Id;
+        QVERIFY(grid.View(mvAlbumTable)->Filter().Remove(own));
+        grid.AddFilterItem("ReleaseName", TFilterOperator::Like, "%e%", "%e%");
+        Action(form, "actFilterStatusAll")->trigger();
+        QCOMPARE(Criteria(form), (QStringList{"3:Artist=%i%", "3:StatusId=1", "3:ReleaseName=%e%"}));
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("2 items"));
+
+        // RemoveFilterItem clears the reference, also when it finds nothing.
+        own = keyword;
+        form.RemoveFilterItem(own);
+        QCOMPARE(own, TFilterCriterionId(0));
+        QCOMPARE(Criteria(form), (QStringList{"3:Artist=%i%", "3:ReleaseName=%e%"}));
+        own = keyword;
+        form.RemoveFilterItem(own);
+        QCOMPARE(own, TFilterCriterionId(0));
+        QCOMPARE(Criteria(form).size(), 2);
+    }
+
+    // The submenu lists the current statuses, in the dictionary's order and without empty
+    // names, below "All" and the separator; the entries are disabled in the tracks view.
+    void statusMenuFollowsTheDictionary()
+    {
+        DBPath = FStatusCollection;
+        TKRVMainForm form;
+        ShowAndWait(form);
+        QCOMPARE(StatusEntries(form), (QStringList{"In collection=1", "Not in collection=2", "Wanted item=3",
+                                                   "For sale=4", "Ordering=5"}));
+
+        FModule->ExecSQL(QStringLiteral("DELETE FROM Statuses WHERE ID = 2; UPDATE Statuses SET Status = '' WHERE ID = 5;"
+                                        "INSERT INTO Statuses (ID, Status) VALUES (6, 'Sale & trade')"));
+        FModule->qStatuses.Refresh();
+        FModule->LoadDictionaries();
+        form.BuildStatusFilterMenu();
+        const QList<QAction *> entries = form.Commands->rpmStatusFilter->actions();
+        QCOMPARE(entries.at(0), Action(form, "actFilterStatusAll"));
+        QCOMPARE(entries.at(1), form.Commands->sepStatus);
+        QCOMPARE(StatusEntries(form),
+                 (QStringList{"In collection=1", "Wanted item=3", "For sale=4", "Sale && trade=6"}));
+        for (QAction *entry : entries.mid(2)) {
+            QVERIFY(entry->isCheckable());
+            QCOMPARE(entry->actionGroup(), form.Commands->StatusFilterGroup);
+        }
+        StatusEntry(form, 6)->trigger();
+        QCOMPARE(form.GridMain->FocusedView()->Filter().Items().front().DisplayText, QString("Sale & trade"));
+
+        const auto statusCommandsEnabled = [&form] {
+            QList<bool> enabled{Action(form, "actStatusFilter")->isEnabled()};
+            for (QAction *entry : form.Commands->rpmStatusFilter->actions())
+                if (!entry->isSeparator())
+                    enabled << entry->isEnabled();
+            return enabled;
+        };
+        QCOMPARE(statusCommandsEnabled(), QList<bool>(6, true));
+        Action(form, "actTracksView")->trigger();
+        QCOMPARE(statusCommandsEnabled(), QList<bool>(6, false));
+        form.BuildStatusFilterMenu();
+        QCOMPARE(statusCommandsEnabled(), QList<bool>(6, false));
+        Action(form, "actCardsView")->trigger();
+        QCOMPARE(statusCommandsEnabled(), QList<bool>(6, true));
+    }
+
+    // The editors' navigation moves through the focused view's shown records, stopping at
+    // both ends; the data set's current row follows.
+    void navigationCallbacks_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<int>>("records");
+        QTest::newRow("thumbnails") << int(mvThumbs) << 0 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("cards") << int(mvCards) << 0 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("shelf") << int(mvShelve) << 0 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("album table") << int(mvAlbumTable) << 0 << QList<int>{0, 1, 2, 3};
+        QTest::newRow("album table, one status") << int(mvAlbumTable) << 1 << QList<int>{0, 2};
+        QTest::newRow("tracks") << int(mvTracks) << 0 << QList<int>{0, 1, 2};
+    }
+    void navigationCallbacks()
+    {
+        QFETCH(int, view);
+        QFETCH(int, status);
+        QFETCH(QList<int>, records);
+        DBPath = FStatusCollection;
+        CurrentView = view;
+        TKRVMainForm form;
+        form.BuildStatusFilterMenu();
+        if (status)
+            StatusEntry(form, status)->trigger();
+        TGridView *grid = form.GridMain->FocusedView();
+        QTRY_COMPARE(grid->RowCount(), int(records.size()));
+        TDataSet *dataSet = GetViewDataSet(grid);
+        QVERIFY(grid->FocusRecord(records.front()));
+
+        bool allowed = true;
+        form.CanGoPrior(&form, allowed);
+        QVERIFY(!allowed);
+        QVERIFY(!form.GoPrior(&form));
+        QList<int> visited{grid->FocusedRecord()};
+        for (;;) {
+            form.CanGoNext(&form, allowed);
+            if (!allowed)
+                break;
+            QVERIFY(form.GoNext(&form));
+            visited << grid->FocusedRecord();
+            QCOMPARE(dataSet->RecNo(), grid->FocusedRecord());
+        }
+        QCOMPARE(visited, records);
+        QVERIFY(!form.GoNext(&form));
+        QCOMPARE(grid->FocusedRecord(), records.back());
+        QCOMPARE(dataSet->RecNo(), records.back());
+        form.CanGoPrior(&form, allowed);
+        QVERIFY(allowed);
+        QVERIFY(form.GoPrior(&form));
+        QCOMPARE(grid->FocusedRecord(), records.at(records.size() - 2));
+    }
+
+    // From the album table to the tracks view, "search by" keeps a field the tracks have and
+    // falls back to "Artist" for one they lack; the list holds the tracks' searchable fields.
+    void switchViewKeepsSearchBy_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("genre") << "GenreId" << "GenreId";
+        QTest::newRow("release name") << "ReleaseName" << "ReleaseName";
+        QTest::newRow("label") << "Label" << "Artist";
+        QTest::newRow("location") << "Location" << "Artist";
+    }
+    void switchViewKeepsSearchBy()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, expected);
+        DBPath = FStatusCollection;
+        CurrentView = mvAlbumTable;
+        TKRVMainForm form;
+        QComboBox *searchBy = form.Commands->edtSearchBy;
+        const QString chosenLabel = FModule->qReleasesMain.FieldByName(chosen)->DisplayLabel();
+        searchBy->setCurrentText(chosenLabel);
+        QCOMPARE(searchBy->currentText(), chosenLabel);
+
+        Action(form, "actTracksView")->trigger();
+        TDataSet &tracks = FModule->qTracksAll;
+        QCOMPARE(searchBy->currentText(), tracks.FieldByName(expected)->DisplayLabel());
+        QStringList labels;
+        for (const char *field : {"Artist", "TrackTitle", "GenreId", "ReleaseName", "ReleaseYear", "MediaTypeId"})
+            labels << tracks.FieldByName(QLatin1String(field))->DisplayLabel();
+        labels.sort(Qt::CaseInsensitive);
+        QStringList shown;
+        for (int i = 0; i < searchBy->count(); ++i) {
+            shown << searchBy->itemText(i);
+            QCOMPARE(searchBy->itemData(i), QVariant());
+        }
+        QCOMPARE(shown, labels);
+    }
+
+    // Closing the collection under the window empties the views; opening it again brings
+    // the rows, columns and filters back.
+    void collectionClosedAndReopened()
+    {
+        DBPath = FStatusCollection;
+        CurrentView = mvAlbumTable;
+        TKRVMainForm form;
+        ShowAndWait(form);
+        StatusEntry(form, 1)->trigger();
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("2 items"));
+        const auto shownColumns = [&form](int View) {
+            auto *tree = qobject_cast<QTreeView *>(form.GridMain->View(View)->ItemView());
+            int shown = 0;
+            for (int column = 0; column < tree->model()->columnCount(); ++column)
+                shown += tree->isColumnHidden(column) ? 0 : 1;
+            return shown;
+        };
+        QCOMPARE(shownColumns(mvAlbumTable), 8);
+
+        FModule->Disconnect();
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("0 items"));
+        FModule->OpenDatabase(FStatusCollection);
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("2 items"));
+        QCOMPARE(shownColumns(mvAlbumTable), 8);
+        QCOMPARE(Criteria(form), QStringList{"3:StatusId=1"});
+        Action(form, "actTracksView")->trigger();
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("3 items"));
+        QCOMPARE(shownColumns(mvTracks), 7);
     }
 
     // The program itself starts on a missing collection and on a real one.
