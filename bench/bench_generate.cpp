@@ -73,6 +73,8 @@ int RunGenerate(const QStringList &Args)
     {
         TDataModuleMain module;
         module.CreateDatabase(out, TDataModuleMain::GetNewDatabaseScript());
+        // Opened once, as the program opens a new collection: it adds its indexes then.
+        module.OpenDatabase(out);
     }
     const std::vector<TCover> covers = MakeCovers();
 
