@@ -28,8 +28,9 @@ struct TModuleStep
     void (*Finalize)();
 };
 
-// Service definitions, the download queue and the main window's searchable fields join this
-// table at their places (after uTypes, after uZRStyles) when they exist.
+// The modules with start-up and exit work, in their order. The service definitions, the
+// download queue and the searchable fields need none: they exist from their first use (the
+// queue as a child of the application) and go with the process.
 constexpr TModuleStep ModuleSteps[] = {
     {InitializeGlobals, FinalizeGlobals}, // uTypes: reg.enc, settings, language
     {CreateZRStyles, FreeZRStyles},       // uZRStyles

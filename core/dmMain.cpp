@@ -1,5 +1,6 @@
 #include "core/dmMain.h"
 
+#include "core/db/TBusyCursor.h"
 #include "core/db/TSQLiteStatement.h"
 #include "core/uDebug.h"
 #include "core/uDialogs.h"
@@ -105,6 +106,7 @@ void TDataModuleMain::CreateDatabase(const QString &FileName, const QString &Scr
     const QString target = QFileInfo(FileName).absoluteFilePath();
     const QString building = UnusedNameBeside(target);
     DebugLogFmt(QStringLiteral("CreateDatabase: %s"), GetConnectionParams(target));
+    const TBusyCursor busy;
     try {
         TSQLiteConnection builder;
         builder.Open(building, TOpenMode::Create);
@@ -176,6 +178,7 @@ void TDataModuleMain::OpenDatabase(const QString &FileName)
         MessageDlgZR(nullptr, Translate(QStringLiteral("cSInvalidDBFile")), QString(), mtWarning, mbOK);
         return;
     }
+    const TBusyCursor busy;
     // Opened again, the collection shows the rows it showed.
     std::vector<std::pair<TDataSet *, qint64>> currentRows;
     if (Connected() && SameFile(ADConnection.FileName(), FileName))
@@ -226,11 +229,13 @@ void TDataModuleMain::CompactDatabase()
 
 void TDataModuleMain::ExecSQL(const QString &Sql)
 {
+    const TBusyCursor busy;
     ADConnection.ExecSQL(Sql);
 }
 
 void TDataModuleMain::ExecSQL(const QString &Sql, const TSQLParams &Params)
 {
+    const TBusyCursor busy;
     ADConnection.ExecSQL(Sql, Params);
 }
 

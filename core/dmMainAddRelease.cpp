@@ -3,6 +3,8 @@
 
 #include "core/dmMain.h"
 
+#include "core/db/TBusyCursor.h"
+
 #include "core/db/uDBTexts.h"
 #include "core/uDateText.h"
 #include "core/uDebug.h"
@@ -180,6 +182,7 @@ void ForgetUnstoredRelease(TDataModuleMain &Module, int OuterTransactionLevel)
 
 TDataModuleMain::TAddReleaseResult TDataModuleMain::AddAlbumRelease(const TAlbumRelease &Release)
 {
+    const TBusyCursor busy;
     TAddReleaseResult result;
     const int outerTransactionLevel = ADConnection.TransactionLevel();
     FBulkUpdate = true;

@@ -11,7 +11,9 @@
 
 #include <unistd.h>
 
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 
 namespace {
 
@@ -21,7 +23,13 @@ struct TShownMessage
     QString Caption;
     TMsgDlgType Type;
     TMsgDlgButtons Buttons;
+    bool UnderBusyCursor;
 };
+
+bool BusyCursorShown()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
 
 QByteArray FileBytes(const QString &FileName)
 {
@@ -62,7 +70,7 @@ private slots:
         QVERIFY(!Translate(QStringLiteral("cSInvalidDBFile")).isEmpty());
         SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &Caption, TMsgDlgType Type,
                                     TMsgDlgButtons Buttons) {
-            FMessages.push_back({Text, Caption, Type, Buttons});
+            FMessages.push_back({Text, Caption, Type, Buttons, BusyCursorShown()});
             return int(mrOk);
         });
         FModule = std::make_unique<TDataModuleMain>();
@@ -102,6 +110,23 @@ private slots:
         const QByteArray before = FileBytes(FCollection);
         FModule->OpenDatabase(FCollection);
         QCOMPARE(FileBytes(FCollection), before);
+    }
+
+    // The busy cursor shows while the module works and is gone afterwards, failures included.
+    void busyCursorWhileWorking()
+    {
+        bool busyWhileOpening = false;
+        FModule->qGenres.BeforeOpen = [&busyWhileOpening](TDataSet &) { busyWhileOpening = BusyCursorShown(); };
+        FModule->OpenDatabase(FCollection);
+        FModule->qGenres.BeforeOpen = nullptr;
+        QVERIFY(busyWhileOpening);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, FModule->ExecSQL(QStringLiteral("INSERT INTO Nowhere VALUES (1)")));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, FModule->CreateDatabase(FDir.filePath(QStringLiteral("new.db")),
+                                                                         QStringLiteral("CREATE TABLE (")));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     void reopeningKeepsCurrentRows()
@@ -203,6 +228,8 @@ private slots:
         QCOMPARE(FMessages[0].Caption, QString());
         QCOMPARE(FMessages[0].Type, mtWarning);
         QCOMPARE(FMessages[0].Buttons, mbOK);
+        QVERIFY(!FMessages[0].UnderBusyCursor);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(DBPath, FCollection);
         QCOMPARE(FModule->ADConnection.FileName(), FCollection);
         QVERIFY(FModule->qReleasesMain.Active());

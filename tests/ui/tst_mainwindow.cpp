@@ -1,12 +1,14 @@
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
 #include "core/uFileUtils.h"
+#include "core/uFormat.h"
 #include "core/uMessages.h"
 #include "core/uOEM.h"
 #include "core/uRegistry.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "core/dmImages.h"
+#include "core/windows/frmDebug.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
 #include "ui/frmDetails.h"
@@ -21,6 +23,8 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -276,6 +280,27 @@ private slots:
 
     // The hot zone closes and reopens the pane; a closed pane and a maximized window come
     // back closed and maximized, with the last normal size behind the maximized window.
+    // In debug mode the debug window comes with the main window, under it, and keeps to it
+    // when the window moves; it goes with the window.
+    void debugModeShowsTheDebugWindowUnderTheWindow()
+    {
+        DebugMode = true;
+        DBPath = FCollection;
+        {
+            TKRVMainForm form;
+            ShowAndWait(form);
+            QVERIFY(DebugForm);
+            QTRY_VERIFY(DebugForm->isVisible());
+            QCOMPARE(DebugForm->frameGeometry().top(), form.frameGeometry().bottom() + 1);
+            QCOMPARE(DebugForm->frameGeometry().left(), form.frameGeometry().left());
+            form.setGeometry(120, 60, 800, 500);
+            QTRY_COMPARE(DebugForm->frameGeometry().top(), form.frameGeometry().bottom() + 1);
+            QCOMPARE(DebugForm->frameGeometry().width(), form.frameGeometry().width());
+        }
+        DebugMode = false;
+        QCOMPARE(DebugForm, nullptr);
+    }
+
     void closedSplitterAndMaximizedWindow()
     {
         MainFormWidth = 900;
@@ -871,6 +896,22 @@ private slots:
         std::tie(exitCode, errors) = RunProgram();
         QVERIFY2(exitCode == 0, qPrintable(errors));
         QVERIFY2(!errors.contains(QStringLiteral("korvane message")), qPrintable(errors));
+
+        // A damaged settings file: the program starts on the defaults and, once its window is
+        // shown, names the file it kept.
+        const QString store = RegistryStoreFileName(HKEY_CURRENT_USER);
+        {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, '\x5a'));
+        }
+        std::tie(exitCode, errors) = RunProgram();
+        QVERIFY2(exitCode == 0, qPrintable(errors));
+        const QStringList kept = QDir(QFileInfo(store).path()).entryList({QFileInfo(store).fileName() + ".corrupt-*"});
+        QCOMPARE(int(kept.size()), 1);
+        const QString notice = FormatArgs(Translate(QStringLiteral("cSSettingsStoreMovedAside")),
+                                          QFileInfo(store).dir().filePath(kept.first()));
+        QVERIFY2(errors.contains(notice), qPrintable(errors));
     }
 };
 
