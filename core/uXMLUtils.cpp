@@ -81,7 +81,13 @@ int SafeXMLParseOptions()
 
 TXMLDocPtr CreateXMLDocFromText(const QString &Text)
 {
-    return ParseMemory(Text.toUtf8(), nullptr, "UTF-8", XML_PARSE_IGNORE_ENC);
+    return CreateXMLDocFromText(Text, {}, 0);
+}
+
+TXMLDocPtr CreateXMLDocFromText(const QString &Text, const QByteArray &BaseURL, int ExtraOptions)
+{
+    return ParseMemory(Text.toUtf8(), BaseURL.isEmpty() ? nullptr : BaseURL.constData(), "UTF-8",
+                       XML_PARSE_IGNORE_ENC | ExtraOptions);
 }
 
 TXMLDocPtr LoadXMLDocFromBytes(const QByteArray &Bytes)
@@ -102,6 +108,12 @@ TXMLDocPtr LoadXMLDocFromFile(const QString &FileName)
 xmlNodePtr DocumentElement(xmlDoc *Doc)
 {
     return Doc ? xmlDocGetRootElement(Doc) : nullptr;
+}
+
+bool NodeNameIs(xmlNodePtr Node, const QString &Name)
+{
+    return Node && Node->type == XML_ELEMENT_NODE
+        && SameAsciiCaseInsensitive(QualifiedName(Node->ns, Node->name), Name.toUtf8());
 }
 
 xmlNodePtr FindChildNode(xmlNodePtr Node, const QString &Name)

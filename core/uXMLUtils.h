@@ -23,12 +23,18 @@ int SafeXMLParseOptions();
 // Null when the text does not parse or has no document element; parse errors are swallowed.
 // The text is already decoded, so an encoding named in its declaration is ignored.
 TXMLDocPtr CreateXMLDocFromText(const QString &Text);
+// The same with BaseURL (empty: none) for relative references and ExtraOptions (XML_PARSE_*)
+// added to SafeXMLParseOptions().
+TXMLDocPtr CreateXMLDocFromText(const QString &Text, const QByteArray &BaseURL, int ExtraOptions);
 // The encoding comes from the byte-order mark or the declaration (UTF-8 when neither).
 TXMLDocPtr LoadXMLDocFromBytes(const QByteArray &Bytes);
 // Null when the file cannot be read or does not parse.
 TXMLDocPtr LoadXMLDocFromFile(const QString &FileName);
 
 xmlNodePtr DocumentElement(xmlDoc *Doc);
+
+// True when Node is an element and its qualified name matches Name; false for null.
+bool NodeNameIs(xmlNodePtr Node, const QString &Name);
 
 // Node itself when its own name matches, else its first child element whose name matches.
 xmlNodePtr FindChildNode(xmlNodePtr Node, const QString &Name);

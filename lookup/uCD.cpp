@@ -73,6 +73,17 @@ QString Hex(int Sector)
     return QString::number(Sector, 16).toUpper();
 }
 
+// Reads the disc in Drive and gives Describe's text of its TOC (empty without a readable disc),
+// logging the call under Caller and the result.
+QString DescribeDisc(const QString &Caller, const QString &Drive, QString (*Describe)(const TDiscTOC &))
+{
+    DebugLogFmt(QStringLiteral("%s %s"), Caller, Drive);
+    const std::optional<TDiscTOC> toc = CDDrives().ReadTOC(Drive);
+    const QString result = toc ? Describe(*toc) : QString();
+    DebugLog(result);
+    return result;
+}
+
 } // namespace
 
 void SetCDDrives(std::unique_ptr<TCDDrives> Drives)
@@ -111,11 +122,12 @@ QString DiscIDOfTOC(const TDiscTOC &TOC)
 QStringList ParseCDROMInfo(const QString &Info)
 {
     static const QRegularExpression deviceName(QStringLiteral("^[A-Za-z0-9]+$"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QStringList devices;
     for (const QString &line : Info.split(QLatin1Char('\n'))) {
         if (!line.startsWith(QLatin1String("drive name:")))
             continue;
-        const QStringList names = line.mid(11).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QStringList names = line.mid(11).split(blanks, Qt::SkipEmptyParts);
         for (const QString &name : names)
             if (deviceName.match(name).hasMatch())
                 devices << name;
@@ -130,20 +142,12 @@ QStringList ParseCDROMInfo(const QString &Info)
 
 QString GetTOC(const QString &Drive)
 {
-    DebugLogFmt(QStringLiteral("GetTOC %s"), Drive);
-    const std::optional<TDiscTOC> toc = CDDrives().ReadTOC(Drive);
-    const QString result = toc ? TOCText(*toc) : QString();
-    DebugLog(result);
-    return result;
+    return DescribeDisc(QStringLiteral("GetTOC"), Drive, TOCText);
 }
 
 QString GetDiscID(const QString &Drive)
 {
-    DebugLogFmt(QStringLiteral("GetDiscID %s"), Drive);
-    const std::optional<TDiscTOC> toc = CDDrives().ReadTOC(Drive);
-    const QString result = toc ? DiscIDOfTOC(*toc) : QString();
-    DebugLog(result);
-    return result;
+    return DescribeDisc(QStringLiteral("GetDiscID"), Drive, DiscIDOfTOC);
 }
 
 QStringList GetCDROMDrives()

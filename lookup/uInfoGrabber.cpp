@@ -21,11 +21,6 @@ bool IsTrueText(const QString &Text)
     return Text.toLower() == QLatin1String("true");
 }
 
-bool HasLowerName(xmlNodePtr Node, QLatin1String Name)
-{
-    return NodeName(Node).toLower() == Name;
-}
-
 // Element children only: the blanks between elements are text nodes in libxml2.
 template <typename TVisit>
 void ForEachChildElement(xmlNodePtr Node, TVisit Visit)
@@ -37,12 +32,11 @@ void ForEachChildElement(xmlNodePtr Node, TVisit Visit)
 
 quint8 ActionKind(xmlNodePtr Node)
 {
-    const QString name = NodeName(Node).toLower();
-    if (name == QLatin1String("getrelease"))
+    if (NodeNameIs(Node, QStringLiteral("getrelease")))
         return akGetRelease;
-    if (name == QLatin1String("getlyrics"))
+    if (NodeNameIs(Node, QStringLiteral("getlyrics")))
         return akGetLyrics;
-    if (name == QLatin1String("gettrack"))
+    if (NodeNameIs(Node, QStringLiteral("gettrack")))
         return akGetTrack;
     return akSearch;
 }
@@ -63,7 +57,7 @@ void ReadRequestAttributes(xmlNodePtr Node, TInfoGrabberServiceAction &Action)
 void ReadServices(xmlNodePtr Section, TInfoGrabberServices &Services)
 {
     ForEachChildElement(Section, [&](xmlNodePtr node) {
-        if (!HasLowerName(node, QLatin1String("service")))
+        if (!NodeNameIs(node, QStringLiteral("service")))
             return;
         auto service = std::make_unique<TInfoGrabberService>();
         service->Name = GetAttributeValue(node, QStringLiteral("name"), {});
@@ -84,7 +78,7 @@ std::unique_ptr<TInfoGrabberSearch> ReadSearch(xmlNodePtr Section, quint8 Kind)
     auto search = std::make_unique<TInfoGrabberSearch>();
     search->Kind = Kind;
     ForEachChildElement(Section, [&](xmlNodePtr node) {
-        if (!HasLowerName(node, QLatin1String("search")))
+        if (!NodeNameIs(node, QStringLiteral("search")))
             return;
         auto entry = std::make_unique<TInfoGrabberServiceAction>();
         entry->Name = GetAttributeValue(node, QStringLiteral("ServiceName"), {});
@@ -108,34 +102,22 @@ TInfoGrabber *GlobalInfoGrabber = &GlobalInstance;
 
 TInfoGrabberServiceAction *TInfoGrabberService::FindActionByKind(quint8 Kind) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (Items(i)->Kind == Kind)
-            return Items(i);
-    return nullptr;
+    return FindFirst([Kind](const TInfoGrabberServiceAction &Action) { return Action.Kind == Kind; });
 }
 
 TInfoGrabberService *TInfoGrabberServices::FindServiceByName(const QString &Name) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (Items(i)->Name == Name)
-            return Items(i);
-    return nullptr;
+    return FindFirst([&Name](const TInfoGrabberService &Service) { return Service.Name == Name; });
 }
 
 TInfoGrabberServiceAction *TInfoGrabberSearch::FindEntryByServiceName(const QString &ServiceName) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (Items(i)->Name == ServiceName)
-            return Items(i);
-    return nullptr;
+    return FindFirst([&ServiceName](const TInfoGrabberServiceAction &Entry) { return Entry.Name == ServiceName; });
 }
 
 TInfoGrabberSearch *TInfoGrabber::FindSearchByKind(quint8 Kind) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (Items(i)->Kind == Kind)
-            return Items(i);
-    return nullptr;
+    return FindFirst([Kind](const TInfoGrabberSearch &Search) { return Search.Kind == Kind; });
 }
 
 void TInfoGrabber::LoadFromFile()

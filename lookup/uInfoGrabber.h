@@ -6,6 +6,7 @@
 // from the folder of the file actually read. Main thread only; worker threads get copies of
 // the texts they need.
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -23,6 +24,16 @@ public:
     {
         FItems.push_back(std::move(Item));
         return FItems.back().get();
+    }
+
+protected:
+    // The first item Match accepts, or null.
+    template <typename TMatch>
+    T *FindFirst(TMatch Match) const
+    {
+        const auto found = std::find_if(FItems.begin(), FItems.end(),
+                                        [&Match](const std::unique_ptr<T> &Item) { return Match(*Item); });
+        return found == FItems.end() ? nullptr : found->get();
     }
 
 private:

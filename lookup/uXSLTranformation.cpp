@@ -152,11 +152,10 @@ private:
 
 TXMLDocPtr ParseText(const QString &Text, const QByteArray &BaseURL, int ExtraOptions, const char *What)
 {
-    const QByteArray bytes = Text.toUtf8();
-    TXMLDocPtr doc(xmlReadMemory(bytes.constData(), int(bytes.size()),
-                                 BaseURL.isEmpty() ? nullptr : BaseURL.constData(), "UTF-8",
-                                 SafeXMLParseOptions() | XML_PARSE_IGNORE_ENC | ExtraOptions));
-    if (!doc || !xmlDocGetRootElement(doc.get())) {
+    // An empty text is refused without parsing: no error of an earlier parse may be reported.
+    xmlResetLastError();
+    TXMLDocPtr doc = CreateXMLDocFromText(Text, BaseURL, ExtraOptions);
+    if (!doc) {
         const xmlError *error = xmlGetLastError();
         Fail(QStringLiteral("%1 is not well-formed XML%2").arg(QString::fromUtf8(What),
             error && error->message ? QStringLiteral(" (") + QString::fromUtf8(error->message).trimmed() + QLatin1Char(')')
@@ -175,7 +174,7 @@ QString SerializeResult(xmlDoc *Result)
         Fail(QStringLiteral("the transformation output cannot be written"));
     const QByteArray bytes(reinterpret_cast<const char *>(text.get()), size);
     // The caller reads the output as a document: a fragment or plain text is an error here.
-    if (!TXMLDocPtr(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", SafeXMLParseOptions())))
+    if (!LoadXMLDocFromBytes(bytes))
         Fail(QStringLiteral("the transformation output is not well-formed XML"));
     return QString::fromUtf8(bytes);
 }

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkProxyFactory>
@@ -122,6 +122,9 @@ public:
     bool Dropped = false;
     bool DeadlinePassed = false;
     bool StreamFailed = false;
+    // Set when the work events begin.
+    qint64 TotalSize = 0;
+    QElapsedTimer StartTick;
 
 private:
     // The status is known once data or the end has arrived.
@@ -226,7 +229,7 @@ void THTTPDownloader::ReportError(int ErrorCode, const QString &ErrorMessage)
         OnError(this, dekFailed, ErrorCode, ErrorMessage);
 }
 
-bool THTTPDownloader::DoRequest(QIODevice &Stream, bool WithWorkEvents)
+bool THTTPDownloader::DoRequest(QIODevice &Stream, bool WithWorkEvents, qint64 RangeFrom)
 {
     FNeedUncompressedRetry = false;
     // A cancelled downloader sends nothing until it is reset.
@@ -250,8 +253,8 @@ bool THTTPDownloader::DoRequest(QIODevice &Stream, bool WithWorkEvents)
     request.setTransferTimeout(FTransferTimeoutMs);
     if (!FCompression)
         request.setRawHeader("Accept-Encoding", "identity");
-    if (FRangeFrom >= 0)
-        request.setRawHeader("Range", "bytes=" + QByteArray::number(FRangeFrom) + "-");
+    if (RangeFrom >= 0)
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(RangeFrom) + "-");
 
     const std::unique_ptr<QNetworkReply> reply(manager.get(request));
     TRequestRun run(*this, *reply, Stream, WithWorkEvents);
@@ -295,7 +298,7 @@ bool THTTPDownloader::DoRequest(QIODevice &Stream, bool WithWorkEvents)
 bool THTTPDownloader::RetryWithoutCompression(QIODevice &Stream)
 {
     FCompression = false;
-    const bool result = DoRequest(Stream, false);
+    const bool result = DoRequest(Stream, false, -1);
     FCompression = true;
     return result;
 }
@@ -312,16 +315,16 @@ void THTTPDownloader::WorkBegin(TRequestRun &Run)
         Run.Stream.seek(0);
     }
     const qint64 announced = Run.Reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    FTotalSize = FResumeOffset + std::max<qint64>(announced, 0);
-    FStartTick.start();
+    Run.TotalSize = FResumeOffset + std::max<qint64>(announced, 0);
+    Run.StartTick.start();
 }
 
 void THTTPDownloader::Work(TRequestRun &Run)
 {
-    if (Run.Class >= 2 || !OnProgress || FTotalSize <= 0)
+    if (Run.Class >= 2 || !OnProgress || Run.TotalSize <= 0)
         return;
     const TDownloadProgress progress =
-        ComputeDownloadProgress(FTotalSize, FResumeOffset, Run.Received, quint64(FStartTick.elapsed()));
+        ComputeDownloadProgress(Run.TotalSize, FResumeOffset, Run.Received, quint64(Run.StartTick.elapsed()));
     OnProgress(this, Run.ContentType, progress.TotalSize, progress.BytesDone, progress.ElapsedSeconds,
                progress.RemainingSeconds, progress.Percent, progress.SpeedKBs, &Run.Stream);
 }
@@ -337,7 +340,6 @@ void THTTPDownloader::WorkEnd(TRequestRun &Run)
         const QVariant length = Run.Reply.header(QNetworkRequest::ContentLengthHeader);
         OnFileDone(this, Run.ContentType, length.isValid() ? length.toLongLong() : -1, &Run.Stream);
     }
-    FTotalSize = 0;
 }
 
 bool THTTPDownloader::DownloadToFile(bool Resume)
@@ -350,19 +352,18 @@ bool THTTPDownloader::DownloadToFile(bool Resume)
         return false;
     }
     FResumeOffset = 0;
-    FRangeFrom = -1;
+    qint64 rangeFrom = -1;
     if (Resume && exists) {
         FResumeOffset = file.size();
-        FRangeFrom = FResumeOffset;
+        rangeFrom = FResumeOffset;
         file.seek(FResumeOffset);
     } else {
         file.resize(0);
     }
-    const bool result = DoRequest(file, true);
+    const bool result = DoRequest(file, true, rangeFrom);
     // Bytes that could not be decoded are never taken for the file.
     if (FNeedUncompressedRetry)
         ReportError(QNetworkReply::UnknownContentError, QStringLiteral("The compressed answer could not be decoded"));
-    FRangeFrom = -1;
     file.close();
     return result;
 }
@@ -371,7 +372,7 @@ bool THTTPDownloader::DownloadToStrings(QStringList &List, int CodePage)
 {
     QBuffer body;
     body.open(QIODevice::ReadWrite);
-    bool result = DoRequest(body, false);
+    bool result = DoRequest(body, false, -1);
     if (!result && FNeedUncompressedRetry) {
         FNeedUncompressedRetry = false;
         body.buffer().clear();
@@ -391,7 +392,7 @@ bool TestInternetConnection()
     downloader.SetDeadline(ConnectionTestDeadlineMs);
     downloader.SetURL(ConnectionTestURL);
     downloader.SetFileName(fileName);
-    const bool result = downloader.DownloadToFile(false) && QFileInfo::exists(fileName);
+    const bool result = downloader.DownloadToFile(false);
     DeleteFileIfExists(fileName);
     return result;
 }

@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QNetworkCookie>
@@ -93,7 +92,8 @@ private:
     class TRequestRun;
     friend class TRequestRun;
 
-    bool DoRequest(QIODevice &Stream, bool WithWorkEvents);
+    // RangeFrom >= 0: the request asks for the bytes from there on.
+    bool DoRequest(QIODevice &Stream, bool WithWorkEvents, qint64 RangeFrom);
     bool RetryWithoutCompression(QIODevice &Stream);
     void WorkBegin(TRequestRun &Run);
     void Work(TRequestRun &Run);
@@ -111,11 +111,8 @@ private:
     std::atomic<bool> FBusy = false;
     bool FCompression = true;
     bool FNeedUncompressedRetry = false;
-    qint64 FTotalSize = 0;
     qint64 FResumeOffset = 0;
-    qint64 FRangeFrom = -1;     // >= 0: the request asks for the bytes from here on
-    QString FContentType;       // of the last answer
-    QElapsedTimer FStartTick;
+    QString FContentType;  // of the last answer
     int FTransferTimeoutMs = 30000;
     int FDeadlineMs = 0;
     QMutex FRunLock;  // guards FRun, the request under way, for wake-ups from other threads

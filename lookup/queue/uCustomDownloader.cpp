@@ -134,9 +134,8 @@ void TTextDownloader::Download()
     if (!bytes || Terminated())
         return;
     QStringDecoder utf8(QStringDecoder::Utf8);  // skips a byte-order mark
-    QStringList lines = SplitTextLines(utf8.decode(*bytes));
-    if (FJSON)
-        lines = SplitTextLines(JSONToXML(JoinTextLines(lines)));
+    const QString text = utf8.decode(*bytes);
+    const QStringList lines = SplitTextLines(FJSON ? JSONToXML(text) : text);
     PostResult([lines] {
         auto text = std::make_unique<TDownloadedText>();
         text->Lines = lines;
