@@ -9,8 +9,10 @@
 #include "core/uZRStrings.h"
 #include "core/uZRTypes.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include <QFile>
 #include <QFileInfo>

@@ -162,15 +162,13 @@ private:
     const TAlbumRelease &FRelease;
 };
 
-// Rolls the failed release back (only the level this call opened) and drops the rows the
-// data sets still show of it.
-void ForgetUnstoredRelease(TDataModuleMain &Module, int OuterTransactionLevel)
+// Drops the rows the data sets still show of a release whose transaction level was rolled
+// back.
+void ForgetUnstoredRelease(TDataModuleMain &Module)
 {
     for (TDataSet *dataSet : {&Module.qTracksDetail, &Module.qLargeImages, &Module.qReleasesMain})
         TDataModuleMain::CancelIfEditing(*dataSet);
     try {
-        if (Module.ADConnection.TransactionLevel() > OuterTransactionLevel)
-            Module.RollbackIfActive();
         for (TDataSet *dataSet : {&Module.qReleasesMain, &Module.qLargeImages, &Module.qTracksDetail})
             dataSet->Refresh();
     } catch (const std::exception &error) {
@@ -184,10 +182,10 @@ TDataModuleMain::TAddReleaseResult TDataModuleMain::AddAlbumRelease(const TAlbum
 {
     const TBusyCursor busy;
     TAddReleaseResult result;
-    const int outerTransactionLevel = ADConnection.TransactionLevel();
     FBulkUpdate = true;
     try {
-        StartTransaction();
+        // Failing, only the level opened here is rolled back: a caller's transaction stays.
+        TTransactionGuard transaction(ADConnection);
         const THashString *mediaType = FMediaTypes->FindByName(Release.ReleaseType);
         TReleaseWriter writer(*this, Release);
 
@@ -208,11 +206,11 @@ TDataModuleMain::TAddReleaseResult TDataModuleMain::AddAlbumRelease(const TAlbum
             writer.WriteTrack(*track);
             qTracksDetail.Post();
         }
-        CommitIfActive();
+        transaction.Commit();
         result.Stored = true;
     } catch (const std::exception &error) {
         result = {false, 0, QString::fromStdString(error.what())};
-        ForgetUnstoredRelease(*this, outerTransactionLevel);
+        ForgetUnstoredRelease(*this);
     }
     FBulkUpdate = false;
     return result;

@@ -270,11 +270,14 @@ void TDataModuleMain::DeclareDataSets()
 
 TDataSetModel *TDataModuleMain::DataSourceByName(const QString &Name)
 {
+    if (!Name.startsWith(u"ds"))
+        return nullptr;
+    const QString dataSetName = u'q' + Name.mid(2);
     for (TDataSetModel *source : {&dsReleasesMain, &dsReleaseInfo, &dsTracksDetail, &dsTracksAll, &dsLargeImages,
                                   &dsOtherPictures, &dsMusiciansPerRelease, &dsMusiciansPerTrack, &dsMediaTypes,
                                   &dsStatuses, &dsConditions, &dsGenres, &dsLocations, &dsChannels, &dsInstruments,
                                   &dsFriends, &dsLoans, &dsDefaultValues, &dsStats, &dsRunQuery}) {
-        if (Name.startsWith(u"ds") && source->DataSet()->Name() == u'q' + Name.mid(2))
+        if (source->DataSet()->Name() == dataSetName)
             return source;
     }
     return nullptr;

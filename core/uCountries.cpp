@@ -1,5 +1,7 @@
 #include "core/uCountries.h"
 
+#include "core/uStringUtils.h"
+
 #include <algorithm>
 #include <array>
 
@@ -249,25 +251,6 @@ constexpr std::array<TCountry, 241> Countries = {{
     {"ZW", "Zimbabwe"},
 }};
 
-char16_t FoldAsciiCase(QChar Char)
-{
-    const char16_t code = Char.unicode();
-    return (code >= u'a' && code <= u'z') ? char16_t(code - u'a' + u'A') : code;
-}
-
-// Negative, zero or positive as Left sorts before, with or after Right.
-int CompareDescriptions(const QString &Left, const QString &Right)
-{
-    const qsizetype common = std::min(Left.size(), Right.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char16_t left = FoldAsciiCase(Left.at(i));
-        const char16_t right = FoldAsciiCase(Right.at(i));
-        if (left != right)
-            return left < right ? -1 : 1;
-    }
-    return int(Left.size() - Right.size());
-}
-
 } // namespace
 
 std::span<const TCountry> CountryList()
@@ -302,6 +285,6 @@ void SortCountryItems(std::vector<TCountryItem> &Items)
         const bool rightEmpty = Right.Description == empty;
         if (leftEmpty || rightEmpty)
             return leftEmpty && !rightEmpty;
-        return CompareDescriptions(Left.Description, Right.Description) < 0;
+        return CompareAZ(Left.Description, Right.Description) < 0;
     });
 }

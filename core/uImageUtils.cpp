@@ -8,16 +8,6 @@ namespace {
 
 constexpr qint64 HexBlockSize = 1024;
 
-// Full colour without alpha: transparent parts become white.
-QImage OpaqueCopy(const QImage &Image)
-{
-    QImage opaque(Image.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::white);
-    QPainter painter(&opaque);
-    painter.drawImage(0, 0, Image);
-    return opaque;
-}
-
 } // namespace
 
 QString StreamToHex(QIODevice &Stream)
@@ -53,7 +43,9 @@ QByteArray EncodeJPEG(const QImage &Image, int Quality)
     writer.setQuality(Quality);
     writer.setProgressiveScanWrite(false);
     writer.setOptimizedWrite(false);
-    if (!writer.write(OpaqueCopy(Image)))
+    // Full colour without alpha: transparent parts become white.
+    QImage opaque;
+    if (!GraphicToBitmap(Image, opaque) || !writer.write(opaque))
         return {};
     return data;
 }

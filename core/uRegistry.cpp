@@ -197,14 +197,6 @@ QVariant FromStoredValue(const TStoredValue &Value, TRegDataKind Kind, const QSt
     return EmptyValueOf(Kind);
 }
 
-// A typed read: the default when the value does not exist, else the value read as Kind.
-QVariant ReadTyped(HKEY RootKey, const QString &Key, const QString &Name, TRegDataKind Kind)
-{
-    QVariant value;
-    RegistryReadValue(RootKey, Key, Name, value, Kind);
-    return value;
-}
-
 void WriteStoredValue(HKEY RootKey, const QString &Key, const QString &Name, const std::optional<TStoredValue> &Value)
 {
     try {
@@ -294,34 +286,33 @@ void RegistryWriteDateTime(HKEY RootKey, const QString &Key, const QString &Name
     RegistryWriteValue(RootKey, Key, Name, Value, rdkDateTime);
 }
 
+std::optional<QString> RegistryReadOptionalString(HKEY RootKey, const QString &Key, const QString &Name)
+{
+    const auto stored = ReadStoredValue(RootKey, Key, Name);
+    return stored ? std::optional(RegistryReadAsString(stored)) : std::nullopt;
+}
+
 QString RegistryReadString(HKEY RootKey, const QString &Key, const QString &Name, const QString &Default)
 {
-    if (!RegistryValueExists(RootKey, Key, Name))
-        return Default;
-    return ReadTyped(RootKey, Key, Name, rdkString).toString();
+    return RegistryReadOptionalString(RootKey, Key, Name).value_or(Default);
 }
 
 int RegistryReadInteger(HKEY RootKey, const QString &Key, const QString &Name, int Default)
 {
-    if (!RegistryValueExists(RootKey, Key, Name))
-        return Default;
-    return ReadTyped(RootKey, Key, Name, rdkInteger).toInt();
+    const auto stored = ReadStoredValue(RootKey, Key, Name);
+    return stored ? FromStoredValue(*stored, rdkInteger, Name).toInt() : Default;
 }
 
 bool RegistryReadBool(HKEY RootKey, const QString &Key, const QString &Name, bool Default)
 {
-    if (!RegistryValueExists(RootKey, Key, Name))
-        return Default;
-    return ReadTyped(RootKey, Key, Name, rdkBoolean).toBool();
+    const auto stored = ReadStoredValue(RootKey, Key, Name);
+    return stored ? FromStoredValue(*stored, rdkBoolean, Name).toBool() : Default;
 }
 
 QDateTime RegistryReadDateTime(HKEY RootKey, const QString &Key, const QString &Name, const QDateTime &Default)
 {
-    if (!RegistryValueExists(RootKey, Key, Name))
-        return Default;
-    const QVariant value = ReadTyped(RootKey, Key, Name, rdkDateTime);
-    // The value vanished between the two reads: the empty value, day zero.
-    return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : DoubleToDateTime(value.toDouble());
+    const auto stored = ReadStoredValue(RootKey, Key, Name);
+    return stored ? FromStoredValue(*stored, rdkDateTime, Name).toDateTime() : Default;
 }
 
 void RegistryWriteBinary(HKEY RootKey, const QString &Key, const QString &Name, const QByteArray &Value)

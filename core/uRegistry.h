@@ -7,6 +7,7 @@
 
 #include "core/uSettingsStore.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include <QByteArray>
@@ -63,6 +64,9 @@ void RegistryWriteInteger(HKEY RootKey, const QString &Key, const QString &Name,
 void RegistryWriteBool(HKEY RootKey, const QString &Key, const QString &Name, bool Value);
 void RegistryWriteDateTime(HKEY RootKey, const QString &Key, const QString &Name, const QDateTime &Value);
 
+// The value as text (numbers in decimal, binary data decoded as UTF-8); nothing when it does
+// not exist.
+std::optional<QString> RegistryReadOptionalString(HKEY RootKey, const QString &Key, const QString &Name);
 QString RegistryReadString(HKEY RootKey, const QString &Key, const QString &Name, const QString &Default);
 int RegistryReadInteger(HKEY RootKey, const QString &Key, const QString &Name, int Default);
 bool RegistryReadBool(HKEY RootKey, const QString &Key, const QString &Name, bool Default);

@@ -338,10 +338,9 @@ QString TakeSettingsStoreNotice()
     }
     QStringList lines;
     for (const QString &file : moved) {
-        QString text = Translate("cSSettingsStoreMovedAside");
-        if (text.isEmpty())
-            text = "Your settings could not be read and Korvane has started with its default settings. "
-                   "The damaged settings file was kept as \"%s\".";
+        const QString text = TranslateOr("cSSettingsStoreMovedAside",
+                                         "Your settings could not be read and Korvane has started with its default "
+                                         "settings. The damaged settings file was kept as \"%s\".");
         lines.append(FormatArgs(text, QDir::toNativeSeparators(file)));
     }
     return lines.join('\n');

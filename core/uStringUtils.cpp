@@ -2,6 +2,8 @@
 
 #include "core/uFormat.h"
 
+#include <algorithm>
+
 QVariant VarIIF(bool Condition, const QVariant &A, const QVariant &B)
 {
     return Condition ? A : B;
@@ -29,4 +31,20 @@ QString TrimBlanks(const QString &S)
     while (last > first && isBlank(S[last - 1]))
         --last;
     return S.mid(first, last - first);
+}
+
+int CompareAZ(const QString &Left, const QString &Right)
+{
+    const auto fold = [](QChar C) {
+        const char16_t code = C.unicode();
+        return code >= u'a' && code <= u'z' ? char16_t(code - u'a' + u'A') : code;
+    };
+    const qsizetype common = std::min(Left.size(), Right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t left = fold(Left.at(i));
+        const char16_t right = fold(Right.at(i));
+        if (left != right)
+            return left < right ? -1 : 1;
+    }
+    return Left.size() < Right.size() ? -1 : Left.size() > Right.size() ? 1 : 0;
 }

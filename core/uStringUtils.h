@@ -1,5 +1,5 @@
 #pragma once
-// Small conversions to variants and to time texts.
+// Small conversions to variants and to time texts, and a comparison of texts.
 
 #include <QString>
 #include <QVariant>
@@ -12,3 +12,6 @@ QVariant StrToVarNullIfBlank(const QString &S);
 QString SecondsToMinSec(int Seconds);
 // S without the blanks and control characters (every character up to U+0020) at both ends.
 QString TrimBlanks(const QString &S);
+// Negative, zero or positive as Left sorts before, with or after Right: character codes
+// compared one by one with a-z read as A-Z, a text before the longer ones it begins.
+int CompareAZ(const QString &Left, const QString &Right);

@@ -1,6 +1,7 @@
 #include "core/uZRStrings.h"
 
 #include "core/uFileUtils.h"
+#include "core/uStringUtils.h"
 #include "core/uXMLUtils.h"
 
 #include <QFileInfo>
@@ -116,7 +117,7 @@ void TLanguagesListEx::SortByValues()
 {
     std::stable_sort(FItems.begin(), FItems.end(),
                      [](const TLanguagesListItem &A, const TLanguagesListItem &B) {
-                         return UpperCaseAZ(A.Value) < UpperCaseAZ(B.Value);
+                         return CompareAZ(A.Value, B.Value) < 0;
                      });
 }
 
@@ -143,6 +144,12 @@ int GetLanguageCharset()
 QString Translate(const QString &Key)
 {
     return GlobalLanguage.Translate(Key);
+}
+
+QString TranslateOr(const QString &Key, const QString &English)
+{
+    const QString text = Translate(Key);
+    return text.isEmpty() ? English : text;
 }
 
 QStringList GetLanguageFileNames(const QString &Folder)

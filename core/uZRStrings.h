@@ -83,6 +83,8 @@ int GetLanguageLocaleId();
 int GetLanguageCharset();
 // The text of Key (compared without regard to the case of A-Z); empty when missing.
 QString Translate(const QString &Key);
+// The text of Key, or English while the language has none.
+QString TranslateOr(const QString &Key, const QString &English);
 // Base names of the files in Folder (ending with "/"; empty: the language folder), in the
 // order the file system lists them.
 QStringList GetLanguageFileNames(const QString &Folder);

@@ -19,8 +19,6 @@ constexpr quint32 rfHasKey = 2;        // Key holds the row's key
 constexpr quint8 bfAssigned = 1; // set by the program since editing began
 constexpr quint8 bfLoaded = 2;   // value present in the buffer (blobs load on demand)
 
-enum TTextMatch : int { tmContains, tmStartsWith, tmEquals };
-
 QString Quoted(QString Name)
 {
     return QLatin1Char('"') + Name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
@@ -119,6 +117,9 @@ struct TDataSet::TPlan
     QString KeyOrigin;
     int KeyIndex = -1;
     std::unique_ptr<TSQLiteStatement> Reread;
+    // The statement planned from, when it is also the fetch statement: the first execution
+    // takes it instead of preparing the same text again.
+    std::unique_ptr<TSQLiteStatement> Fetch;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -141,17 +142,7 @@ QVariant TRowView::Value(const QString &FieldName) const
 
 bool TRowView::TextContains(const QString &FieldName, const QString &Text) const
 {
-    return FDataSet.TextMatch(Value(FieldName), Text, tmContains);
-}
-
-bool TRowView::TextStartsWith(const QString &FieldName, const QString &Text) const
-{
-    return FDataSet.TextMatch(Value(FieldName), Text, tmStartsWith);
-}
-
-bool TRowView::TextEquals(const QString &FieldName, const QString &Text) const
-{
-    return FDataSet.TextMatch(Value(FieldName), Text, tmEquals);
+    return FDataSet.TextContains(Value(FieldName), Text);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -253,7 +244,7 @@ std::unique_ptr<TSQLiteStatement> TDataSet::NewStatement(const QString &Sql) con
 std::unique_ptr<TDataSet::TPlan> TDataSet::Prepare()
 {
     auto plan = std::make_unique<TPlan>();
-    const auto statement = NewStatement(FSQL);
+    auto statement = NewStatement(FSQL);
     const int count = statement->ColumnCount();
     if (count == 0)
         throw EDatabaseError(QStringLiteral("The SQL text of %1 returns no rows.").arg(Name()));
@@ -336,6 +327,8 @@ std::unique_ptr<TDataSet::TPlan> TDataSet::Prepare()
     const bool anyLazy = int(fetched.size()) < count;
     const QString list = anyLazy ? fetched.join(QLatin1String(", ")) : QStringLiteral("*");
     plan->FetchSql = anyLazy ? QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(list, FSQL) : FSQL;
+    if (!anyLazy)
+        plan->Fetch = std::move(statement);
     if (wrapped && plan->KeyIndex >= 0)
         plan->RereadSql = QStringLiteral("SELECT %1 FROM (\n%2\n) WHERE %3 = :krv_key")
                               .arg(list, FSQL, Quoted(wrapped->ColumnName(plan->KeyIndex)));
@@ -389,7 +382,7 @@ void TDataSet::BindParams(TSQLiteStatement &Statement) const
 
 void TDataSet::ExecuteQuery()
 {
-    auto statement = NewStatement(FPlan->FetchSql);
+    auto statement = FPlan->Fetch ? std::move(FPlan->Fetch) : NewStatement(FPlan->FetchSql);
     BindParams(*statement);
     FStatement = std::move(statement);
     FStatementDone = false;
@@ -433,8 +426,6 @@ void TDataSet::Open()
     UpdateEdges();
     emit ResetDone();
     emit StateChanged(FState);
-    if (AfterOpen)
-        AfterOpen(*this);
     NotifyScroll();
 }
 
@@ -442,13 +433,9 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
-    if (BeforeClose)
-        BeforeClose(*this);
     emit AboutToReset();
     FState = dsInactive;
-    FBuffer.clear();
-    FBufferFlags.clear();
-    FModified = false;
+    ClearEditBuffer();
     FStatement.reset();
     FStatementDone = true;
     FPlan.reset();
@@ -479,8 +466,6 @@ void TDataSet::Refresh()
         return;
     CheckBrowseMode();
     const std::optional<qint64> oldKey = RowKey(FCurrent);
-    const bool hadKey = oldKey.has_value();
-    const qint64 key = oldKey.value_or(0);
     const int oldRow = FCurrent;
     const int wanted = FStatementDone ? INT_MAX : std::max(FRowsetSize, int(FRows.size()));
 
@@ -500,14 +485,13 @@ void TDataSet::Refresh()
     oldStore.reset();
 
     int row = -1;
-    if (hadKey)
+    if (oldKey)
         for (size_t i = 0; i < FRows.size() && row < 0; ++i)
-            if ((FRows[i].Flags & rfHasKey) && FRows[i].Key == key)
+            if ((FRows[i].Flags & rfHasKey) && FRows[i].Key == *oldKey)
                 row = int(i);
     if (row < 0 && !FRows.empty())
         row = std::clamp(oldRow, 0, int(FRows.size()) - 1);
-    const std::optional<qint64> newKey = RowKey(row);
-    const bool moved = row != oldRow || newKey.has_value() != hadKey || newKey.value_or(0) != key;
+    const bool moved = row != oldRow || RowKey(row) != oldKey;
     FCurrent = row;
     UpdateEdges();
     if (moved) {
@@ -519,8 +503,6 @@ void TDataSet::Refresh()
         });
         NotifyDetails();
     }
-    if (AfterRefresh)
-        AfterRefresh(*this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -865,22 +847,6 @@ void TDataSet::Prior()
     }
 }
 
-void TDataSet::MoveBy(int Distance)
-{
-    CheckBrowseMode();
-    if (FCurrent < 0)
-        return;
-    const int target = std::max(0, FCurrent + Distance);
-    if (EnsureRow(target)) {
-        MoveTo(target);
-        FBof = Distance < 0 && target == 0;
-        FEof = false;
-    } else {
-        MoveTo(int(FRows.size()) - 1);
-        FEof = true;
-    }
-}
-
 bool TDataSet::GotoRow(int Row)
 {
     CheckBrowseMode();
@@ -1007,6 +973,13 @@ void TDataSet::LoadBuffer()
     FModified = false;
 }
 
+void TDataSet::ClearEditBuffer()
+{
+    FBuffer.clear();
+    FBufferFlags.clear();
+    FModified = false;
+}
+
 QVariant TDataSet::BufferValue(int FieldIndex) const
 {
     const size_t i = size_t(FieldIndex);
@@ -1032,35 +1005,28 @@ void TDataSet::SetFieldValue(TField &Field, const QVariant &Value)
 
 void TDataSet::Insert()
 {
-    CheckCanModify();
-    CheckBrowseMode();
-    if (BeforeInsert)
-        BeforeInsert(*this);
-    FRowBeforeInsert = FCurrent;
-    const int position = std::max(FCurrent, 0);
-    const TRowRef blank;
-    InsertRowsAt(position, &blank, 1);
-    FCurrent = position;
-    FState = dsInsert;
-    LoadBuffer();
-    UpdateEdges();
-    emit StateChanged(FState);
-    NotifyScroll();
-    if (AfterInsert)
-        AfterInsert(*this);
+    BeginInsert(false);
 }
 
 void TDataSet::Append()
 {
+    BeginInsert(true);
+}
+
+void TDataSet::BeginInsert(bool AtEnd)
+{
     CheckCanModify();
     CheckBrowseMode();
-    FetchAll();
+    if (AtEnd)
+        FetchAll();
     if (BeforeInsert)
         BeforeInsert(*this);
+    // After the handler, which may have moved or refreshed the rows.
     FRowBeforeInsert = FCurrent;
+    const int position = AtEnd ? int(FRows.size()) : std::max(FCurrent, 0);
     const TRowRef blank;
-    InsertRowsAt(int(FRows.size()), &blank, 1);
-    FCurrent = int(FRows.size()) - 1;
+    InsertRowsAt(position, &blank, 1);
+    FCurrent = position;
     FState = dsInsert;
     LoadBuffer();
     UpdateEdges();
@@ -1079,8 +1045,6 @@ void TDataSet::Edit()
         Append();
         return;
     }
-    if (BeforeEdit)
-        BeforeEdit(*this);
     FState = dsEdit;
     LoadBuffer();
     emit StateChanged(FState);
@@ -1209,8 +1173,6 @@ void TDataSet::Post()
 {
     if (!IsEditing())
         return;
-    if (BeforePost)
-        BeforePost(*this);
     CheckRequired();
     qint64 key = 0;
     try {
@@ -1239,9 +1201,7 @@ void TDataSet::Post()
         FDedupeKeys.insert(key);
     }
     FState = dsBrowse;
-    FBuffer.clear();
-    FBufferFlags.clear();
-    FModified = false;
+    ClearEditBuffer();
     emit StateChanged(FState);
     Notify([this] {
         emit RowsChanged(FCurrent, FCurrent);
@@ -1258,9 +1218,7 @@ void TDataSet::Cancel()
         return;
     const bool inserting = FState == dsInsert;
     FState = dsBrowse;
-    FBuffer.clear();
-    FBufferFlags.clear();
-    FModified = false;
+    ClearEditBuffer();
     if (inserting) {
         RemoveRows(FCurrent, FCurrent);
         FCurrent = std::min(FRowBeforeInsert, int(FRows.size()) - 1);
@@ -1274,8 +1232,6 @@ void TDataSet::Cancel()
             emit DataChanged(nullptr);
         });
     }
-    if (AfterCancel)
-        AfterCancel(*this);
 }
 
 void TDataSet::Delete()
@@ -1287,8 +1243,6 @@ void TDataSet::Delete()
     }
     if (FCurrent < 0 || FRows.empty())
         throw EDatabaseError(QStringLiteral("%1 is empty: there is no row to delete.").arg(Name()));
-    if (BeforeDelete)
-        BeforeDelete(*this);
     const std::optional<qint64> key = RowKey(FCurrent);
     if (!key)
         throw EDatabaseError(QStringLiteral("%1: the row has no key to be deleted by.").arg(Name()));
@@ -1301,9 +1255,7 @@ void TDataSet::Delete()
         throw TranslateError(error);
     }
     if (FState == dsEdit) {
-        FBuffer.clear();
-        FBufferFlags.clear();
-        FModified = false;
+        ClearEditBuffer();
         SetState(dsBrowse);
     }
     const int row = FCurrent;
@@ -1312,8 +1264,6 @@ void TDataSet::Delete()
     RemoveRows(row, row);
     FCurrent = EnsureRow(row) ? row : int(FRows.size()) - 1;
     UpdateEdges();
-    if (AfterDelete)
-        AfterDelete(*this);
     MoveTo(FCurrent, true);
 }
 
@@ -1327,20 +1277,11 @@ void TDataSet::SetFilter(TRowFilter Filter)
         Refresh();
 }
 
-bool TDataSet::TextMatch(const QVariant &Value, const QString &Text, int Mode) const
+bool TDataSet::TextContains(const QVariant &Value, const QString &Text) const
 {
     if (!Value.isValid())
-        return Text.isEmpty() && Mode != tmEquals;
-    const QString value = Value.toString();
-    const Qt::CaseSensitivity sensitivity = FFilterCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    switch (Mode) {
-    case tmContains:
-        return value.contains(Text, sensitivity);
-    case tmStartsWith:
-        return value.startsWith(Text, sensitivity);
-    default:
-        return value.compare(Text, sensitivity) == 0;
-    }
+        return Text.isEmpty();
+    return Value.toString().contains(Text, FFilterCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 void TDataSet::Notify(const std::function<void()> &Signal)

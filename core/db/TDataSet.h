@@ -45,8 +45,6 @@ public:
     QVariant Value(const QString &FieldName) const;
     // Text comparisons honour the data set's FilterCaseInsensitive setting.
     bool TextContains(const QString &FieldName, const QString &Text) const;
-    bool TextStartsWith(const QString &FieldName, const QString &Text) const;
-    bool TextEquals(const QString &FieldName, const QString &Text) const;
 
 private:
     const TDataSet &FDataSet;
@@ -140,7 +138,6 @@ public:
     void Last();
     void Next();
     void Prior();
-    void MoveBy(int Distance);
     // Makes Row current (fetching up to it); false when there is no such row.
     bool GotoRow(int Row);
     // The first row whose field equals Value (texts compared ignoring case when asked).
@@ -169,7 +166,6 @@ public:
     // row view follow FilterCaseInsensitive. Setting or clearing refreshes. ---
     void SetFilter(TRowFilter Filter);
     void ClearFilter() { SetFilter(nullptr); }
-    bool Filtered() const { return bool(FFilter); }
     void SetFilterCaseInsensitive(bool Value) { FFilterCaseInsensitive = Value; }
     bool FilterCaseInsensitive() const { return FFilterCaseInsensitive; }
 
@@ -181,18 +177,10 @@ public:
 
     // --- events (a handler that throws aborts a Before* operation) ---
     TDataSetEvent BeforeOpen;
-    TDataSetEvent AfterOpen;
-    TDataSetEvent BeforeClose;
     TDataSetEvent BeforeInsert;
     TDataSetEvent AfterInsert;
-    TDataSetEvent BeforeEdit;
-    TDataSetEvent BeforePost;
     TDataSetEvent AfterPost;
-    TDataSetEvent AfterCancel;
-    TDataSetEvent BeforeDelete;
-    TDataSetEvent AfterDelete;
     TDataSetEvent AfterScroll;
-    TDataSetEvent AfterRefresh;
 
 signals:
     // Structure of the rows (always sent, so that models stay consistent).
@@ -229,6 +217,8 @@ private:
     void CheckCanModify() const;
     void CheckEditing(const TField &Field) const;
     void SetState(TDataSetState State);
+    // Insert (AtEnd false) or Append.
+    void BeginInsert(bool AtEnd);
     std::unique_ptr<TPlan> Prepare();
     void BindFields(const TPlan &Plan);
     std::unique_ptr<TSQLiteStatement> NewStatement(const QString &Sql) const;
@@ -252,6 +242,7 @@ private:
     QVariant FieldValue(const TField &Field) const;
     void SetFieldValue(TField &Field, const QVariant &Value);
     void LoadBuffer();
+    void ClearEditBuffer();
     void CheckRequired() const;
     qint64 WriteRow();
     TRowRef RowFromBuffer();
@@ -260,7 +251,8 @@ private:
     QVariant MasterValue() const;
     void MasterChanged();
     void NotifyDetails();
-    bool TextMatch(const QVariant &Value, const QString &Text, int Mode) const;
+    // Whether Value's text contains Text, honouring FilterCaseInsensitive.
+    bool TextContains(const QVariant &Value, const QString &Text) const;
     // Runs Signal now, or remembers that views must catch up when controls are enabled.
     void Notify(const std::function<void()> &Signal);
 

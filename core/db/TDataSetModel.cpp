@@ -84,8 +84,7 @@ bool TDataSetModel::setData(const QModelIndex &Index, const QVariant &Value, int
     try {
         if (FDataSet->RecNo() != Index.row() && !FDataSet->GotoRow(Index.row()))
             return false;
-        if (!FDataSet->IsEditing())
-            FDataSet->Edit();
+        FDataSet->Edit(); // nothing to do while editing
         field->SetValue(Value);
         return true;
     } catch (const std::exception &Error) {

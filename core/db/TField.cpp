@@ -2,12 +2,12 @@
 
 #include "core/db/EDatabaseError.h"
 #include "core/db/TDataSet.h"
+#include "core/uDateTime.h"
 
-#include <cmath>
+#include <optional>
 
 namespace {
 
-const QDate DelphiEpoch(1899, 12, 30);
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 bool IsTextValue(const QVariant &Value)
@@ -37,13 +37,6 @@ QDateTime DateTimeFromText(const QString &Text)
             result = QDateTime(date, QTime(0, 0));
     }
     return result;
-}
-
-QDateTime DateTimeFromSerial(double Serial)
-{
-    const double days = std::floor(Serial);
-    const qint64 ms = qRound64((Serial - days) * 86400000.0);
-    return QDateTime(DelphiEpoch.addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
 }
 
 [[noreturn]] void ThrowConversion(const TField &Field, const QVariant &Value)
@@ -138,14 +131,6 @@ void TField::SetComputed(bool Value)
     FComputedSet = true;
 }
 
-void TField::SetVisible(bool Value)
-{
-    if (FVisible == Value)
-        return;
-    FVisible = Value;
-    FDataSet.Notify([this] { emit FDataSet.FieldsChanged(); });
-}
-
 QVariant TField::Value() const
 {
     return FDataSet.FieldValue(*this);
@@ -195,11 +180,6 @@ void TField::SetAsString(const QString &Value)
 int TField::AsInteger() const
 {
     return int(AsLargeInt());
-}
-
-void TField::SetAsInteger(int Value)
-{
-    SetValue(Value);
 }
 
 qint64 TField::AsLargeInt() const
@@ -263,14 +243,6 @@ void TField::SetAsDate(const QDate &Value)
     SetValue(Value.isValid() ? QVariant(Value) : QVariant());
 }
 
-QDateTime TField::AsDateTime() const
-{
-    const QVariant value = Value();
-    if (value.typeId() == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
-    return value.toDateTime();
-}
-
 QByteArray TField::AsBytes() const
 {
     const QVariant value = Value();
@@ -314,11 +286,11 @@ QVariant TField::FromStorage(const QVariant &Stored) const
         return value ? QVariant(*value) : Stored;
     }
     case ftDate: {
-        const QDateTime value = text ? DateTimeFromText(Stored.toString()) : DateTimeFromSerial(Stored.toDouble());
+        const QDateTime value = text ? DateTimeFromText(Stored.toString()) : DoubleToDateTime(Stored.toDouble());
         return value.isValid() ? QVariant(value.date()) : Stored;
     }
     case ftDateTime: {
-        const QDateTime value = text ? DateTimeFromText(Stored.toString()) : DateTimeFromSerial(Stored.toDouble());
+        const QDateTime value = text ? DateTimeFromText(Stored.toString()) : DoubleToDateTime(Stored.toDouble());
         return value.isValid() ? QVariant(value) : Stored;
     }
     case ftString: case ftWideString: case ftMemo: case ftWideMemo:
@@ -400,7 +372,7 @@ QVariant TField::Convert(const QVariant &Value) const
         else if (text)
             result = DateTimeFromText(Value.toString());
         else
-            result = DateTimeFromSerial(Value.toDouble());
+            result = DoubleToDateTime(Value.toDouble());
         if (!result.isValid())
             ThrowConversion(*this, Value);
         return FDataType == ftDate ? QVariant(result.date()) : QVariant(result);

@@ -60,11 +60,8 @@ public:
     // A computed field is never written back (expressions, columns of joined tables).
     bool Computed() const { return FComputed; }
     void SetComputed(bool Value);
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool Value);
     // The key by which rows are updated and deleted; filled by the database on insert.
     bool IsKey() const { return FIsKey; }
-    bool AutoIncrement() const { return FIsKey; }
 
     // Where the value comes from; empty for an expression.
     const QString &OriginTable() const { return FOriginTable; }
@@ -81,7 +78,6 @@ public:
     QString AsString() const;
     void SetAsString(const QString &Value);
     int AsInteger() const;
-    void SetAsInteger(int Value);
     qint64 AsLargeInt() const;
     double AsFloat() const;
     void SetAsFloat(double Value);
@@ -89,7 +85,6 @@ public:
     void SetAsBoolean(bool Value);
     QDate AsDate() const;
     void SetAsDate(const QDate &Value);
-    QDateTime AsDateTime() const;
     QByteArray AsBytes() const;
     void SetAsBytes(const QByteArray &Value);
 
@@ -119,6 +114,5 @@ private:
     bool FReadOnlySet = false;
     bool FComputed = false;
     bool FComputedSet = false;
-    bool FVisible = true;
     bool FIsKey = false;
 };

@@ -133,12 +133,6 @@ const char *TRowStore::Seek(const TRowRef &Row, int Column)
     return p < end ? p : nullptr;
 }
 
-TValueTag TRowStore::Tag(const TRowRef &Row, int Column)
-{
-    const char *p = Seek(Row, Column);
-    return p ? TValueTag(*p) : vtNull;
-}
-
 QVariant TRowStore::Read(const TRowRef &Row, int Column, bool *Lazy)
 {
     if (Lazy)

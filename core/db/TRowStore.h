@@ -35,7 +35,6 @@ public:
 
     // The stored value of a column in its storage class; Lazy set for a column not fetched.
     static QVariant Read(const TRowRef &Row, int Column, bool *Lazy = nullptr);
-    static TValueTag Tag(const TRowRef &Row, int Column);
     static bool SameData(const TRowRef &A, const TRowRef &B);
 
 private:

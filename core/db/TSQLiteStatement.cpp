@@ -119,11 +119,6 @@ void TSQLiteStatement::Bind(const TSQLParams &Params)
         Bind(name, value);
 }
 
-void TSQLiteStatement::ClearBindings()
-{
-    sqlite3_clear_bindings(FHandle);
-}
-
 bool TSQLiteStatement::Step()
 {
     const int rc = sqlite3_step(FHandle);
@@ -224,13 +219,4 @@ QVariant TSQLiteStatement::Value(int Index) const
     default:
         return {};
     }
-}
-
-const char *TSQLiteStatement::RawData(int Index, int &Size) const
-{
-    const char *data = ColumnType(Index) == SQLITE_BLOB
-                           ? static_cast<const char *>(sqlite3_column_blob(FHandle, Index))
-                           : reinterpret_cast<const char *>(sqlite3_column_text(FHandle, Index));
-    Size = sqlite3_column_bytes(FHandle, Index);
-    return data;
 }

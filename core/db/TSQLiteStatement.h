@@ -29,7 +29,6 @@ public:
     void Bind(int Index, const QVariant &Value);
     void Bind(const QString &Name, const QVariant &Value);
     void Bind(const TSQLParams &Params);
-    void ClearBindings();
 
     // True while a row is available; throws EDatabaseError on failure.
     bool Step();
@@ -55,8 +54,6 @@ public:
     QByteArray Bytes(int Index) const;
     // The value in its storage class: qlonglong, double, QString, QByteArray, or invalid.
     QVariant Value(int Index) const;
-    // Raw access for copying without conversion.
-    const char *RawData(int Index, int &Size) const;
 
     sqlite3_stmt *Handle() const { return FHandle; }
     TSQLiteConnection &Connection() const { return FConnection; }

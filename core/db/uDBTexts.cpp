@@ -4,6 +4,5 @@
 
 QString DBText(const char *Key, const char *English)
 {
-    const QString text = Translate(QString::fromLatin1(Key));
-    return text.isEmpty() ? QString::fromUtf8(English) : text;
+    return TranslateOr(QString::fromLatin1(Key), QString::fromUtf8(English));
 }

@@ -31,13 +31,9 @@ bool ReadBool(const QString &Key, const QString &Name, bool Default)
 
 QStringList ReadNames(const QString &Key, const QString &Name, const QStringList &Default)
 {
-    if (!RegistryValueExists(HKEY_CURRENT_USER, Key, Name))
-        return Default;
-    try {
-        return SplitNames(RegistryReadString(HKEY_CURRENT_USER, Key, Name, JoinNames(Default)));
-    } catch (const ERegistryReadError &) {
-        return Default;
-    }
+    // Reading as text never meets a value of the wrong type.
+    const auto text = RegistryReadOptionalString(HKEY_CURRENT_USER, Key, Name);
+    return text ? SplitNames(*text) : Default;
 }
 
 } // namespace
