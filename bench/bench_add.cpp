@@ -4,12 +4,12 @@
 
 #include "bench/uBench.h"
 #include "core/dmMain.h"
+#include "core/uImageUtils.h"
 #include "core/uObjs.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -30,11 +30,7 @@ QByteArray CoverJPEG()
         painter.drawEllipse(QPoint((i * 97) % 1000, (i * 53) % 1000), 10 + i % 90, 10 + (i * 7) % 90);
     }
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+    return EncodeJPEG(image, 85);
 }
 
 std::unique_ptr<TAlbumRelease> FoundRelease(int Number, const QByteArray &Cover)
@@ -86,7 +82,7 @@ int RunAdd(const QStringList &Args)
         QElapsedTimer timer;
         timer.start();
         const auto result = module.AddAlbumRelease(*release);
-        milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
+        milliseconds.push_back(Milliseconds(timer));
         if (!result.Stored && failed++ == 0)
             std::fprintf(stderr, "not stored: %s\n", qPrintable(result.ErrorText));
     }

@@ -20,7 +20,6 @@
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridMain.h"
 
-#include <array>
 #include <cstdio>
 #include <stdexcept>
 
@@ -37,10 +36,6 @@
 
 namespace {
 
-// The window's view commands, in the order of TMainView.
-constexpr std::array<const char *, MainViewCount> ViewActionNames{
-    "actThumbView", "actCardsView", "actShelveView", "actAlbumTableView", "actTracksView"};
-
 // Seconds since the kernel started this process (before main(): loading the libraries too).
 double SecondsSinceProcessStart()
 {
@@ -52,11 +47,6 @@ double SecondsSinceProcessStart()
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     const double started = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
     return uptime.readAll().split(' ').value(0).toDouble() - started;
-}
-
-double Milliseconds(const QElapsedTimer &Timer)
-{
-    return double(Timer.nsecsElapsed()) / 1e6;
 }
 
 // Marks paints of a viewport.

@@ -70,6 +70,11 @@ QString Seconds(const QElapsedTimer &Timer)
     return QString::number(double(Timer.nsecsElapsed()) / 1e9, 'f', 3);
 }
 
+double Milliseconds(const QElapsedTimer &Timer)
+{
+    return double(Timer.nsecsElapsed()) / 1e6;
+}
+
 void PrintFigures(const QStringList &Pairs)
 {
     std::printf("%s\n", qPrintable(Pairs.join(u' ')));

@@ -25,5 +25,7 @@ const QElapsedTimer &MainEntryTimer();
 double PeakMemoryMB();
 // Seconds since Timer started, as printed (three decimals).
 QString Seconds(const QElapsedTimer &Timer);
+// Milliseconds since Timer started, to the nanosecond.
+double Milliseconds(const QElapsedTimer &Timer);
 // Prints one line of key=value pairs and flushes.
 void PrintFigures(const QStringList &Pairs);

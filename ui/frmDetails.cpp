@@ -320,15 +320,15 @@ TDetailsFrame::TDetailsFrame(TDataModuleMain &Module, QWidget *Parent)
         GridTracksTableViewDataControllerDataChanged();
     });
 
-    OnRowsChanged(FInfo.get(), this, [this] { FillInfoCard(); });
-    connect(FInfo.get(), &QAbstractItemModel::headerDataChanged, this, [this] { FillInfoCard(); });
-    connect(&Module.dsReleaseInfo, &TDataSetModel::CurrentRowChanged, this, [this] { FillInfoCard(); });
+    // A refresh of the release sends several of these at once: the card is filled once after them.
+    OnRowsChanged(FInfo.get(), this, [this] { ScheduleFillInfoCard(); });
+    connect(FInfo.get(), &QAbstractItemModel::headerDataChanged, this, [this] { ScheduleFillInfoCard(); });
+    connect(&Module.dsReleaseInfo, &TDataSetModel::CurrentRowChanged, this, [this] { ScheduleFillInfoCard(); });
     OnRowsChanged(&Module.dsLargeImages, this, [this] { ShowLargePicture(); });
     connect(&Module.dsLargeImages, &TDataSetModel::CurrentRowChanged, this, [this] { ShowLargePicture(); });
     connect(&Module.qLargeImages, &TDataSet::DataChanged, this, [this] { ShowLargePicture(); });
 
-    ApplyLanguage();
-    FillInfoCard();
+    ApplyLanguage(); // fills the card
     ShowLargePicture();
     GridTracks->expandAll();
     GridTracksTableViewDataControllerDataChanged();
@@ -394,8 +394,17 @@ QString TDetailsFrame::InfoCaption(const QString &FieldName) const
     return column < 0 ? QString() : FInfo->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
+void TDetailsFrame::ScheduleFillInfoCard()
+{
+    if (FInfoCardPending)
+        return;
+    FInfoCardPending = true;
+    QMetaObject::invokeMethod(this, [this] { FillInfoCard(); }, Qt::QueuedConnection);
+}
+
 void TDetailsFrame::FillInfoCard()
 {
+    FInfoCardPending = false;
     const TDataSet &info = FModule.qReleaseInfo;
     const bool hasRecord = info.Active() && info.RecNo() >= 0;
     for (const TInfoRow &row : FInfoRows) {
@@ -414,9 +423,13 @@ void TDetailsFrame::FillInfoCard()
 
 void TDetailsFrame::ShowLargePicture()
 {
-    auto *picture = static_cast<TLargePictureBox *>(imgLargePic);
+    // A refresh of the pictures tells of its change more than once: the bytes shown already
+    // are not decoded again.
     const QByteArray bytes = LargePictureBytes();
-    picture->SetPicture(TPictureCache::DecodeFitted(bytes, QSize(LargePictureSide, LargePictureSide)));
+    if (bytes == FShownPictureBytes)
+        return;
+    FShownPictureBytes = bytes;
+    imgLargePic->SetPicture(TPictureCache::DecodeFitted(bytes, QSize(LargePictureSide, LargePictureSide)));
 }
 
 QByteArray TDetailsFrame::LargePictureBytes() const
@@ -503,7 +516,6 @@ QStringList TDetailsFrame::TrackLines() const
 
 void TDetailsFrame::SetBackgroundColor(const QColor &Color)
 {
-    FBackground = Color;
     for (QWidget *widget : {static_cast<QWidget *>(this), ScrollBox->viewport(), FContent, GridInfo,
                             static_cast<QWidget *>(GridTracks), GridTracks->viewport()}) {
         QPalette palette = widget->palette();
@@ -518,7 +530,7 @@ void TDetailsFrame::SetBackgroundColor(const QColor &Color)
 void TDetailsFrame::ApplyLanguage()
 {
     const TEditRepositoryItem *large = FModule.cxEditRepository.Find(QStringLiteral("ImageItemLarge"));
-    static_cast<TLargePictureBox *>(imgLargePic)->SetEmptyText(large ? large->EmptyCaption : QString());
+    imgLargePic->SetEmptyText(large ? large->EmptyCaption : QString());
     FTrackGroups->SetSummaryText(TrackCountText);
     FillInfoCard();
 }

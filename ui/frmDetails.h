@@ -67,6 +67,8 @@ private:
     struct TInfoRow;
     void CreateInfoCard();
     void FillInfoCard();
+    // Fills the card once control returns to the event loop, however often it is asked.
+    void ScheduleFillInfoCard();
     void ShowLargePicture();
     void SetPictureBytes(const QByteArray &Bytes);
     void ResizeContent();
@@ -78,5 +80,7 @@ private:
     QWidget *FContent = nullptr;
     QGridLayout *FInfoLayout = nullptr;
     std::vector<TInfoRow> FInfoRows;
-    QColor FBackground = Qt::white;
+    bool FInfoCardPending = false;
+    // The bytes the large picture was decoded from.
+    QByteArray FShownPictureBytes;
 };

@@ -56,8 +56,6 @@ constexpr int MinimumHeight = 632;
 constexpr int QuickFilterHeight = 31;
 constexpr int KeyboardPollMs = 300;
 
-const std::array<const char *, MainViewCount> ViewActionNames{
-    "actThumbView", "actCardsView", "actShelveView", "actAlbumTableView", "actTracksView"};
 const std::array<const char *, 3> PaneActionNames{"actDetailPanelBottom", "actDetailPanelRight", "actDetailPanelTop"};
 
 QString LayoutKey(const QWidget &Window)
@@ -270,7 +268,6 @@ public:
     // Called after each drag, close and reopen.
     std::function<void()> OnMoved;
 
-    TInfoPaneLocation Side() const { return FSide; }
     void SetSide(TInfoPaneLocation Side)
     {
         FSide = Side;
@@ -765,9 +762,13 @@ void TKRVMainForm::GridMainDBThumbViewFocusedRecordChanged(int PreviousRecord, i
     TDataModuleMain &module = *DataModuleMain;
     const TField *id = module.qReleasesMain.Active() ? module.qReleasesMain.FindField(QStringLiteral("ID")) : nullptr;
     const int releaseId = id ? id->Value().toInt() : 0;
+    const QString param = QStringLiteral("ReleaseId");
     for (TDataSet *query : {&module.qReleaseInfo, &module.qTracksDetail, &module.qLargeImages, &module.qOtherPictures,
                             &module.qMusiciansPerRelease}) {
-        query->SetParamValue(QStringLiteral("ReleaseId"), releaseId);
+        // A detail of the releases has followed their current row already.
+        if (query->MasterSource() == &module.qReleasesMain && query->Active() && query->ParamValue(param) == releaseId)
+            continue;
+        query->SetParamValue(param, releaseId);
         if (query->Active())
             query->Refresh();
     }

@@ -11,6 +11,7 @@
 
 #include "ui/widgets/grid/TFilterCriteria.h"
 
+#include <array>
 #include <memory>
 
 #include <QColor>
@@ -34,6 +35,9 @@ enum TInfoPaneLocation : int { iplBottom = 0, iplRight = 1, iplTop = 2 };
 // The views of the grid (the CurrentView setting).
 enum TMainView : int { mvThumbs = 0, mvCards = 1, mvShelve = 2, mvAlbumTable = 3, mvTracks = 4 };
 inline constexpr int MainViewCount = 5;
+// The window's commands that show each view, in the order of TMainView.
+inline constexpr std::array<const char *, MainViewCount> ViewActionNames{
+    "actThumbView", "actCardsView", "actShelveView", "actAlbumTableView", "actTracksView"};
 
 // Colours of the ribbon's theme that the window and the about box take over.
 struct TStyleRibbonBackground

@@ -18,25 +18,10 @@
 
 namespace {
 
-QImage DecodePicture(const QByteArray &Bytes)
+// The name of a format as QImageReader reports it ("Unknown" for an empty one).
+QString FormatName(const QByteArray &ReaderFormat)
 {
-    QBuffer buffer;
-    buffer.setData(Bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.read();
-}
-
-} // namespace
-
-QString PictureFormatName(const QByteArray &Bytes)
-{
-    if (Bytes.isEmpty())
-        return QStringLiteral("Unknown");
-    QBuffer buffer;
-    buffer.setData(Bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader(&buffer).format().toLower();
+    const QByteArray format = ReaderFormat.toLower();
     const std::pair<const char *, const char *> names[] = {
         {"jpeg", "JPEG"}, {"jpg", "JPEG"}, {"png", "PNG"}, {"bmp", "BMP"}, {"tif", "TIFF"},
         {"tiff", "TIFF"}, {"gif", "GIF"},  {"ico", "Icon"}, {"cur", "Icon"}};
@@ -45,6 +30,18 @@ QString PictureFormatName(const QByteArray &Bytes)
             return QLatin1String(name);
     }
     return QStringLiteral("Unknown");
+}
+
+} // namespace
+
+QString PictureFormatName(const QByteArray &Bytes)
+{
+    if (Bytes.isEmpty())
+        return FormatName({});
+    QBuffer buffer;
+    buffer.setData(Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return FormatName(QImageReader(&buffer).format());
 }
 
 TShowPictureForm::TShowPictureForm(QWidget *Owner) : QDialog(Owner)
@@ -89,11 +86,16 @@ void TShowPictureForm::ApplyLanguage()
 void TShowPictureForm::ShowPicture(const QByteArray &Bytes)
 {
     FBytes = Bytes;
-    FPicture = DecodePicture(Bytes);
+    // One reader for the format and the picture.
+    QBuffer buffer;
+    buffer.setData(Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QString formatName = FormatName(reader.format());
+    FPicture = reader.read();
     resize(FPicture.width() + 25, FPicture.height() + StatusBar->sizeHint().height() + 35);
     Image->setPixmap(QPixmap::fromImage(FPicture));
-    FStatusPanel->setText(Format(QStringLiteral("%s: %dpx x %dpx"),
-                                 {PictureFormatName(Bytes), FPicture.width(), FPicture.height()}));
+    FStatusPanel->setText(Format(QStringLiteral("%s: %dpx x %dpx"), {formatName, FPicture.width(), FPicture.height()}));
 }
 
 QString TShowPictureForm::StatusText() const

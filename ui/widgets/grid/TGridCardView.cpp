@@ -74,15 +74,14 @@ protected:
         const TCardStyle &style = FOwner.Style();
         {
             QPainter painter(viewport());
-            if (!style.BackgroundTile.isNull()) {
+            const QPixmap &tile = FOwner.FBackgroundTile;
+            if (!tile.isNull()) {
                 // The tiles move with the cards: one tile row per line of cards.
-                painter.drawTiledPixmap(viewport()->rect(), QPixmap::fromImage(style.BackgroundTile),
-                                        QPoint(0, verticalOffset() % style.BackgroundTile.height()));
+                painter.drawTiledPixmap(viewport()->rect(), tile, QPoint(0, verticalOffset() % tile.height()));
             } else {
                 painter.fillRect(viewport()->rect(), style.Background);
             }
         }
-        FOwner.BeginPaint();
         QListView::paintEvent(Event);
         if (model() && model()->rowCount() == 0)
             PaintNoDataText(viewport(), FOwner.NoDataText());
@@ -174,6 +173,11 @@ TGridCardView::TGridCardView(const QString &Name, TGridDisplayModel &Display, TC
     FList->setItemDelegate(FDelegate);
     FList->setModel(&Rows());
     connect(&Display.Pictures(), &TPictureCache::PictureReady, FList->viewport(), qOverload<>(&QWidget::update));
+    // The labels of the fields change with the language.
+    connect(&Display, &QAbstractItemModel::headerDataChanged, this, [this] {
+        UpdateCaptions();
+        FList->viewport()->update();
+    });
     AttachItemView(FList);
 }
 
@@ -205,6 +209,7 @@ void TGridCardView::SetIndent(int Pixels)
 void TGridCardView::SetStyle(const TCardStyle &Style)
 {
     FStyle = Style;
+    FBackgroundTile = FStyle.BackgroundTile.isNull() ? QPixmap() : QPixmap::fromImage(FStyle.BackgroundTile);
     Relayout();
 }
 
@@ -223,6 +228,15 @@ void TGridCardView::ApplyItems()
     Relayout();
 }
 
+void TGridCardView::changeEvent(QEvent *Event)
+{
+    TGridView::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange) {
+        UpdateCaptions();
+        FList->viewport()->update();
+    }
+}
+
 int TGridCardView::LineHeight() const
 {
     return fontMetrics().height();
@@ -235,11 +249,6 @@ QSize TGridCardView::CellSize() const
         return {FShownCardWidth + FIndent, height};
     }
     return {FShownCardWidth + FIndent, FCardHeight + FIndent};
-}
-
-int TGridCardView::ShownCardWidth() const
-{
-    return FShownCardWidth;
 }
 
 const std::vector<TCardPart> &TGridCardView::Parts() const
@@ -258,6 +267,7 @@ void TGridCardView::Relayout()
         FShownCardWidth = qMax(FCardWidth, available / columns - FIndent);
     }
     ComputeParts();
+    UpdateCaptions();
     FList->Relayout();
     FList->viewport()->update();
 }
@@ -373,6 +383,18 @@ void TGridCardView::ComputeParts()
     FCardHeight = top + pictureHeight;
 }
 
+void TGridCardView::UpdateCaptions()
+{
+    // In the font of the card's content, as painted.
+    QFont content = font();
+    content.setBold(FStyle.BoldContent);
+    const QFontMetrics metrics(content, FList->viewport());
+    for (TCardPart &part : FParts) {
+        if (part.Item->Kind == TGridItemKind::Data)
+            part.Caption = metrics.elidedText(ItemCaption(*part.Item) + u':', Qt::ElideRight, part.CaptionRect.width());
+    }
+}
+
 void TGridCardView::PaintCard(QPainter &Painter, const QRect &Cell, const QModelIndex &Index, bool Selected,
                               bool Current)
 {
@@ -461,10 +483,7 @@ void TGridCardView::PaintPart(QPainter &Painter, const TCardPart &Part, const QP
         Painter.setFont(content);
         Painter.setPen(Selected && !shelf && FStyle.SelectionColor.isValid() ? FStyle.SelectionTextColor
                                                                              : FStyle.RowCaptionColor);
-        const QRect captionRect = Part.CaptionRect.translated(Origin);
-        Painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         Painter.fontMetrics().elidedText(ItemCaption(*Part.Item) + u':', Qt::ElideRight,
-                                                          captionRect.width()));
+        Painter.drawText(Part.CaptionRect.translated(Origin), Qt::AlignLeft | Qt::AlignVCenter, Part.Caption);
         QRect valueRect = Part.ValueRect.translated(Origin);
         const QVariant decoration = index.data(Qt::DecorationRole);
         if (decoration.canConvert<QImage>()) {

@@ -13,6 +13,7 @@
 #include "ui/widgets/grid/TGridView.h"
 
 #include <QImage>
+#include <QPixmap>
 
 class QListView;
 class TCardListView;
@@ -44,6 +45,7 @@ struct TCardPart
     QRect Rect;        // the whole row
     QRect CaptionRect; // data rows: the row caption
     QRect ValueRect;   // data rows: the value; pictures: the picture bounds
+    QString Caption;   // data rows: the row caption as painted (elided to CaptionRect)
 };
 
 class TGridCardView : public TGridView
@@ -58,18 +60,15 @@ public:
 
     // Card width in pixels; with automatic width the cards widen to fill each line.
     void SetCardWidth(int Width);
-    int CardWidth() const { return FCardWidth; }
     void SetAutoWidth(bool Value);
     // Space between cards.
     void SetIndent(int Pixels);
-    int Indent() const { return FIndent; }
     void SetStyle(const TCardStyle &Style);
     const TCardStyle &Style() const { return FStyle; }
     void SetRibbonColors(const QColor &Background, const QColor &Text) override;
 
     // The size of one card cell (card and its indent) and the parts of a card at the origin.
     QSize CellSize() const;
-    int ShownCardWidth() const;
     const std::vector<TCardPart> &Parts() const;
     int LineHeight() const;
 
@@ -83,6 +82,7 @@ signals:
 
 protected:
     void ApplyItems() override;
+    void changeEvent(QEvent *Event) override;
 
 private:
     friend class TCardListView;
@@ -90,6 +90,8 @@ private:
 
     void Relayout();
     void ComputeParts();
+    // The row captions of the parts in the current labels and font.
+    void UpdateCaptions();
     int ItemHeight(const TGridItem &Item) const;
     void PaintCard(QPainter &Painter, const QRect &Cell, const QModelIndex &Index, bool Selected, bool Current);
     void PaintPart(QPainter &Painter, const TCardPart &Part, const QPoint &Origin, int Row, bool Selected);
@@ -97,19 +99,18 @@ private:
     const TCardPart *PartAt(const QRect &Cell, const QPoint &Pos) const;
     bool OpenLinkAt(const QRect &Cell, const QModelIndex &Index, const QPoint &Pos);
     QString TextAt(const QRect &Cell, const QModelIndex &Index, const QPoint &Pos);
-    void BeginPaint() { FPaintIncomplete = false; }
     void EndPaint();
 
     TCardLayout FLayout;
     TCardListView *FList = nullptr;
     TCardDelegate *FDelegate;
     TCardStyle FStyle;
+    QPixmap FBackgroundTile; // FStyle.BackgroundTile, ready to paint
     int FCardWidth = 191;
     bool FAutoWidth = false;
     int FIndent = 7;
     int FShownCardWidth = 191;
     std::vector<TCardPart> FParts;
     int FCardHeight = 0;
-    bool FPaintIncomplete = false;
     bool FLastPaintComplete = false;
 };

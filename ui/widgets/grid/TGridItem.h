@@ -2,6 +2,9 @@
 // One item of a grid view: a column of a table view or a row of a card view, bound to a
 // field of the view's data set.
 
+#include <algorithm>
+#include <vector>
+
 #include <QString>
 
 enum class TGridItemKind : quint8 {
@@ -28,3 +31,18 @@ struct TGridItem
     bool SortDescending = false;
     int GroupIndex = -1;
 };
+
+// The items of Items on a level (Level is GroupIndex or SortIndex, at least 0), ordered by
+// it; items of one level keep their order. Pointers to const items for const Items.
+template <typename TItems>
+auto ItemsByLevel(TItems &Items, int TGridItem::*Level)
+{
+    std::vector<decltype(&*Items.begin())> levels;
+    for (auto &item : Items) {
+        if (item.*Level >= 0)
+            levels.push_back(&item);
+    }
+    std::stable_sort(levels.begin(), levels.end(),
+                     [Level](const TGridItem *A, const TGridItem *B) { return A->*Level < B->*Level; });
+    return levels;
+}

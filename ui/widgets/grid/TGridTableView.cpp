@@ -7,6 +7,8 @@
 #include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTexts.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QDrag>
 #include <QHeaderView>
@@ -388,15 +390,11 @@ void TGridTableView::ApplyItems()
     }
 
     std::vector<int> groupColumns;
-    std::vector<const TGridItem *> grouped;
-    for (const TGridItem &item : Items()) {
-        if (item.GroupIndex >= 0 && Display().ColumnOf(item.FieldName) >= 0)
-            grouped.push_back(&item);
+    for (const TGridItem *item : ItemsByLevel(std::as_const(Items()), &TGridItem::GroupIndex)) {
+        const int column = Display().ColumnOf(item->FieldName);
+        if (column >= 0)
+            groupColumns.push_back(column);
     }
-    std::stable_sort(grouped.begin(), grouped.end(),
-                     [](const TGridItem *A, const TGridItem *B) { return A->GroupIndex < B->GroupIndex; });
-    for (const TGridItem *item : grouped)
-        groupColumns.push_back(Display().ColumnOf(item->FieldName));
     if (groupColumns != FGrouping.GroupColumns())
         FGrouping.SetGroupColumns(groupColumns);
     UseModel(groupColumns.empty() ? static_cast<QAbstractItemModel *>(&Rows()) : &FGrouping);
@@ -468,13 +466,7 @@ void TGridTableView::Renumber()
 {
     // Sort and group levels count from 0 without gaps.
     for (int TGridItem::*member : {&TGridItem::SortIndex, &TGridItem::GroupIndex}) {
-        std::vector<TGridItem *> levels;
-        for (TGridItem &item : Items()) {
-            if (item.*member >= 0)
-                levels.push_back(&item);
-        }
-        std::stable_sort(levels.begin(), levels.end(),
-                         [member](const TGridItem *A, const TGridItem *B) { return A->*member < B->*member; });
+        const std::vector<TGridItem *> levels = ItemsByLevel(Items(), member);
         for (size_t i = 0; i < levels.size(); ++i)
             levels[i]->*member = int(i);
     }
@@ -603,15 +595,8 @@ void TGridTableView::HeaderMenu(const QPoint &Pos)
 
 void TGridTableView::UpdateGroupByBox()
 {
-    std::vector<const TGridItem *> grouped;
-    for (const TGridItem &item : Items()) {
-        if (item.GroupIndex >= 0)
-            grouped.push_back(&item);
-    }
-    std::stable_sort(grouped.begin(), grouped.end(),
-                     [](const TGridItem *A, const TGridItem *B) { return A->GroupIndex < B->GroupIndex; });
     QList<TGridGroupByBox::TEntry> entries;
-    for (const TGridItem *item : grouped)
+    for (const TGridItem *item : ItemsByLevel(std::as_const(Items()), &TGridItem::GroupIndex))
         entries.append({item->Name, ItemCaption(*item), item->SortDescending});
     FGroupByBox->SetEntries(entries);
 }

@@ -98,33 +98,27 @@ QString TGridView::ItemCaption(const TGridItem &Item) const
 
 void TGridView::ItemsChanged()
 {
+    // Grouped items sort first, by their group level; then the sorted ones that are not grouped.
     std::vector<TGridSortKey> keys;
-    std::vector<const TGridItem *> grouped, sorted;
-    for (const TGridItem &item : FItems) {
-        if (item.GroupIndex >= 0)
-            grouped.push_back(&item);
-        else if (item.SortIndex >= 0)
-            sorted.push_back(&item);
+    const auto addKey = [&](const TGridItem *Item) {
+        const int column = FDisplay.ColumnOf(Item->FieldName);
+        if (column >= 0)
+            keys.push_back({column, Item->SortDescending});
+    };
+    for (const TGridItem *item : ItemsByLevel(FItems, &TGridItem::GroupIndex))
+        addKey(item);
+    const size_t groupKeys = keys.size();
+    for (const TGridItem *item : ItemsByLevel(FItems, &TGridItem::SortIndex)) {
+        if (item->GroupIndex < 0)
+            addKey(item);
     }
-    std::stable_sort(grouped.begin(), grouped.end(),
-                     [](const TGridItem *A, const TGridItem *B) { return A->GroupIndex < B->GroupIndex; });
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const TGridItem *A, const TGridItem *B) { return A->SortIndex < B->SortIndex; });
-    for (const auto *list : {&grouped, &sorted}) {
-        for (const TGridItem *item : *list) {
-            const int column = FDisplay.ColumnOf(item->FieldName);
-            if (column >= 0)
-                keys.push_back({column, item->SortDescending});
-        }
-    }
-    // Sorting needs every row: a partly fetched data set is read to its end first.
-    if (!keys.empty() && !DataSet()->AllFetched()) {
-        try {
-            DataSet()->FetchAll();
-        } catch (const std::exception &) {
-            // A failed read leaves the rows read so far, which are sorted then.
-        }
-    }
+    // Sorting needs every row: a partly fetched data set is read to its end first. A hidden
+    // view that only sorts leaves that to its showing (see showEvent), so that a view not in
+    // use does not read its data set. A grouped view reads at once even when hidden: expanding
+    // its groups fetches rows while the rows fetched before are still being sorted in, which
+    // puts them out of order.
+    if (groupKeys > 0 || (!keys.empty() && isVisible()))
+        ReadAllRows();
     bool sameKeys = keys.size() == FRows.SortKeys().size();
     for (size_t i = 0; sameKeys && i < keys.size(); ++i)
         sameKeys = keys[i].Column == FRows.SortKeys()[i].Column && keys[i].Descending == FRows.SortKeys()[i].Descending;
@@ -132,6 +126,17 @@ void TGridView::ItemsChanged()
         FRows.SetSortKeys(keys);
     ApplyItems();
     UpdateFilterBox();
+}
+
+void TGridView::ReadAllRows()
+{
+    if (DataSet()->AllFetched())
+        return;
+    try {
+        DataSet()->FetchAll();
+    } catch (const std::exception &) {
+        // A failed read leaves the rows read so far, which are sorted then.
+    }
 }
 
 int TGridView::RowCount() const
@@ -292,6 +297,8 @@ void TGridView::ShowPopupMenu(const QPoint &GlobalPos)
 void TGridView::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
+    if (!FRows.SortKeys().empty())
+        ReadAllRows(); // a sorted view that was hidden until now
     FocusFromDataSet();
     const QModelIndex current = ItemView()->currentIndex();
     if (current.isValid())

@@ -113,6 +113,8 @@ private:
     void FollowDataSet(int Record);
     void UpdateFilterBox();
     bool GoBy(int Step);
+    // Reads the rest of the data set (sorting needs every row).
+    void ReadAllRows();
     int FocusedRow() const;
 
     QString FName;

@@ -24,7 +24,6 @@ public:
     ~TGroupingProxyModel() override;
 
     void SetSourceModel(QAbstractItemModel *Flat);
-    QAbstractItemModel *SourceModel() const { return FFlat; }
     void SetGroupColumns(const std::vector<int> &Columns);
     const std::vector<int> &GroupColumns() const { return FGroupColumns; }
     // The count text of a group row; empty function: group rows show no count.

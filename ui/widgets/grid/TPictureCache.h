@@ -32,7 +32,6 @@ public:
     bool Busy() const { return !FPending.isEmpty(); }
     // Pictures decoded and kept.
     int CachedCount() const { return int(FCache.count()); }
-    void SetMemoryLimitKB(int Kilobytes) { FCache.setMaxCost(Kilobytes); }
 
     // The bytes decoded into an image that fits Bounds; null when they are no picture.
     static QImage DecodeFitted(const QByteArray &Bytes, const QSize &Bounds);

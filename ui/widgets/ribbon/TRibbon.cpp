@@ -176,10 +176,7 @@ void TRibbon::BuildTabRow(QVBoxLayout *Layout)
     FTabBar->setDrawBase(false);
     FTabBar->setExpanding(false);
     FTabBar->setFocusPolicy(Qt::NoFocus);
-    connect(FTabBar, &QTabBar::currentChanged, this, [this](int Index) {
-        FPages->setCurrentIndex(Index);
-        emit ActiveTabChanged(ActiveTab());
-    });
+    connect(FTabBar, &QTabBar::currentChanged, this, [this](int Index) { FPages->setCurrentIndex(Index); });
     connect(FTabBar, &QTabBar::tabBarClicked, this, &TRibbon::TabClicked);
     connect(FTabBar, &QTabBar::tabBarDoubleClicked, this, &TRibbon::TabDoubleClicked);
 
@@ -248,11 +245,6 @@ void TRibbon::SetActiveTab(TRibbonTab *Tab)
     const int index = FTabs.indexOf(Tab);
     if (index >= 0)
         FTabBar->setCurrentIndex(index);
-}
-
-void TRibbon::SetHelpButtonVisible(bool Visible)
-{
-    FHelpButton->setVisible(Visible);
 }
 
 QAction *TRibbon::FindAction(const QString &Name) const

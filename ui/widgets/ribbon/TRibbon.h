@@ -74,7 +74,6 @@ public:
     TRibbonApplicationMenu *ApplicationMenu() const { return FApplicationMenu; }
     TRibbonQuickAccessToolBar *QuickAccessToolBar() const { return FQuickAccess; }
     QToolButton *HelpButton() const { return FHelpButton; }
-    void SetHelpButtonVisible(bool Visible);
     // The action of that object name among the ribbon's buttons, quick access and application
     // menu items; nullptr when there is none.
     QAction *FindAction(const QString &Name) const;
@@ -136,7 +135,6 @@ public:
 signals:
     void HelpButtonClicked();
     void MinimizedChanged(bool Minimized);
-    void ActiveTabChanged(TRibbonTab *Tab);
     void SkinChanged();
     // The user changed the quick access toolbar, minimized state or shown groups.
     void LayoutChanged();

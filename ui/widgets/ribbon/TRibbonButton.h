@@ -18,7 +18,6 @@ class TRibbonButton : public QToolButton
 public:
     TRibbonButton(QAction *Action, TRibbonButtonSize Size, QWidget *Parent = nullptr);
 
-    TRibbonButtonSize ButtonSize() const { return FSize; }
     void SetDropDownMenu(QMenu *Menu, TRibbonPopupMode Mode);
 
     // The caption of a large button on two lines, broken at the space nearest the middle; a
