@@ -31,6 +31,7 @@ bool BusyCursorShown()
     return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
 }
 
+// Empty for a file that cannot be read: one case takes the read permission away.
 QByteArray FileBytes(const QString &FileName)
 {
     QFile file(FileName);

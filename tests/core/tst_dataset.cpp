@@ -238,6 +238,34 @@ private slots:
         QCOMPARE(ds.FieldByName(QStringLiteral("Rating"))->Value(), QVariant(5));
     }
 
+    // Day numbers stored as reals read as dates and times: the whole part counts days from
+    // 30 Dec 1899 and the fraction is the time of day, before that day too; a number that is
+    // no date reads back as stored.
+    void dayNumbersReadAsDateTimes_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QVariant>("read");
+        const auto at = [](int Year, int Month, int Day, int Hour) {
+            return QVariant(QDateTime(QDate(Year, Month, Day), QTime(Hour, 0)));
+        };
+        QTest::newRow("base day") << 0.0 << at(1899, 12, 30, 0);
+        QTest::newRow("a later noon") << 45000.5 << at(2023, 3, 15, 12);
+        QTest::newRow("before the base day") << -1.25 << at(1899, 12, 29, 6);
+        QTest::newRow("beyond the calendar") << 3e6 << QVariant(3e6);
+    }
+    void dayNumbersReadAsDateTimes()
+    {
+        QFETCH(double, stored);
+        QFETCH(QVariant, read);
+        FOther.ExecSQL(QStringLiteral("CREATE TABLE Moments (ID integer PRIMARY KEY, At datetime)"));
+        FOther.ExecSQL(QStringLiteral("INSERT INTO Moments (At) VALUES (:At)"), {{QStringLiteral("At"), stored}});
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(QStringLiteral("SELECT * FROM Moments"));
+        ds.Open();
+        QCOMPARE(ds.FieldByName(QStringLiteral("At"))->Value(), read);
+    }
+
     void parametersAndMasterDetail()
     {
         AddReleases(3, false);

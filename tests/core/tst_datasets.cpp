@@ -3,6 +3,7 @@
 #include "core/uZRTypes.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 // The module's data sets on a new collection: opening, field declarations, master/detail,
 // the handlers that fill new rows, default values and field labels.
@@ -355,11 +356,9 @@ private slots:
 
         // A language that has only one key: the others show their field names.
         QTemporaryDir folder;
-        QFile file(folder.filePath("Mini.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<Language name=\"Mini\"><string name=\"cSReleasesFieldArtist\">K\xc3\xbcnstler</string>"
-                   "<string name=\"cSRightClickToLoadImg\">Klick</string></Language>");
-        file.close();
+        krvtest::WriteFileBytes(folder.filePath("Mini.xml"),
+                                "<Language name=\"Mini\"><string name=\"cSReleasesFieldArtist\">K\xc3\xbcnstler</string>"
+                                "<string name=\"cSRightClickToLoadImg\">Klick</string></Language>");
         const TXMLLanguage english = GlobalLanguage;
         GlobalLanguage = TXMLLanguage(folder.path() + "/");
         QVERIFY(GlobalLanguage.LoadLanguage("Mini"));

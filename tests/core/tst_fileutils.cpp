@@ -1,6 +1,7 @@
 #include "core/uFileUtils.h"
 #include "core/uStringUtils.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,19 +13,6 @@ namespace {
 QString TempPath(const QString &Name)
 {
     return GetTempFolder() + Name;
-}
-
-void WriteFile(const QString &FileName, const QByteArray &Bytes)
-{
-    QFile file(FileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(Bytes);
-}
-
-QByteArray ReadFile(const QString &FileName)
-{
-    QFile file(FileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -130,17 +118,17 @@ private slots:
         QVERIFY(!CopyFileChecked(source, target));
         QVERIFY(!QFileInfo::exists(target));
 
-        WriteFile(source, QByteArray(3000, 's'));
+        krvtest::WriteFileBytes(source, QByteArray(3000, 's'));
         QCOMPARE(GetFileSize64(source), qint64(3000));
         QCOMPARE(GetFileSize64(GetTempFolder()), qint64(0));
-        WriteFile(target, "old target, longer than nothing");
+        krvtest::WriteFileBytes(target, "old target, longer than nothing");
         QVERIFY(CopyFileChecked(source, target));
-        QCOMPARE(ReadFile(target), QByteArray(3000, 's'));
+        QCOMPARE(krvtest::ReadFileBytes(target), QByteArray(3000, 's'));
 
-        WriteFile(target, "read-only");
+        krvtest::WriteFileBytes(target, "read-only");
         QFile::setPermissions(target, QFile::ReadOwner);
         QVERIFY(!CopyFileChecked(source, target));
-        QCOMPARE(ReadFile(target), QByteArray("read-only"));
+        QCOMPARE(krvtest::ReadFileBytes(target), QByteArray("read-only"));
 
         QVERIFY(DeleteFileIfExists(source));
         QVERIFY(!QFileInfo::exists(source));
@@ -150,7 +138,7 @@ private slots:
     void createEmptyFile()
     {
         const QString name = TempPath("empty.txt");
-        WriteFile(name, "content");
+        krvtest::WriteFileBytes(name, "content");
         CreateEmptyFile(name);
         QCOMPARE(QFileInfo(name).size(), qint64(0));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, CreateEmptyFile(TempPath("no/such/folder.txt")));
@@ -159,8 +147,8 @@ private slots:
     void listFiles()
     {
         const QString folder = ForceFolder(TempPath("list"));
-        WriteFile(folder + "b.txt", "b");
-        WriteFile(folder + ".hidden", "h");
+        krvtest::WriteFileBytes(folder + "b.txt", "b");
+        krvtest::WriteFileBytes(folder + ".hidden", "h");
         QDir().mkdir(folder + "sub");
         QStringList names = ListFiles(folder);
         names.sort();
@@ -192,7 +180,7 @@ private slots:
         QFETCH(std::optional<QStringConverter::Encoding>, encoding);
         QFETCH(QString, expected);
         const QString name = TempPath("text.txt");
-        WriteFile(name, bytes);
+        krvtest::WriteFileBytes(name, bytes);
         QCOMPARE(ReadTextFile(name, encoding), expected);
     }
 
@@ -230,7 +218,7 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(QString, opened);
-        WriteFile(GetTempFolder() + "doc.txt", "x");
+        krvtest::WriteFileBytes(GetTempFolder() + "doc.txt", "x");
         QStringList urls;
         SetShellOpenHandler([&urls](const QUrl &Url) { urls.append(Url.toString()); });
         ShellOpen(target);

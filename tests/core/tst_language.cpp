@@ -1,6 +1,7 @@
 #include "core/uFileUtils.h"
 #include "core/uZRStrings.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,9 +37,7 @@ private:
 
     void WriteFile(const QString &Name, const QByteArray &Content)
     {
-        QFile file(Folder() + Name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Content) != Content.size())
-            qFatal("cannot write %s", qPrintable(file.fileName()));
+        krvtest::WriteFileBytes(Folder() + Name, Content);
     }
 
     // A language object with the previous language loaded from a folder of its own.
@@ -223,9 +222,7 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.path() + "/";
         const auto write = [&](const QString &Name, const QByteArray &Content) {
-            QFile file(folder + Name);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(Content);
+            krvtest::WriteFileBytes(folder + Name, Content);
         };
         write("English.xml", LanguageFile("name=\"English\"", ""));
         write("English.bak", "not a language file");

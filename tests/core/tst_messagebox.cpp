@@ -1,10 +1,11 @@
-#include "core/uDebug.h"
 #include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "core/windows/uDialogsBox.h"
+#include "support/TDebugLogCapture.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -135,20 +136,18 @@ private slots:
 
     void debugLine()
     {
-        QStringList lines;
-        SetDebugLogSink([&lines](const QString &Line) { lines.append(Line); });
         const TMessageDlgHandler shown = SetMessageDlgHandler(nullptr);
+        const auto restoreHandler = qScopeGuard([shown] { SetMessageDlgHandler(shown); });
+        krvtest::TDebugLogCapture log;
 
         DebugMode = false;
         QCOMPARE(MessageDlgZR(nullptr, "Quiet", "Box", mtWarning, mbOK), 0);
-        QVERIFY(lines.isEmpty());
+        QVERIFY(log.Lines().isEmpty());
 
         DebugMode = true;
         QCOMPARE(MessageDlgZR(nullptr, "Delete \"it\"?", "Confirm", mtConfirmation, mbYesNo), 0);
-        DebugMode = false;
-        SetMessageDlgHandler(shown);
-        SetDebugLogSink(nullptr);
 
+        const QStringList lines = log.Lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].startsWith('['), qPrintable(lines[0]));
         QVERIFY2(lines[0].endsWith("] MessageDlgZR(\"Delete \"it\"?\", \"Confirm\")"), qPrintable(lines[0]));

@@ -2,6 +2,7 @@
 #include "core/uFileUtils.h"
 #include "core/uOEM.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -65,9 +66,7 @@ private:
     QString WriteFile(const QString &Name, const QByteArray &Content)
     {
         const QString fileName = FDir.filePath(Name);
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Content) != Content.size())
-            qFatal("cannot write %s", qPrintable(fileName));
+        krvtest::WriteFileBytes(fileName, Content);
         return fileName;
     }
 

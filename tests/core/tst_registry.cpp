@@ -2,6 +2,7 @@
 #include "core/uRegistry.h"
 #include "core/uZRSettings.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,14 +74,6 @@ public:
         start(QCoreApplication::applicationFilePath(), {});
     }
 };
-
-void WriteFile(const QString &FileName, const QByteArray &Bytes)
-{
-    QDir().mkpath(QFileInfo(FileName).absolutePath());
-    QFile file(FileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(Bytes);
-}
 
 void RunSql(const QString &FileName, const char *Sql)
 {
@@ -239,6 +232,18 @@ private slots:
         QVERIFY2(!RegistryKeyExists(HKEY_CURRENT_USER, TestKey), "reading created the key");
     }
 
+    // A missing value is told apart from a stored empty text; other kinds read as text.
+    void optionalTextReads()
+    {
+        QCOMPARE(RegistryReadOptionalString(HKEY_CURRENT_USER, TestKey, "Nothing"), std::nullopt);
+        RegistryWriteString(HKEY_CURRENT_USER, TestKey, "Empty", "");
+        RegistryWriteInteger(HKEY_CURRENT_USER, TestKey, "Number", -42);
+        RegistryWriteBinary(HKEY_CURRENT_USER, TestKey, "Bytes", "abc");
+        QCOMPARE(RegistryReadOptionalString(HKEY_CURRENT_USER, TestKey, "Empty"), std::optional<QString>(""));
+        QCOMPARE(RegistryReadOptionalString(HKEY_CURRENT_USER, TestKey, "Number"), std::optional<QString>("-42"));
+        QCOMPARE(RegistryReadOptionalString(HKEY_CURRENT_USER, TestKey, "Bytes"), std::optional<QString>("abc"));
+    }
+
     void keysAndNamesIgnoreCase()
     {
         RegistryWriteString(HKEY_CURRENT_USER, "Software\\Korvane\\Main", "DBPath", "/a.db");
@@ -339,7 +344,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, foreignSql);
         if (foreignSql.isEmpty())
-            WriteFile(StoreFile(), bytes);
+            krvtest::WriteFileBytes(StoreFile(), bytes);
         else
             RunSql(StoreFile(), foreignSql.constData());
 
@@ -381,7 +386,7 @@ private slots:
 
     void emptyFileIsAFreshStore()
     {
-        WriteFile(StoreFile(), {});
+        krvtest::WriteFileBytes(StoreFile(), {});
         QCOMPARE(RegistryReadInteger(HKEY_CURRENT_USER, TestKey, "N", 3), 3);
         RegistryWriteInteger(HKEY_CURRENT_USER, TestKey, "N", 4);
         QCOMPARE(RegistryReadInteger(HKEY_CURRENT_USER, TestKey, "N", 3), 4);

@@ -2,6 +2,7 @@
 #include "core/uSecretProtection.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/SettingNames.h"
 #include "support/TestEnvironment.h"
 
 #include <sys/stat.h>
@@ -10,13 +11,6 @@
 #include <QTimeZone>
 
 namespace {
-
-const QStringList SettingNames = {
-    "DBPath", "Language", "NonClientDrawing", "ThemeIndex", "ColorSchemeAccentIndex", "LargeWidth", "LargeHeight",
-    "ProxyHost", "ProxyPort", "ProxyUsername", "ProxyPassword", "InetAccess", "SearchByBarcode",
-    "SearchByArtistRelease", "SearchByCD", "CurrencySymbol", "InfoPaneLocation", "CurrentView", "MainFormLeft",
-    "MainFormTop", "MainFormWidth", "MainFormHeight", "MainFormMaximized", "ThumbSize", "FrameWidth",
-    "FrameHeight", "DefaultCD", "FrameClosed"};
 
 // Every variable away from its default, so a load that leaves one alone shows.
 void SetNonDefaults()
@@ -150,7 +144,7 @@ private slots:
 
         FinalizeGlobals();
         const QString key = MakeSettingsKeyPath(OEMInfo);
-        for (const QString &name : SettingNames)
+        for (const QString &name : krvtest::SettingNames)
             QVERIFY2(RegistryValueExists(HKEY_CURRENT_USER, key, name), qPrintable(name));
         QVERIFY(!RegistryValueExists(HKEY_CURRENT_USER, key, "DefaultDBFolder"));
         QCOMPARE(RegistryReadString(HKEY_CURRENT_USER, key, "Language", ""), "English");

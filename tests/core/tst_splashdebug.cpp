@@ -42,14 +42,15 @@ private slots:
         InstallDebugLogSink();
     }
 
+    // The check comes last, so a failed one skips none of the resets.
     void cleanup()
     {
         SetApplicationMainForm(nullptr);
         FMainForm.reset();
-        QCOMPARE(DebugForm, nullptr); // freed with its owner
         DebugMode = false;
         SetDebugLogSink(nullptr);
         FreeSplashForm();
+        QCOMPARE(DebugForm, nullptr); // freed with its owner
     }
 
     void splashLayout()

@@ -2,61 +2,25 @@
 #include "core/uRegistry.h"
 #include "core/uSecretProtection.h"
 #include "core/uTypes.h"
+#include "support/SettingNames.h"
+#include "support/TProgramRun.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+using namespace krvtest;
+
 namespace {
-
-const QStringList SettingNames = {
-    "DBPath", "Language", "NonClientDrawing", "ThemeIndex", "ColorSchemeAccentIndex", "LargeWidth", "LargeHeight",
-    "ProxyHost", "ProxyPort", "ProxyUsername", "ProxyPassword", "InetAccess", "SearchByBarcode",
-    "SearchByArtistRelease", "SearchByCD", "CurrencySymbol", "InfoPaneLocation", "CurrentView", "MainFormLeft",
-    "MainFormTop", "MainFormWidth", "MainFormHeight", "MainFormMaximized", "ThumbSize", "FrameWidth",
-    "FrameHeight", "DefaultCD", "FrameClosed"};
-
-struct TRun
-{
-    int ExitCode = -1;
-    QString Errors;
-};
-
-// Runs the program (which shares this test's settings and data folders) until it quits
-// right after its main window was shown.
-TRun RunKorvane(const QString &Program, const QStringList &Arguments = {})
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KRV_QUIT_AFTER_START", "1");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
-    process.start(Program, Arguments);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
-
-QString BuiltProgram()
-{
-    return QCoreApplication::applicationDirPath() + "/korvane";
-}
 
 // A copy of the program in a folder of its own, with the given reg.enc (none when null).
 QString ProgramCopy(const QTemporaryDir &Folder, const QByteArray &RegEnc)
 {
     const QString program = Folder.filePath("korvane");
     QFile::copy(BuiltProgram(), program);
-    if (!RegEnc.isNull()) {
-        QFile file(Folder.filePath("reg.enc"));
-        file.open(QIODevice::WriteOnly);
-        file.write(RegEnc);
-    }
+    if (!RegEnc.isNull())
+        WriteFileBytes(Folder.filePath("reg.enc"), RegEnc);
     return program;
 }
 
@@ -92,7 +56,7 @@ private slots:
     void firstStartSavesAllSettings()
     {
         QFETCH(QStringList, arguments);
-        const TRun run = RunKorvane(BuiltProgram(), arguments);
+        const TProgramRun run = RunProgram(BuiltProgram(), arguments);
         QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
         for (const QString &name : SettingNames)
             QVERIFY2(RegistryValueExists(HKEY_CURRENT_USER, FKey, name), qPrintable(name));
@@ -106,7 +70,7 @@ private slots:
         RegistryWriteInteger(HKEY_CURRENT_USER, FKey, "InetAccess", 258);
         RegistryWriteString(HKEY_CURRENT_USER, FKey, "CurrencySymbol", "EUR");
         RegistryWriteString(HKEY_CURRENT_USER, FKey, "ProxyPassword", "plain pw");
-        const TRun run = RunKorvane(BuiltProgram());
+        const TProgramRun run = RunProgram();
         QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
         QCOMPARE(RegistryReadInteger(HKEY_CURRENT_USER, FKey, "ThemeIndex", 0), 5);
         QCOMPARE(RegistryReadInteger(HKEY_CURRENT_USER, FKey, "InetAccess", 0), 2);
@@ -128,7 +92,7 @@ private slots:
         QFETCH(QByteArray, regEnc);
         QFETCH(QString, message);
         QTemporaryDir folder;
-        const TRun run = RunKorvane(ProgramCopy(folder, regEnc));
+        const TProgramRun run = RunProgram(ProgramCopy(folder, regEnc));
         QVERIFY(run.ExitCode > 0);
         QVERIFY2(run.Errors.contains("korvane: "), qPrintable(run.Errors));
         if (!message.isEmpty())
@@ -139,7 +103,7 @@ private slots:
     void settingOfAnotherTypeStopsTheStart()
     {
         RegistryWriteString(HKEY_CURRENT_USER, FKey, "ThumbSize", "2");
-        const TRun run = RunKorvane(BuiltProgram());
+        const TProgramRun run = RunProgram();
         QVERIFY(run.ExitCode > 0);
         QVERIFY2(run.Errors.contains("ThumbSize"), qPrintable(run.Errors));
         QCOMPARE(RegistryReadString(HKEY_CURRENT_USER, FKey, "ThumbSize", ""), "2");

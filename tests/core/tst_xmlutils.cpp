@@ -1,5 +1,6 @@
 #include "core/uXMLUtils.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,7 @@ const QString Sample = "<?xml version=\"1.0\"?>"
 QString WriteTempFile(const QString &Name, const QByteArray &Bytes)
 {
     const QString fileName = QDir::tempPath() + "/" + Name;
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(Bytes);
+    krvtest::WriteFileBytes(fileName, Bytes);
     return fileName;
 }
 

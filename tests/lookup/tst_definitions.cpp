@@ -1,27 +1,12 @@
 #include "lookup/uInfoGrabber.h"
-#include "core/uDebug.h"
 #include "core/uFileUtils.h"
 #include "core/uTypes.h"
 #include "lookup/uJSONToXML.h"
+#include "support/TDebugLogCapture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 namespace {
-
-void WriteFile(const QString &FileName, const QByteArray &Bytes)
-{
-    QDir().mkpath(QFileInfo(FileName).absolutePath());
-    QFile file(FileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Bytes);
-}
-
-QByteArray ReadFixture(const QString &Name)
-{
-    QFile file(krvtest::TestDataPath("lookup/" + Name));
-    if (!file.open(QIODevice::ReadOnly))
-        qWarning("missing fixture %s", qPrintable(Name));
-    return file.readAll();
-}
 
 QString ShippedDefinitions()
 {
@@ -33,23 +18,13 @@ QString ShippedDefinitions()
 class TestDefinitions : public QObject
 {
     Q_OBJECT
-    QStringList FLogLines;
+    krvtest::TDebugLogCapture FLog; // every test runs in debug mode
 
 private slots:
-    void initTestCase()
-    {
-        DebugMode = true;
-        SetDebugLogSink([this](const QString &Line) { FLogLines << Line; });
-    }
-    void cleanupTestCase()
-    {
-        SetDebugLogSink(nullptr);
-        DebugMode = false;
-    }
     void cleanup()
     {
         QDir(UserInfoGrabberFolder()).removeRecursively();
-        FLogLines.clear();
+        FLog.Clear();
     }
 
     void readsServicesAndActions()
@@ -121,8 +96,8 @@ private slots:
     void documentElementAsServicesSection()
     {
         const QString fileName = QDir::tempPath() + "/services-root.xml";
-        WriteFile(fileName, "<services><service name=\"A\"><GETRELEASE name=\"A\"/></service>"
-                            "<cdsearch><search ServiceName=\"A\"/></cdsearch></services>");
+        krvtest::WriteFileBytes(fileName, "<services><service name=\"A\"><GETRELEASE name=\"A\"/></service>"
+                                "<cdsearch><search ServiceName=\"A\"/></cdsearch></services>");
         TInfoGrabber grabber;
         grabber.LoadFromFile(fileName);
         QCOMPARE(grabber.Services.Count(), 1);
@@ -144,7 +119,7 @@ private slots:
         const QString fileName = QDir::tempPath() + "/broken.xml";
         QFile::remove(fileName);
         if (!content.isEmpty())
-            WriteFile(fileName, content);
+            krvtest::WriteFileBytes(fileName, content);
         TInfoGrabber grabber;
         QVERIFY_THROWS_EXCEPTION(EInfoGrabberError, grabber.LoadFromFile(fileName));
         QCOMPARE(grabber.Count(), 0);
@@ -159,12 +134,12 @@ private slots:
         QCOMPARE(InfoGrabberFileName(), ShippedDefinitions());
         const QString userFolder = UserInfoGrabberFolder();
         QVERIFY(userFolder.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
-        WriteFile(userFolder + "infograbber.xml",
-                  "<r><BarcodeSearch><search ServiceName=\"Mine\" Transform=\"musicbrainz_search.xsl\"/>"
-                  "</BarcodeSearch></r>");
-        WriteFile(userFolder + "musicbrainz_search.xsl",
-                  "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                  "<xsl:template match=\"/\"><SearchResults updated=\"yes\"/></xsl:template></xsl:stylesheet>");
+        krvtest::WriteFileBytes(userFolder + "infograbber.xml",
+                                "<r><BarcodeSearch><search ServiceName=\"Mine\" Transform=\"musicbrainz_search.xsl\"/>"
+                                "</BarcodeSearch></r>");
+        krvtest::WriteFileBytes(userFolder + "musicbrainz_search.xsl",
+                                "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                "<xsl:template match=\"/\"><SearchResults updated=\"yes\"/></xsl:template></xsl:stylesheet>");
         QCOMPARE(InfoGrabberFileName(), userFolder + "infograbber.xml");
 
         TInfoGrabber grabber;
@@ -195,10 +170,10 @@ private slots:
         QFETCH(QString, transform);
         QFETCH(bool, accepted);
         const QString folder = QDir::tempPath() + "/defs/";
-        WriteFile(folder + "infograbber.xml", "<r/>");
-        WriteFile(folder + "sheet.xsl",
-                  "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                  "<xsl:template match=\"/\"><SearchResults/></xsl:template></xsl:stylesheet>");
+        krvtest::WriteFileBytes(folder + "infograbber.xml", "<r/>");
+        krvtest::WriteFileBytes(folder + "sheet.xsl",
+                                "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                "<xsl:template match=\"/\"><SearchResults/></xsl:template></xsl:stylesheet>");
         TInfoGrabber grabber;
         grabber.LoadFromFile(folder + "infograbber.xml");
         QCOMPARE(grabber.StyleSheetFileName(transform), accepted ? folder + transform : QString());
@@ -206,15 +181,16 @@ private slots:
         TInfoGrabberServiceAction entry;
         entry.Transform = transform;
         QString output = "untouched";
-        FLogLines.clear();
+        FLog.Clear();
         QCOMPARE(grabber.TransformAnswer(entry, "<Data/>", output), accepted);
         if (accepted) {
             QVERIFY(output.contains("<SearchResults/>"));
         } else {
             QCOMPARE(output, "untouched");
-            QCOMPARE(FLogLines.size(), 1);
-            QVERIFY2(FLogLines[0].contains("refused") && FLogLines[0].contains("\"" + transform + "\""),
-                     qPrintable(FLogLines[0]));
+            const QStringList lines = FLog.Lines();
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].contains("refused") && lines[0].contains("\"" + transform + "\""),
+                     qPrintable(lines[0]));
         }
     }
 
@@ -277,11 +253,11 @@ private slots:
             ? grabber.Services.FindServiceByName(service)->FindActionByKind(akGetRelease)
             : grabber.FindSearchByKind(skBarcode)->FindEntryByServiceName(service);
         QVERIFY(action);
-        const QByteArray bytes = ReadFixture(answer);
+        const QByteArray bytes = krvtest::TestDataBytes("lookup/" + answer);
         const QString text = action->JSON ? JSONBytesToXML(bytes) : QString::fromUtf8(bytes);
         QString output;
         QVERIFY(grabber.TransformAnswer(*action, text, output));
-        QCOMPARE(output, QString::fromUtf8(ReadFixture(expected)));
+        QCOMPARE(output, QString::fromUtf8(krvtest::TestDataBytes("lookup/" + expected)));
     }
 };
 

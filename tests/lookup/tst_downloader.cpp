@@ -6,6 +6,7 @@
 #include "lookup/download/uDownloaderThread.h"
 #include "support/TFakeWebServer.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QNetworkReply>
 #include <QSslKey>
@@ -52,20 +53,6 @@ struct TEventLog
         };
     }
 };
-
-QByteArray ReadAll(const QString &FileName)
-{
-    QFile file(FileName);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void WriteAll(const QString &FileName, const QByteArray &Data)
-{
-    QFile file(FileName);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(Data);
-}
 
 // A certificate for 127.0.0.1 that no authority signed.
 const QByteArray SelfSignedCertificate = R"(-----BEGIN CERTIFICATE-----
@@ -192,7 +179,7 @@ private slots:
         downloader.SetURL(FServer->Url("/file.zip?key=1"));
         downloader.SetFileName(NewFileName());
         QVERIFY(downloader.DownloadToFile(false));
-        QCOMPARE(ReadAll(downloader.GetFileName()), body);
+        QCOMPARE(ReadFileBytes(downloader.GetFileName()), body);
         QVERIFY(log.Errors.isEmpty());
         QCOMPARE(log.FileDone, QList<qint64>{4000});
         QVERIFY(log.Progress.size() >= 2);
@@ -226,7 +213,7 @@ private slots:
         route.ChunkDelayMs = 10;
         FServer->AddRoute("/big.zip", route);
         const QString fileName = NewFileName();
-        WriteAll(fileName, existing);
+        WriteFileBytes(fileName, existing);
 
         THTTPDownloader downloader;
         TEventLog log;
@@ -235,7 +222,7 @@ private slots:
         downloader.SetFileName(fileName);
         QVERIFY(downloader.DownloadToFile(true));
         QCOMPARE(FServer->Requests().last().Header("Range"), "bytes=" + QByteArray::number(existing.size()) + "-");
-        QCOMPARE(ReadAll(fileName), body);
+        QCOMPARE(ReadFileBytes(fileName), body);
         QVERIFY(!log.Progress.isEmpty());
         QCOMPARE(log.Progress.first().TotalSize, qint64(3000));
         QCOMPARE(log.Progress.last().BytesDone, qint64(3000));
@@ -247,13 +234,13 @@ private slots:
     {
         FServer->AddRoute("/a", TFakeRoute{.Body = "new"});
         const QString fileName = NewFileName();
-        WriteAll(fileName, "old contents");
+        WriteFileBytes(fileName, "old contents");
         THTTPDownloader downloader;
         downloader.SetURL(FServer->Url("/a"));
         downloader.SetFileName(fileName);
         QVERIFY(downloader.DownloadToFile(false));
         QVERIFY(!FServer->Requests().last().Headers.contains("range"));
-        QCOMPARE(ReadAll(fileName), QByteArray("new"));
+        QCOMPARE(ReadFileBytes(fileName), QByteArray("new"));
     }
 
     void failures_data()
@@ -345,7 +332,7 @@ private slots:
         downloader.SetURL(FServer->Url("/old"));
         downloader.SetFileName(NewFileName());
         QVERIFY(downloader.DownloadToFile(false));
-        QCOMPARE(ReadAll(downloader.GetFileName()), QByteArray("moved here"));
+        QCOMPARE(ReadFileBytes(downloader.GetFileName()), QByteArray("moved here"));
         QCOMPARE(log.FileDone.size(), 1);
     }
 
@@ -371,7 +358,7 @@ private slots:
         downloader.SetURL(FServer->Url("/open"));
         downloader.SetFileName(NewFileName());
         QVERIFY(downloader.DownloadToFile(false));
-        QCOMPARE(ReadAll(downloader.GetFileName()), QByteArray("until the end"));
+        QCOMPARE(ReadFileBytes(downloader.GetFileName()), QByteArray("until the end"));
         QVERIFY(log.Progress.isEmpty());
         QCOMPARE(log.FileDone, QList<qint64>{-1});
     }
@@ -457,7 +444,7 @@ private slots:
         QVERIFY(!downloader.DownloadToFile(false));
         downloader.ResetRequest();
         QVERIFY(downloader.DownloadToFile(false));
-        QCOMPARE(ReadAll(downloader.GetFileName()), Numbers(6000));
+        QCOMPARE(ReadFileBytes(downloader.GetFileName()), Numbers(6000));
     }
 
     // Cancel and resume come from another thread; cancelling also ends a pause.
@@ -493,7 +480,7 @@ private slots:
                 QCOMPARE(log.Errors.first().Kind, dekCancelled);
                 QVERIFY(log.Errors.first().Thread != QThread::currentThread());
             } else {
-                QCOMPARE(ReadAll(downloader.GetFileName()), Numbers(3000));
+                QCOMPARE(ReadFileBytes(downloader.GetFileName()), Numbers(3000));
             }
         }
     }
@@ -596,11 +583,9 @@ private slots:
     // The fake server runs in a thread of its own here, since the main thread waits for events.
     void threadDeliversEventsInMainThread()
     {
-        QThread serverThread;
-        serverThread.start();
-        auto *server = new TFakeWebServer;
-        server->AddRoute("/file", TFakeRoute{.Body = Numbers(4000), .ChunkSize = 1000, .ChunkDelayMs = 10});
-        server->moveToThread(&serverThread);
+        const TThreadedFakeWebServer server([](TFakeWebServer &Server) {
+            Server.AddRoute("/file", TFakeRoute{.Body = Numbers(4000), .ChunkSize = 1000, .ChunkDelayMs = 10});
+        });
 
         auto *thread = new TDownloaderThread;
         TEventLog log;
@@ -614,7 +599,7 @@ private slots:
             log.FileDone.append(Length);
             log.Threads.append(QThread::currentThread());
         };
-        thread->SetURL(server->Url("/file"));
+        thread->SetURL(server.Url("/file"));
         thread->SetFileName(NewFileName());
         QSignalSpy finished(thread, &QThread::finished);
         thread->start();
@@ -623,7 +608,7 @@ private slots:
         QVERIFY(!log.Progress.isEmpty());
         for (QThread *eventThread : std::as_const(log.Threads))
             QCOMPARE(eventThread, QThread::currentThread());
-        QCOMPARE(ReadAll(thread->FileName()), Numbers(4000));
+        QCOMPARE(ReadFileBytes(thread->FileName()), Numbers(4000));
 
         // Asked to terminate: the next progress report cancels; the error arrives here too.
         TEventLog stopped;
@@ -635,7 +620,7 @@ private slots:
         second->OnError = [&](QObject *, quint8 Kind, int, const QString &) {
             stopped.Errors.append({Kind, 0, {}, QThread::currentThread()});
         };
-        second->SetURL(server->Url("/file"));
+        second->SetURL(server.Url("/file"));
         second->SetFileName(NewFileName());
         QPointer<TDownloaderThread> guard(second);
         second->start();
@@ -645,31 +630,23 @@ private slots:
         QCOMPARE(stopped.Errors.first().Thread, QThread::currentThread());
 
         delete thread;
-        QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
-        serverThread.quit();
-        serverThread.wait();
     }
 
     // Deleting a running thread cancels its download and waits for it without a deadlock.
     void deletingRunningThread()
     {
-        QThread serverThread;
-        serverThread.start();
-        auto *server = new TFakeWebServer;
-        server->AddRoute("/file", TFakeRoute{.Body = Numbers(100000), .ChunkSize = 100, .ChunkDelayMs = 10});
-        server->moveToThread(&serverThread);
+        const TThreadedFakeWebServer server([](TFakeWebServer &Server) {
+            Server.AddRoute("/file", TFakeRoute{.Body = Numbers(100000), .ChunkSize = 100, .ChunkDelayMs = 10});
+        });
         auto *thread = new TDownloaderThread;
         int events = 0;
         thread->OnProgress = [&](QObject *, const QString &, qint64, qint64, quint32, qint32, quint8, float,
                                  QIODevice *) { ++events; };
-        thread->SetURL(server->Url("/file"));
+        thread->SetURL(server.Url("/file"));
         thread->SetFileName(NewFileName());
         thread->start();
         QTRY_VERIFY(events > 0);
         delete thread;
-        QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
-        serverThread.quit();
-        serverThread.wait();
     }
 
     void tempFiles()

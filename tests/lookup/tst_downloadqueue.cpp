@@ -1,93 +1,21 @@
-#include "core/uDebug.h"
 #include "core/uMessages.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
-#include "core/uZRTypes.h"
 #include "lookup/download/uDownloadTempFiles.h"
 #include "lookup/queue/uCustomDownloader.h"
-#include "lookup/queue/uDownloadPayloads.h"
 #include "lookup/queue/uDownloadQueue.h"
+#include "support/TDebugLogCapture.h"
 #include "support/TFakeWebServer.h"
+#include "support/TMessageRecorder.h"
 #include "support/TestEnvironment.h"
 
 #include <memory>
 
 #include <QBuffer>
-#include <QMutex>
 
 using namespace krvtest;
 
 namespace {
-
-struct TReceived
-{
-    int Message = 0;
-    qintptr LValue = 0;
-    QString Status;
-    QStringList Lines;
-    QByteArray Data;
-    QImage Image;
-    QString Item;
-    QString View;
-};
-
-// A window stand-in: takes the queue's messages as a window's handlers do, into a list that
-// outlives it.
-class TRecorder : public QObject
-{
-public:
-    explicit TRecorder(std::shared_ptr<QList<TReceived>> Log = std::make_shared<QList<TReceived>>())
-        : Log(std::move(Log))
-    {
-    }
-
-    std::shared_ptr<QList<TReceived>> Log;
-    std::function<void(TRecorder *)> AfterEach;
-
-    QList<TReceived> Of(int Message) const
-    {
-        QList<TReceived> found;
-        for (const TReceived &received : std::as_const(*Log))
-            if (received.Message == Message)
-                found.append(received);
-        return found;
-    }
-    QStringList Statuses(qintptr Panel) const
-    {
-        QStringList texts;
-        for (const TReceived &received : Of(WM_APP_DOWNLOAD_STATUS))
-            if (received.LValue == Panel)
-                texts.append(received.Status);
-        return texts;
-    }
-
-protected:
-    bool event(QEvent *Event) override
-    {
-        if (Event->type() <= QEvent::User || Event->type() > AppMessageEventType(WM_APP_LANGUAGE_CHANGED))
-            return QObject::event(Event);
-        auto *message = static_cast<TAppMessageEvent *>(Event);
-        TReceived received;
-        received.Message = message->Message();
-        received.LValue = message->LValue();
-        if (auto status = message->TakeWParam<TStringWithValue>())
-            received.Status = status->Value;
-        if (auto text = message->TakeWParam<TDownloadedText>())
-            received.Lines = text->Lines;
-        if (auto picture = message->TakeWParam<TDownloadedPicture>()) {
-            received.Data = picture->Data;
-            received.Image = picture->Image;
-        }
-        if (auto recipient = message->TakeLParam<TStringWithValue>()) {
-            received.Item = recipient->Name;
-            received.View = recipient->Value;
-        }
-        Log->append(received);
-        if (AfterEach)
-            AfterEach(this);
-        return true;
-    }
-};
 
 QByteArray PngBytes()
 {
@@ -109,7 +37,7 @@ class TestDownloadQueue : public QObject
 
     std::unique_ptr<TFakeWebServer> FServer;
     std::unique_ptr<TDownloadQueue> FQueue;
-    std::unique_ptr<TRecorder> FWindow;
+    std::unique_ptr<TMessageRecorder> FWindow;
     int FAllDone = 0;
 
     // The queue bound to FWindow, as the add-music window binds it.
@@ -139,7 +67,7 @@ private slots:
         FAllDone = 0;
         FServer = std::make_unique<TFakeWebServer>();
         FQueue = std::make_unique<TDownloadQueue>();
-        FWindow = std::make_unique<TRecorder>();
+        FWindow = std::make_unique<TMessageRecorder>();
     }
 
     void cleanup()
@@ -185,7 +113,7 @@ private slots:
 
         QTEST(FWindow->Statuses(1), "leftTexts");
         QCOMPARE(FWindow->Statuses(2), QStringList(5, "Downloading data..."));
-        const QList<TReceived> results = FWindow->Of(WM_APP_SEARCH_RESULTS);
+        const QList<TReceivedMessage> results = FWindow->Of(WM_APP_SEARCH_RESULTS);
         QCOMPARE(results.size(), 5);
         if (maxRunning == 1) {
             for (int i = 0; i < 5; ++i) {
@@ -202,7 +130,7 @@ private slots:
     void sameURLWhileWaitingAddsRecipient()
     {
         FServer->AddRoute("/same", TFakeRoute{.Body = "one\ntwo"});
-        TRecorder other;
+        TMessageRecorder other;
         Bind(1);
         AddText("/same", 1, 10);
         FQueue->AddDownload(dkPicture, FServer->Url("/same"), false, true, WM_APP_THUMBNAIL, &other, 2, 20);
@@ -212,7 +140,7 @@ private slots:
         FQueue->StartQueue();
         QTRY_COMPARE(FAllDone, 1);
         QCOMPARE(FServer->RequestCount("/same"), 1);
-        const QList<TReceived> results = FWindow->Of(WM_APP_SEARCH_RESULTS);
+        const QList<TReceivedMessage> results = FWindow->Of(WM_APP_SEARCH_RESULTS);
         QCOMPARE(results.size(), 2);
         QCOMPARE(results[0].Item, QString("1"));
         QCOMPARE(results[0].View, QString("10"));
@@ -318,17 +246,17 @@ private slots:
     {
         FServer->AddRoute("/a", TFakeRoute{.Body = "a"});
         FServer->AddRoute("/b", TFakeRoute{.Body = "b", .DelayMs = 50});
-        auto log = std::make_shared<QList<TReceived>>();
-        auto *doomed = new TRecorder(log);
-        doomed->AfterEach = [](TRecorder *Self) {
+        auto log = std::make_shared<QList<TReceivedMessage>>();
+        auto *doomed = new TMessageRecorder(log);
+        doomed->AfterEach = [](TMessageRecorder *Self) {
             if (!Self->Of(WM_APP_SEARCH_RESULTS).isEmpty())
                 delete Self;
         };
         Bind(1);
         FQueue->AddDownload(dkText, FServer->Url("/a"), false, false, WM_APP_SEARCH_RESULTS, doomed, 1, 0);
         FQueue->AddDownload(dkText, FServer->Url("/a"), false, false, WM_APP_RELEASE_DETAILS, doomed, 2, 0);
-        auto goneLog = std::make_shared<QList<TReceived>>();
-        auto *gone = new TRecorder(goneLog);
+        auto goneLog = std::make_shared<QList<TReceivedMessage>>();
+        auto *gone = new TMessageRecorder(goneLog);
         FQueue->AddDownload(dkText, FServer->Url("/b"), false, false, WM_APP_SEARCH_RESULTS, gone, 3, 0);
         FQueue->StartQueue();
         QTRY_COMPARE(FServer->RequestCount("/b"), 1);
@@ -337,9 +265,9 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(log->size(), 2);  // the status and one result
         QCOMPARE((*log)[1].Item, QString("1"));
-        for (const TReceived &received : std::as_const(*goneLog))
+        for (const TReceivedMessage &received : std::as_const(*goneLog))
             QCOMPARE(received.Message, int(WM_APP_DOWNLOAD_STATUS));
-        for (const TReceived &received : std::as_const(*FWindow->Log))
+        for (const TReceivedMessage &received : std::as_const(*FWindow->Log))
             QCOMPARE(received.Message, int(WM_APP_DOWNLOAD_STATUS));
     }
 
@@ -376,7 +304,7 @@ private slots:
         AddText("/search?q=abba&key=SECRET", 7, 8, true);
         FQueue->StartQueue();
         QTRY_COMPARE(FAllDone, 1);
-        const QList<TReceived> results = FWindow->Of(WM_APP_SEARCH_RESULTS);
+        const QList<TReceivedMessage> results = FWindow->Of(WM_APP_SEARCH_RESULTS);
         QCOMPARE(results.size(), 1);
         QTEST(results[0].Lines, "lines");
     }
@@ -388,30 +316,22 @@ private slots:
         const QByteArray png = PngBytes();
         FServer->AddRoute("/DISCOGSKEY42/cover.png", TFakeRoute{.Body = png}.Header("Content-Type", "image/png"));
         FServer->AddRoute("/broken.jpg", TFakeRoute{.Body = "not a picture"});
-        QMutex logLock;
-        QStringList logLines;
-        DebugMode = true;
-        SetDebugLogSink([&](const QString &Line) {
-            QMutexLocker lock(&logLock);
-            logLines.append(Line);
-        });
+        TDebugLogCapture log;
         Bind(1);
         const QString url = FServer->Url("/DISCOGSKEY42/cover.png?sig=TOPSECRET&size=2");
         FQueue->AddDownload(dkPicture, url, false, false, WM_APP_THUMBNAIL, FWindow.get(), 4, 5);
         FQueue->AddDownload(dkPicture, FServer->Url("/broken.jpg"), false, false, WM_APP_THUMBNAIL, FWindow.get(), 6, 5);
         FQueue->StartQueue();
         QTRY_COMPARE(FAllDone, 1);
-        SetDebugLogSink(nullptr);
-        DebugMode = false;
+        const QStringList logLines = log.Lines();
 
-        const QList<TReceived> pictures = FWindow->Of(WM_APP_THUMBNAIL);
+        const QList<TReceivedMessage> pictures = FWindow->Of(WM_APP_THUMBNAIL);
         QCOMPARE(pictures.size(), 1);
         QCOMPARE(pictures[0].Item, QString("4"));
         QCOMPARE(pictures[0].Image.size(), QSize(3, 2));
         QCOMPARE(pictures[0].Data, png);
         const QString masked = FServer->Url("/***/cover.png?sig=***&size=***");
         QCOMPARE(FWindow->Statuses(2).first(), "Downloading image " + masked + "...");
-        QMutexLocker lock(&logLock);
         QVERIFY(logLines.filter("Downloading image " + masked + " ...").size() == 1);
         for (const QString &text : FWindow->Statuses(2) + logLines) {
             QVERIFY2(!text.contains("TOPSECRET") && !text.contains("DISCOGSKEY42"), qPrintable(text));

@@ -5,14 +5,14 @@
 #include "core/uFileUtils.h"
 #include "core/uMessages.h"
 #include "core/uTypes.h"
-#include "core/uZRTypes.h"
 #include "lookup/download/uAnswerText.h"
-#include "lookup/queue/uDownloadPayloads.h"
 #include "lookup/queue/uDownloadQueue.h"
 #include "lookup/uInfoGrabber.h"
 #include "lookup/uJSONToXML.h"
 #include "support/TFakeWebServer.h"
+#include "support/TMessageRecorder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -24,55 +24,6 @@ using namespace krvtest;
 namespace {
 
 using TPlaceholders = QList<QPair<QString, QString>>;
-
-struct TReceived
-{
-    int Message = 0;
-    QStringList Lines;
-    QByteArray Data;
-    QImage Image;
-    QString Item;
-    QString View;
-};
-
-// Stands in for the add-music window: keeps every result message the queue posts to it.
-class TReceiver : public QObject
-{
-public:
-    QList<TReceived> Received;
-
-    QList<TReceived> Of(int Message) const
-    {
-        QList<TReceived> found;
-        for (const TReceived &received : Received)
-            if (received.Message == Message)
-                found.append(received);
-        return found;
-    }
-
-protected:
-    bool event(QEvent *Event) override
-    {
-        if (Event->type() != AppMessageEventType(WM_APP_SEARCH_RESULTS) &&
-            Event->type() != AppMessageEventType(WM_APP_THUMBNAIL))
-            return QObject::event(Event);
-        auto *message = static_cast<TAppMessageEvent *>(Event);
-        TReceived received;
-        received.Message = message->Message();
-        if (auto text = message->TakeWParam<TDownloadedText>())
-            received.Lines = text->Lines;
-        if (auto picture = message->TakeWParam<TDownloadedPicture>()) {
-            received.Data = picture->Data;
-            received.Image = picture->Image;
-        }
-        if (auto recipient = message->TakeLParam<TStringWithValue>()) {
-            received.Item = recipient->Name;
-            received.View = recipient->Value;
-        }
-        Received.append(received);
-        return true;
-    }
-};
 
 struct TFoundRelease
 {
@@ -96,14 +47,6 @@ QList<TFoundRelease> ReleasesOf(const QString &SearchResults)
     if (reader.hasError())
         qWarning("SearchResults do not parse: %s", qPrintable(reader.errorString()));
     return releases;
-}
-
-QByteArray Fixture(const QString &Name)
-{
-    QFile file(TestDataPath("lookup/" + Name));
-    if (!file.open(QIODevice::ReadOnly))
-        qWarning("missing fixture %s", qPrintable(Name));
-    return file.readAll();
 }
 
 // The template as the add-music window fills it, with test values for the placeholders.
@@ -205,13 +148,13 @@ private slots:
         QCOMPARE(QUrl(filled).host(), serviceHost);
 
         TFakeWebServer server;
-        const QByteArray answerBytes = Fixture(answer);
+        const QByteArray answerBytes = TestDataBytes("lookup/" + answer);
         server.AddRoute(path, TFakeRoute{.Body = answerBytes, .Encoding = TFakeEncoding::Gzip});
         TDownloadQueue queue;
         queue.SetMaxRunning(1);
         int allDone = 0;
         queue.SetOnAllDone(this, [&allDone](TDownloadQueue *) { ++allDone; });
-        TReceiver window;
+        TMessageRecorder window; // the add-music window
 
         // The search: the entry itself is the item, as the add-music window passes it.
         const qint64 entryItem = qint64(reinterpret_cast<quintptr>(entry));
@@ -220,7 +163,7 @@ private slots:
         queue.StartQueue();
         QTRY_COMPARE(allDone, 1);
         QCoreApplication::sendPostedEvents(&window); // what the download posted before it ended
-        const QList<TReceived> answers = window.Of(WM_APP_SEARCH_RESULTS);
+        const QList<TReceivedMessage> answers = window.Of(WM_APP_SEARCH_RESULTS);
         QCOMPARE(answers.size(), 1);
         QCOMPARE(answers[0].Item, QString::number(entryItem));
         QCOMPARE(answers[0].View, QString::number(ResultView));
@@ -229,7 +172,7 @@ private slots:
 
         QString searchResults;
         QVERIFY(grabber.TransformAnswer(*entry, JoinTextLines(answers[0].Lines), searchResults));
-        QCOMPARE(searchResults, QString::fromUtf8(Fixture(expected)));
+        QCOMPARE(searchResults, QString::fromUtf8(TestDataBytes("lookup/" + expected)));
         const QList<TFoundRelease> releases = ReleasesOf(searchResults);
         QStringList foundIds;
         for (const TFoundRelease &release : releases)
@@ -254,9 +197,9 @@ private slots:
         queue.StartQueue();
         QTRY_COMPARE(allDone, 2);
         QCoreApplication::sendPostedEvents(&window);
-        const QList<TReceived> pictures = window.Of(WM_APP_THUMBNAIL);
+        const QList<TReceivedMessage> pictures = window.Of(WM_APP_THUMBNAIL);
         QCOMPARE(pictures.size(), servedByItem.size());
-        for (const TReceived &picture : pictures) {
+        for (const TReceivedMessage &picture : pictures) {
             QVERIFY2(servedByItem.contains(picture.Item), qPrintable(picture.Item));
             QCOMPARE(picture.Data, servedByItem.value(picture.Item));
             QCOMPARE(picture.Image.size(), QSize(20 + 10 * picture.Item.toInt(), 12));

@@ -1,6 +1,7 @@
 #include "lookup/uJSONToXML.h"
 #include "lookup/uXSLTranformation.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QTcpServer>
 
@@ -19,9 +20,7 @@ QString StyleSheet(const QString &Body)
 
 void WriteFile(const QString &FileName, const QString &Text)
 {
-    QFile file(FileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Text.toUtf8());
+    krvtest::WriteFileBytes(FileName, Text.toUtf8());
 }
 
 } // namespace

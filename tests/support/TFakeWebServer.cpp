@@ -229,4 +229,20 @@ void TFakeWebServer::SendBody(QTcpSocket *Socket, const TFakeRoute &Route, const
     Socket->disconnectFromHost();
 }
 
+TThreadedFakeWebServer::TThreadedFakeWebServer(const std::function<void(TFakeWebServer &Server)> &Setup)
+    : FServer(new TFakeWebServer), FOrigin(FServer->Url(QString()))
+{
+    Setup(*FServer);
+    FServer->moveToThread(&FThread);
+    FThread.start();
+}
+
+TThreadedFakeWebServer::~TThreadedFakeWebServer()
+{
+    TFakeWebServer *server = FServer;
+    QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    FThread.quit();
+    FThread.wait();
+}
+
 } // namespace krvtest

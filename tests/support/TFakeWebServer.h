@@ -2,7 +2,8 @@
 // A scripted web server on 127.0.0.1 for tests: each path answers as its route says (status,
 // headers, body, delays, trickling, dropped connections, ranges, gzip, chunked transfer), and
 // every request received is logged so a test can check what was asked.
-// It works in the thread it belongs to (moveToThread it when the test thread blocks).
+// It works in the thread it belongs to; TThreadedFakeWebServer runs one in a thread of its own
+// for tests whose thread blocks.
 
 #include <functional>
 
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QPair>
 #include <QTcpServer>
+#include <QThread>
 #include <QUrl>
 
 class QTcpSocket;
@@ -76,7 +78,6 @@ public:
 
     QList<TFakeRequest> Requests() const { return FRequests; }
     int RequestCount(const QString &Path) const;
-    void ClearRequests() { FRequests.clear(); }
 
     // Gzip of Data (RFC 1952), as a server sends it.
     static QByteArray Gzip(const QByteArray &Data);
@@ -91,6 +92,26 @@ private:
     QMap<QString, TFakeHandler> FRoutes;
     TFakeHandler FFallback;
     QList<TFakeRequest> FRequests;
+};
+
+// A fake server that answers from a thread of its own. Setup gives it its routes before it
+// leaves for that thread; leaving the scope, also through a failed check, deletes the server
+// in its thread and stops the thread.
+class TThreadedFakeWebServer
+{
+public:
+    explicit TThreadedFakeWebServer(const std::function<void(TFakeWebServer &Server)> &Setup);
+    ~TThreadedFakeWebServer();
+    TThreadedFakeWebServer(const TThreadedFakeWebServer &) = delete;
+    TThreadedFakeWebServer &operator=(const TThreadedFakeWebServer &) = delete;
+
+    // As TFakeWebServer::Url, without reaching into the server's thread.
+    QString Url(const QString &PathAndQuery) const { return FOrigin + PathAndQuery; }
+
+private:
+    QThread FThread;
+    TFakeWebServer *FServer;
+    QString FOrigin;
 };
 
 } // namespace krvtest

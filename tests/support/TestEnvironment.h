@@ -14,7 +14,6 @@ class TTestEnvironment
 {
 public:
     TTestEnvironment();
-    QString Root() const { return FDir.path(); }
 
 private:
     QTemporaryDir FDir;

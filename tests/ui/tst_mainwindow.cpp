@@ -9,7 +9,9 @@
 #include "core/uZRStrings.h"
 #include "core/dmImages.h"
 #include "core/windows/frmDebug.h"
+#include "support/TProgramRun.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "ui/frmMain.h"
 #include "ui/frmDetails.h"
 #include "ui/frmMainCommands.h"
@@ -27,7 +29,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -98,25 +99,6 @@ void ShowAndWait(TKRVMainForm &Form)
 {
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
-}
-
-// Starts the program offscreen until its main window has been shown; stderr holds the
-// texts of the message boxes it showed.
-QPair<int, QString> RunProgram()
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KRV_QUIT_AFTER_START"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane"), {});
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return {-1, QStringLiteral("timed out")};
-    }
-    const int exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return {exitCode, QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 // The status entries of the status submenu, as "caption=ID", below "All" and its separator.
@@ -607,10 +589,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(bool, opens);
-        QFile notes(FFiles.filePath(QStringLiteral("notes.db")));
-        QVERIFY(notes.open(QIODevice::WriteOnly));
-        notes.write("just some notes\n");
-        notes.close();
+        krvtest::WriteFileBytes(FFiles.filePath(QStringLiteral("notes.db")), "just some notes\n");
         DBPath = file.isEmpty() ? QString() : FFiles.filePath(file);
 
         TKRVMainForm form;
@@ -888,30 +867,26 @@ private slots:
     {
         const QString key = SettingsKeyPath;
         RegistryWriteString(HKEY_CURRENT_USER, key, QStringLiteral("DBPath"), FFiles.filePath("missing.db"));
-        auto [exitCode, errors] = RunProgram();
-        QVERIFY2(exitCode == 0, qPrintable(errors));
-        QVERIFY2(errors.contains(QStringLiteral("korvane message")), qPrintable(errors));
+        krvtest::TProgramRun run = krvtest::RunProgram();
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
+        QVERIFY2(run.Errors.contains(QStringLiteral("korvane message")), qPrintable(run.Errors));
 
         RegistryWriteString(HKEY_CURRENT_USER, key, QStringLiteral("DBPath"), FCollection);
-        std::tie(exitCode, errors) = RunProgram();
-        QVERIFY2(exitCode == 0, qPrintable(errors));
-        QVERIFY2(!errors.contains(QStringLiteral("korvane message")), qPrintable(errors));
+        run = krvtest::RunProgram();
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
+        QVERIFY2(!run.Errors.contains(QStringLiteral("korvane message")), qPrintable(run.Errors));
 
         // A damaged settings file: the program starts on the defaults and, once its window is
         // shown, names the file it kept.
         const QString store = RegistryStoreFileName(HKEY_CURRENT_USER);
-        {
-            QFile file(store);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(QByteArray(4096, '\x5a'));
-        }
-        std::tie(exitCode, errors) = RunProgram();
-        QVERIFY2(exitCode == 0, qPrintable(errors));
+        krvtest::WriteFileBytes(store, QByteArray(4096, '\x5a'));
+        run = krvtest::RunProgram();
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
         const QStringList kept = QDir(QFileInfo(store).path()).entryList({QFileInfo(store).fileName() + ".corrupt-*"});
         QCOMPARE(int(kept.size()), 1);
         const QString notice = FormatArgs(Translate(QStringLiteral("cSSettingsStoreMovedAside")),
                                           QFileInfo(store).dir().filePath(kept.first()));
-        QVERIFY2(errors.contains(notice), qPrintable(errors));
+        QVERIFY2(run.Errors.contains(notice), qPrintable(run.Errors));
     }
 };
 

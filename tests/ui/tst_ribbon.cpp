@@ -155,6 +155,23 @@ private slots:
         QCOMPARE(TRibbonButton::TwoLineCaption(caption), expected);
     }
 
+    // A click on a tab shows its page and makes it the active tab, in either direction.
+    void tabsShowTheirPages()
+    {
+        TRibbonWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.Pages()->currentIndex(), 0);
+        for (int tab : {1, 0}) {
+            QTest::mouseClick(window.TabBar(), Qt::LeftButton, {}, window.TabCenter(tab));
+            QCOMPARE(window.Pages()->currentIndex(), tab);
+            QCOMPARE(window.Ribbon->ActiveTab()->objectName(), tab ? QString("rtView") : QString("rtGeneral"));
+        }
+        window.Ribbon->SetActiveTab(window.Ribbon->findChild<TRibbonTab *>(QStringLiteral("rtView")));
+        QCOMPARE(window.Pages()->currentIndex(), 1);
+        QCOMPARE(window.TabBar()->currentIndex(), 1);
+    }
+
     void minimizeAndRestore()
     {
         TRibbonWindow window;
