@@ -7,6 +7,7 @@
 #include "core/uFormat.h"
 #include "core/uZRStrings.h"
 #include "ui/frmShowPicture.h"
+#include "ui/uHandlerGuard.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridTexts.h"
@@ -52,11 +53,6 @@ void OnRowsChanged(const QAbstractItemModel *Model, const QObject *Context, TSlo
     QObject::connect(Model, &QAbstractItemModel::rowsInserted, Context, Slot);
     QObject::connect(Model, &QAbstractItemModel::rowsRemoved, Context, Slot);
     QObject::connect(Model, &QAbstractItemModel::dataChanged, Context, Slot);
-}
-
-void ShowError(QWidget *Owner, const std::exception &Error)
-{
-    MessageDlgZR(Owner, QString::fromUtf8(Error.what()), QString(), mtError, mbOK);
 }
 
 } // namespace
@@ -446,15 +442,13 @@ void TDetailsFrame::SetPictureBytes(const QByteArray &Bytes)
     TDataSet &images = FModule.qLargeImages;
     if (!images.Active())
         return;
-    try {
+    GuardHandler(this, [&] {
         TDataModuleMain::EditIfBrowsing(images);
         if (Bytes.isEmpty())
             images.FieldByName(PictureField)->Clear();
         else
             images.FieldByName(PictureField)->SetAsBytes(Bytes);
-    } catch (const std::exception &Error) {
-        ShowError(this, Error);
-    }
+    });
     ShowLargePicture();
 }
 
@@ -467,11 +461,7 @@ void TDetailsFrame::imgLargePicDblClick()
 
 void TDetailsFrame::imgLargePicExit()
 {
-    try {
-        TDataModuleMain::PostIfEditing(FModule.qLargeImages);
-    } catch (const std::exception &Error) {
-        ShowError(this, Error);
-    }
+    GuardHandler(this, [this] { TDataModuleMain::PostIfEditing(FModule.qLargeImages); });
 }
 
 void TDetailsFrame::SetLargePictureEnabled(bool Enabled)
