@@ -25,12 +25,19 @@ bool DebugLogActive()
     return bool(Sink);
 }
 
+QString DebugLogLine(const QDateTime &Moment, const QString &Text)
+{
+    // The long time format: the short one of most locales has no seconds.
+    const QLocale locale;
+    return FormatArgs(QStringLiteral("[%s %s] %s"), locale.toString(Moment.date(), QLocale::ShortFormat),
+                      locale.toString(Moment.time(), QLocale::LongFormat), Text);
+}
+
 void DebugLog(const QString &Text)
 {
     if (!DebugMode)
         return;
-    const QString line = FormatArgs(QStringLiteral("[%s] %s"),
-        QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat), Text);
+    const QString line = DebugLogLine(QDateTime::currentDateTime(), Text);
     QMutexLocker lock(&SinkLock);
     if (Sink)
         Sink(line);

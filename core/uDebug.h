@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include <QDateTime>
 #include <QString>
 
 // Receives each finished line; the debug window installs it once the main window exists.
@@ -14,6 +15,8 @@ using TDebugLogSink = std::function<void(const QString &Line)>;
 void SetDebugLogSink(TDebugLogSink Sink);
 
 bool DebugLogActive();
+// "[date time] Text" in the user's locale: the short date and the long time (with seconds).
+QString DebugLogLine(const QDateTime &Moment, const QString &Text);
 void DebugLog(const QString &Text);
 
 template <typename... TArgs>

@@ -208,7 +208,8 @@ QString ReadTextFile(const QString &FileName, std::optional<QStringConverter::En
     const QByteArray bytes = file.readAll();
     const QStringConverter::Encoding encoding =
         QStringConverter::encodingForData(bytes).value_or(Encoding.value_or(QStringConverter::Utf8));
-    QStringDecoder decoder(encoding);
+    // Stateless: an unfinished sequence at the end becomes U+FFFD like one in the middle.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     return TrimBlanks(NormalizeLineBreaks(text));
 }

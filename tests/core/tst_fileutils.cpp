@@ -169,6 +169,8 @@ private slots:
         QTest::newRow("keeps no-break space") << QByteArray("\xc2\xa0x") << Encoding() << QString(QChar(0xA0)) + "x";
         QTest::newRow("UTF-8 default") << QByteArray("Gr\xc3\xbc\xc3\x9f""e") << Encoding() << "Grüße";
         QTest::newRow("invalid UTF-8 mapped") << QByteArray("a\xff""b") << Encoding() << "a\uFFFDb";
+        QTest::newRow("unfinished UTF-8 at the end") << QByteArray("caf\xe9") << Encoding() << "caf\uFFFD";
+        QTest::newRow("unfinished UTF-16 at the end") << QByteArray("\xff\xfe""h\0i", 5) << Encoding() << "h\uFFFD";
         QTest::newRow("given Latin-1") << QByteArray("caf\xe9") << Encoding(QStringConverter::Latin1) << "café";
         QTest::newRow("UTF-8 BOM decides") << QByteArray("\xef\xbb\xbf""caf\xc3\xa9") << Encoding(QStringConverter::Latin1) << "café";
         QTest::newRow("UTF-16LE BOM") << QByteArray("\xff\xfe""h\0i\0\n\0", 8) << Encoding() << "hi";

@@ -172,6 +172,31 @@ private slots:
         QVERIFY(lines.last().endsWith("] last"));
     }
 
+    // Under common locales the line keeps the seconds and the date.
+    void debugLineHasSeconds_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("C") << "C" << "2026" << "10:15:07";
+        QTest::newRow("en_US") << "en_US" << "12/17/26" << "10:15:07 AM";
+        QTest::newRow("de_DE") << "de_DE" << "17.12.26" << "10:15:07";
+        QTest::newRow("en_GB") << "en_GB" << "17/12/2026" << "10:15:07";
+    }
+    void debugLineHasSeconds()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QString line = DebugLogLine(QDateTime(QDate(2026, 12, 17), QTime(10, 15, 7)), "text");
+        QLocale::setDefault(before);
+        QVERIFY2(line.startsWith('[') && line.endsWith("] text"), qPrintable(line));
+        QVERIFY2(line.contains(date), qPrintable(line));
+        QVERIFY2(line.contains(time), qPrintable(line));
+    }
+
     void closedWindowStaysClosed()
     {
         SetApplicationMainForm(NewMainForm());
