@@ -71,6 +71,15 @@ QImage ServiceIcon(int Index)
     return picture;
 }
 
+TEditRepositoryItem ThumbPictureItem()
+{
+    TEditRepositoryItem item;
+    item.Name = QStringLiteral("ImageItemThumb");
+    item.Kind = TEditItemKind::Image;
+    item.PictureMenu = pcCopy | pcSave;
+    return item;
+}
+
 // Loads one picture under Images/; a failure is reported and leaves it empty.
 QImage LoadPicture(const QString &RelativePath)
 {
@@ -88,7 +97,7 @@ QImage LoadPicture(const QString &RelativePath)
 TDataModuleImages *DataModuleImages = nullptr;
 
 TDataModuleImages::TDataModuleImages()
-    : ilCountries(LoadCountryFlags(QLatin1String(FlagFolder)))
+    : ilCountries(LoadCountryFlags(QLatin1String(FlagFolder))), ImageItemThumb(ThumbPictureItem())
 {
     for (int rating = 0; rating < RatingCount; ++rating)
         ilRating.append(MakeRatingPicture(rating));

@@ -31,6 +31,9 @@ public:
     QList<QImage> ilDataProviders;  // 16 x 16; image i is the icon of the i-th service
     // Items of the service picker; the add-music window fills them.
     std::vector<TImageComboItem> ImageComboBoxDataProviders;
+    // The picture editor of thumbnails: any picture QImageReader reads; its pop-up menu
+    // offers only copying and saving the picture.
+    const TEditRepositoryItem ImageItemThumb;
 
     QImage ImageBlankCD;
     QImage ImageShelveSmall;

@@ -23,6 +23,17 @@ enum class TEditItemKind : quint8 {
     CheckBox
 };
 
+// The commands a picture editor's pop-up menu can offer.
+enum TPictureCommand : quint8 {
+    pcCut = 0x01,
+    pcCopy = 0x02,
+    pcPaste = 0x04,
+    pcDelete = 0x08,
+    pcLoad = 0x10,
+    pcSave = 0x20,
+    pcAll = 0x3F
+};
+
 struct TLookupSettings
 {
     QString ListSource;            // data source of the list, e.g. "dsGenres"
@@ -53,6 +64,7 @@ struct TEditRepositoryItem
     TLookupSettings Lookup;        // LookupComboBox
 
     QString EmptyCaption;          // Image: shown while there is no picture
+    quint8 PictureMenu = pcAll;    // Image: TPictureCommand bits of its pop-up menu
 
     bool SingleClick = false;      // HyperLink: opens on a single click
 

@@ -1,5 +1,6 @@
 #include "core/dmImages.h"
 #include "core/uCountries.h"
+#include "core/uFileUtils.h"
 #include "core/uImageUtils.h"
 #include "core/uSplashStatus.h"
 #include "core/uZRStrings.h"
@@ -7,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -109,6 +111,21 @@ private slots:
         QVERIFY(LoadBitmapResource("").isNull());
     }
 
+    // Every shipped language has its flag compiled in, as the options dialog names it.
+    void languageFlagsCompiledIn()
+    {
+        const QStringList languages = QDir(GetLangFolder()).entryList({"*.xml"}, QDir::Files);
+        QVERIFY(languages.contains("English.xml"));
+        for (const QString &file : languages) {
+            const QImage flag = LoadBitmapResource("FLAG" + QFileInfo(file).completeBaseName().toUpper());
+            QVERIFY2(!flag.isNull(), qPrintable(file));
+            QVERIFY(!flag.hasAlphaChannel());
+        }
+        const QImage english = LoadBitmapResource("FLAGENGLISH");
+        QCOMPARE(english, QImage(QString(FlagFolder) + "gb.png").convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(english.size(), QSize(16, 11));
+    }
+
     void flagsAreCentred()
     {
         const QList<QImage> flags = LoadCountryFlags(FlagFolder);
@@ -180,6 +197,11 @@ private slots:
                                       &DataModuleImages->ImageShelveMedium, &DataModuleImages->ImageShelveLarge})
             QVERIFY(!picture->isNull());
         QVERIFY(DataModuleImages->ImageShelveSmall.height() < DataModuleImages->ImageShelveLarge.height());
+        const TEditRepositoryItem &thumb = DataModuleImages->ImageItemThumb;
+        QCOMPARE(thumb.Name, "ImageItemThumb");
+        QCOMPARE(thumb.Kind, TEditItemKind::Image);
+        QCOMPARE(thumb.PictureMenu, quint8(pcCopy | pcSave));
+        QCOMPARE(TEditRepositoryItem().PictureMenu, quint8(pcAll));
         FreeDataModuleImages();
         QCOMPARE(DataModuleImages, nullptr);
     }
