@@ -35,14 +35,18 @@ QByteArray CodePageName(int CodePage)
     }
 }
 
-// The text, or nothing when the encoding is unknown, the bytes are invalid or the text is empty.
+// Stateless: an unfinished sequence at the end counts as invalid instead of being dropped.
+constexpr QStringConverter::Flags DecodeFlags = QStringConverter::Flag::Stateless;
+
+// The text, or nothing when the encoding is unknown, the bytes are invalid or the text is
+// empty. A U+FFFD written in the answer itself is valid text.
 std::optional<QString> TryDecode(const QByteArray &Body, const QByteArray &EncodingName)
 {
-    QStringDecoder decoder(EncodingName.constData());
+    QStringDecoder decoder(EncodingName.constData(), DecodeFlags);
     if (!decoder.isValid())
         return std::nullopt;
     const QString text = decoder.decode(Body);
-    if (decoder.hasError() || text.isEmpty() || text.contains(QChar::ReplacementCharacter))
+    if (decoder.hasError() || text.isEmpty())
         return std::nullopt;
     return text;
 }
@@ -81,8 +85,8 @@ QString DecodeAnswerText(const QByteArray &Body, int CodePage, const QString &Ch
             return *text;
     }
     if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(Body))
-        return QStringDecoder(*bom).decode(Body);
-    QStringDecoder ansi("windows-1252");
+        return QStringDecoder(*bom, DecodeFlags).decode(Body);
+    QStringDecoder ansi("windows-1252", DecodeFlags);
     return ansi.isValid() ? QString(ansi.decode(Body)) : QString::fromLatin1(Body);
 }
 

@@ -1,8 +1,10 @@
 #include "lookup/download/uDownloader.h"
 
+#include "core/uDebug.h"
 #include "core/uFileUtils.h"
 #include "core/uTypes.h"
 #include "lookup/download/uAnswerText.h"
+#include "lookup/download/uBodyInflater.h"
 #include "lookup/download/uDownloadProgress.h"
 #include "lookup/download/uDownloadTempFiles.h"
 #include "lookup/uLogMask.h"
@@ -45,12 +47,6 @@ public:
         return systemProxyForQuery(Query);
     }
 };
-
-bool IsDecompressionError(const QNetworkReply &Reply)
-{
-    return Reply.error() == QNetworkReply::UnknownContentError &&
-           Reply.errorString().startsWith(QLatin1String("Decompression failed"));
-}
 
 } // namespace
 
@@ -122,9 +118,13 @@ public:
     bool Dropped = false;
     bool DeadlinePassed = false;
     bool StreamFailed = false;
+    bool DecodeFailed = false;
     // Set when the work events begin.
     qint64 TotalSize = 0;
     QElapsedTimer StartTick;
+
+    // False when a compressed body stopped before its end.
+    bool BodyComplete() const { return !FInflater || FInflater->IsComplete(); }
 
 private:
     // The status is known once data or the end has arrived.
@@ -136,6 +136,8 @@ private:
         const int status = Reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         Class = GetResponseClass(status);
         FBodyWanted = status >= 200 && status < 300;
+        if (FBodyWanted)
+            FInflater = std::make_unique<TBodyInflater>(Reply.rawHeader("Content-Encoding"));
         ContentType = Reply.header(QNetworkRequest::ContentTypeHeader).toString();
         if (WithWorkEvents)
             FOwner.WorkBegin(*this);
@@ -145,11 +147,20 @@ private:
     {
         if (Data.isEmpty())
             return;
-        if (FBodyWanted && Stream.write(Data) != Data.size()) {
-            StreamFailed = true;
-            Reply.abort();
-            return;
+        if (FBodyWanted) {
+            QByteArray decoded;
+            if (!FInflater->Decode(Data, decoded)) {
+                DecodeFailed = true;
+                Reply.abort();
+                return;
+            }
+            if (Stream.write(decoded) != decoded.size()) {
+                StreamFailed = true;
+                Reply.abort();
+                return;
+            }
         }
+        // Counted as sent, so that it compares with the announced length.
         Received += Data.size();
         if (WithWorkEvents)
             FOwner.Work(*this);
@@ -158,6 +169,7 @@ private:
     QEventLoop FLoop;
     bool FBegun = false;
     bool FBodyWanted = false;
+    std::unique_ptr<TBodyInflater> FInflater;
 };
 
 THTTPDownloader::THTTPDownloader()
@@ -251,8 +263,9 @@ bool THTTPDownloader::DoRequest(QIODevice &Stream, bool WithWorkEvents, qint64 R
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(FTransferTimeoutMs);
-    if (!FCompression)
-        request.setRawHeader("Accept-Encoding", "identity");
+    // Compression is asked for here rather than left to the network layer, which would drop
+    // the announced length. A range is a range of the plain file, so it is asked plain.
+    request.setRawHeader("Accept-Encoding", FCompression && RangeFrom < 0 ? "gzip, deflate" : "identity");
     if (RangeFrom >= 0)
         request.setRawHeader("Range", "bytes=" + QByteArray::number(RangeFrom) + "-");
 
@@ -274,12 +287,12 @@ bool THTTPDownloader::DoRequest(QIODevice &Stream, bool WithWorkEvents, qint64 R
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (run.StreamFailed) {
         ReportError(int(QFileDevice::WriteError), QStringLiteral("Cannot write the download: ") + Stream.errorString());
+    } else if (run.DecodeFailed || (reply->error() == QNetworkReply::NoError && !run.BodyComplete())) {
+        FNeedUncompressedRetry = true;
     } else if (reply->error() == QNetworkReply::NoError) {
         result = !FCancelled;
         if (result && WithWorkEvents)
             WorkEnd(run);
-    } else if (IsDecompressionError(*reply)) {
-        FNeedUncompressedRetry = true;
     } else if (run.DeadlinePassed) {
         ReportError(QNetworkReply::TimeoutError, QStringLiteral("The request did not end in time"));
     } else if (status >= 400) {
@@ -342,8 +355,23 @@ void THTTPDownloader::WorkEnd(TRequestRun &Run)
     }
 }
 
+bool THTTPDownloader::IsWebAddress()
+{
+    const QUrl url(FURL);
+    const QString scheme = url.scheme();
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
+        return true;
+    // Other schemes would read local files or resources and pass them off as answers.
+    const QString masked = MaskSecrets(FURL);
+    DebugLogFmt(QStringLiteral("Download of %s refused: not an http or https address"), masked);
+    ReportError(QNetworkReply::ProtocolUnknownError, QStringLiteral("Not an http or https address: %1").arg(masked));
+    return false;
+}
+
 bool THTTPDownloader::DownloadToFile(bool Resume)
 {
+    if (!IsWebAddress())
+        return false;
     QFile file(FFileName);
     const bool exists = file.exists();
     // A new file is created exclusively: nothing may have been put under its name before.
@@ -370,6 +398,9 @@ bool THTTPDownloader::DownloadToFile(bool Resume)
 
 bool THTTPDownloader::DownloadToStrings(QStringList &List, int CodePage)
 {
+    List.clear();
+    if (!IsWebAddress())
+        return false;
     QBuffer body;
     body.open(QIODevice::ReadWrite);
     bool result = DoRequest(body, false, -1);

@@ -92,6 +92,8 @@ private:
     class TRequestRun;
     friend class TRequestRun;
 
+    // True for an http or https address with a host; else an error event and a log line.
+    bool IsWebAddress();
     // RangeFrom >= 0: the request asks for the bytes from there on.
     bool DoRequest(QIODevice &Stream, bool WithWorkEvents, qint64 RangeFrom);
     bool RetryWithoutCompression(QIODevice &Stream);

@@ -133,7 +133,8 @@ void TTextDownloader::Download()
     const std::optional<QByteArray> bytes = DownloadToTempFile(Downloader(), QStringLiteral(".tmp"));
     if (!bytes || Terminated())
         return;
-    QStringDecoder utf8(QStringDecoder::Utf8);  // skips a byte-order mark
+    // Skips a byte-order mark; stateless, so an unfinished sequence at the end is not dropped.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(*bytes);
     const QStringList lines = SplitTextLines(FJSON ? JSONToXML(text) : text);
     PostResult([lines] {

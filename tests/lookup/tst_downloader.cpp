@@ -4,6 +4,7 @@
 #include "lookup/download/uDownloadTempFiles.h"
 #include "lookup/download/uDownloader.h"
 #include "lookup/download/uDownloaderThread.h"
+#include "support/TDebugLogCapture.h"
 #include "support/TFakeWebServer.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -13,6 +14,7 @@
 #include <QSslServer>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 using namespace krvtest;
 
@@ -73,6 +75,22 @@ QyJfEk/PTLmS+zQpCwdRNefBAt+hRANCAATg1F418SbcH8ixHxzH03jXBkMvJPNT
 Uw74PlemltFni7yamQLTFZZxcDzVH0XkvyP/BaHAQcugLEUbdUY/wPi6
 -----END PRIVATE KEY-----
 )";
+
+// Data as a raw deflate stream (WindowBits -15) or a zlib stream (15).
+QByteArray Deflate(const QByteArray &Data, int WindowBits)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(Data.size()))) + 16, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Data.constData()));
+    stream.avail_in = uInt(Data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
 
 QByteArray Numbers(int Count)
 {
@@ -138,6 +156,9 @@ private slots:
         QTest::newRow("resumed: bytes done and percent count the whole file")
             << qint64(1000) << qint64(600) << qint64(200) << quint64(0) << qint64(800) << 0u << 0 << 80
             << float(200.0 / 1024);
+        QTest::newRow("remaining beyond 32 bits is clamped")
+            << (qint64(1) << 40) << qint64(0) << qint64(1) << quint64(100000) << qint64(1) << 100u << 2147483647
+            << 0 << float(1.0 / 1024 / 100);
         QTest::newRow("more than announced stays at 100")
             << qint64(100) << qint64(0) << qint64(300) << quint64(0) << qint64(300) << 0u << 0 << 100
             << float(300.0 / 1024);
@@ -187,6 +208,51 @@ private slots:
         QCOMPARE(log.Progress.last().TotalSize, qint64(4000));
         QCOMPARE(int(log.Progress.last().Percent), 100);
         QVERIFY(!downloader.IsBusy());
+    }
+
+    // A compressed answer is stored decoded; progress and completion count the bytes as sent,
+    // against the length the answer announced.
+    void compressedTransfers_data()
+    {
+        QTest::addColumn<TFakeRoute>("route");
+        QTest::addColumn<qint64>("sentSize");
+        const QByteArray body = Numbers(30000);
+        const QByteArray gzip = TFakeWebServer::Gzip(body);
+        const QByteArray zlib = Deflate(body, 15);
+        const QByteArray raw = Deflate(body, -15);
+        QTest::newRow("gzip") << TFakeRoute{.Body = body, .ChunkSize = 500, .ChunkDelayMs = 5,
+                                            .Encoding = TFakeEncoding::Gzip}
+                              << qint64(gzip.size());
+        QTest::newRow("deflate as zlib")
+            << TFakeRoute{.Body = zlib, .ChunkSize = 500, .ChunkDelayMs = 5}.Header("Content-Encoding", "deflate")
+            << qint64(zlib.size());
+        QTest::newRow("deflate without header, byte by byte")
+            << TFakeRoute{.Body = raw, .ChunkSize = 1, .ChunkDelayMs = 0}.Header("Content-Encoding", "Deflate")
+            << qint64(raw.size());
+        QTest::newRow("two gzip members")
+            << TFakeRoute{.Body = TFakeWebServer::Gzip(body.left(10000)) + TFakeWebServer::Gzip(body.mid(10000))}
+                   .Header("Content-Encoding", "gzip")
+            << qint64(TFakeWebServer::Gzip(body.left(10000)).size() + TFakeWebServer::Gzip(body.mid(10000)).size());
+    }
+    void compressedTransfers()
+    {
+        QFETCH(TFakeRoute, route);
+        QFETCH(qint64, sentSize);
+        FServer->AddRoute("/z", route);
+        THTTPDownloader downloader;
+        TEventLog log;
+        log.Attach(downloader);
+        downloader.SetURL(FServer->Url("/z"));
+        downloader.SetFileName(NewFileName());
+        QVERIFY(downloader.DownloadToFile(false));
+        QVERIFY(FServer->Requests().last().Header("Accept-Encoding").contains("gzip"));
+        QCOMPARE(ReadFileBytes(downloader.GetFileName()), Numbers(30000));
+        QVERIFY(log.Errors.isEmpty());
+        QCOMPARE(log.FileDone, QList<qint64>{sentSize});
+        QVERIFY(!log.Progress.isEmpty());
+        QCOMPARE(log.Progress.first().TotalSize, sentSize);
+        QCOMPARE(log.Progress.last().BytesDone, sentSize);
+        QCOMPARE(int(log.Progress.last().Percent), 100);
     }
 
     // The range a resumed download asks for, and what it makes of the answer.
@@ -243,6 +309,47 @@ private slots:
         QCOMPARE(ReadFileBytes(fileName), QByteArray("new"));
     }
 
+    // Only web addresses are fetched: anything else would pass local files or resources off
+    // as answers. The refusal is an error event and a log line without the keys.
+    void nonWebAddressesRefused_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file") << "file:///etc/hostname?key=SECRET";
+        QTest::newRow("qrc") << "qrc:/sql/NewDatabase.sql";
+        QTest::newRow("data") << "data:text/plain,hello";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/x";
+        QTest::newRow("no host") << "http:///x?sig=SECRET";
+        QTest::newRow("no scheme") << "127.0.0.1/x";
+        QTest::newRow("empty") << "";
+    }
+    void nonWebAddressesRefused()
+    {
+        QFETCH(QString, url);
+        TDebugLogCapture debugLog;
+        THTTPDownloader downloader;
+        TEventLog log;
+        log.Attach(downloader);
+        downloader.SetURL(url);
+        QStringList lines{"stale"};
+        QVERIFY(!downloader.DownloadToStrings(lines, -1));
+        QVERIFY(lines.isEmpty());
+        const QString fileName = NewFileName();
+        downloader.SetFileName(fileName);
+        QVERIFY(!downloader.DownloadToFile(false));
+        QVERIFY(!QFile::exists(fileName));
+        QVERIFY(log.FileDone.isEmpty() && log.Progress.isEmpty());
+        QCOMPARE(log.Errors.size(), 2);
+        for (const TErrorEvent &error : std::as_const(log.Errors)) {
+            QCOMPARE(error.Kind, dekFailed);
+            QCOMPARE(error.Code, int(QNetworkReply::ProtocolUnknownError));
+            QVERIFY2(!error.Message.contains("SECRET"), qPrintable(error.Message));
+        }
+        const QStringList logLines = debugLog.Lines();
+        QCOMPARE(logLines.filter("refused").size(), 2);
+        for (const QString &line : logLines)
+            QVERIFY2(!line.contains("SECRET"), qPrintable(line));
+    }
+
     void failures_data()
     {
         QTest::addColumn<TFakeRoute>("route");
@@ -254,6 +361,11 @@ private slots:
                                             << int(QNetworkReply::RemoteHostClosedError) << "Connection closed";
         QTest::newRow("corrupt gzip") << TFakeRoute{.Body = "text", .Encoding = TFakeEncoding::CorruptGzip}
                                       << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded";
+        const QByteArray gzip = TFakeWebServer::Gzip(Numbers(3000));
+        QTest::newRow("gzip cut short") << TFakeRoute{.Body = gzip.left(gzip.size() - 12)}.Header("Content-Encoding", "gzip")
+                                        << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded";
+        QTest::newRow("encoding never offered") << TFakeRoute{.Body = "abc"}.Header("Content-Encoding", "br")
+                                                << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded";
     }
     void failures()
     {
@@ -376,6 +488,10 @@ private slots:
         QTest::newRow("utf-8 without charset") << TFakeRoute{.Body = text.toUtf8()} << -1 << QStringList{"Björk", "Sigur Rós"};
         QTest::newRow("invalid utf-8 without charset: default loading")
             << TFakeRoute{.Body = "caf\xe9 \x80"} << -1 << QStringList{QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac")};
+        QTest::newRow("latin-1 ending in an accent: default loading")
+            << TFakeRoute{.Body = "caf\xe9"} << -1 << QStringList{QString::fromUtf8("caf\xc3\xa9")};
+        QTest::newRow("utf-8 holding U+FFFD stays utf-8")
+            << TFakeRoute{.Body = "caf\xc3\xa9 \xef\xbf\xbd"} << -1 << QStringList{QString::fromUtf8("caf\xc3\xa9 \xef\xbf\xbd")};
         QTest::newRow("code page first") << TFakeRoute{.Body = "\xc4"}.Header("Content-Type", "text/plain; charset=utf-8")
                                          << 1251 << QStringList{QString::fromUtf8("\xd0\x94")};
         QTest::newRow("utf-16 byte-order mark") << TFakeRoute{.Body = QByteArray("\xff\xfe" "a\0\r\0\n\0b\0", 10)}

@@ -240,6 +240,39 @@ private slots:
         QCOMPARE(QDir(DownloadTempFolder()).entryList(QDir::Files), filesBefore);
     }
 
+    // Addresses that are not web addresses are refused by the downloader: the queue posts
+    // no (empty) result for them and goes on.
+    void nonWebAddressesPostNothing()
+    {
+        FServer->AddRoute("/a", TFakeRoute{.Body = "web"});
+        Bind(1);
+        FQueue->AddDownload(dkText, "data:text/plain,hello", false, false, WM_APP_SEARCH_RESULTS, FWindow.get(), 1, 0);
+        FQueue->AddDownload(dkText, "file:///etc/hostname", false, false, WM_APP_SEARCH_RESULTS, FWindow.get(), 2, 0);
+        FQueue->AddDownload(dkPicture, "qrc:/bitmaps/FLAGENGLISH.png", false, false, WM_APP_THUMBNAIL, FWindow.get(),
+                            3, 0);
+        AddText("/a", 4, 0);
+        FQueue->StartQueue();
+        QTRY_COMPARE(FAllDone, 1);
+        QVERIFY(FWindow->Of(WM_APP_THUMBNAIL).isEmpty());
+        const QList<TReceivedMessage> results = FWindow->Of(WM_APP_SEARCH_RESULTS);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results[0].Item, QString("4"));
+        QCOMPARE(results[0].Lines, QStringList{"web"});
+    }
+
+    // The answer is read as UTF-8 to its last byte: an unfinished sequence there is shown, not dropped.
+    void textAnswerKeepsItsEnd()
+    {
+        FServer->AddRoute("/t", TFakeRoute{.Body = "caf\xc3\xa9\nend\xe9"});
+        Bind(1);
+        AddText("/t");
+        FQueue->StartQueue();
+        QTRY_COMPARE(FAllDone, 1);
+        const QList<TReceivedMessage> results = FWindow->Of(WM_APP_SEARCH_RESULTS);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results[0].Lines, (QStringList{"café", "end\uFFFD"}));
+    }
+
     // The first result deletes the window: the second, already posted, is dropped with it and
     // never reaches another object; a window gone before its results gets nothing.
     void receiverDeletedBeforeDelivery()
