@@ -364,6 +364,8 @@ private slots:
         const QByteArray gzip = TFakeWebServer::Gzip(Numbers(3000));
         QTest::newRow("gzip cut short") << TFakeRoute{.Body = gzip.left(gzip.size() - 12)}.Header("Content-Encoding", "gzip")
                                         << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded";
+        QTest::newRow("gzip growing a thousandfold") << TFakeRoute{.Body = QByteArray(20 << 20, '\0'), .Encoding = TFakeEncoding::Gzip}
+                                                     << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded";
         QTest::newRow("encoding never offered") << TFakeRoute{.Body = "abc"}.Header("Content-Encoding", "br")
                                                 << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded";
     }
