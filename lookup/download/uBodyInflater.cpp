@@ -1,5 +1,7 @@
 #include "lookup/download/uBodyInflater.h"
 
+#include <utility>
+
 #include <zlib.h>
 
 namespace {

@@ -33,7 +33,7 @@ private:
     enum class TMode { Plain, Gzip, Deflate, Failed };
     TMode FMode;
     std::unique_ptr<TStream> FStream;
-    QByteArray FPending;      // deflate: the first byte, until the header can be told from raw data
+    QByteArray FPending;      // bytes before the stream starts: deflate needs two to tell its form
     qint64 FEncodedBytes = 0;
     qint64 FDecodedBytes = 0;
     bool FEnded = false;

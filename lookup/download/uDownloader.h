@@ -23,6 +23,8 @@ class QIODevice;
 using TDownloadProgressEvent = std::function<void(QObject *Sender, const QString &ContentType, qint64 TotalSize,
                                                   qint64 BytesDone, quint32 ElapsedSeconds, qint32 RemainingSeconds,
                                                   quint8 Percent, float SpeedKBs, QIODevice *ContentStream)>;
+// Sizes and byte counts are those of the body as sent (compressed when it came compressed),
+// so that they compare with the length the answer announced; -1: none announced.
 using TDownloadFileDoneEvent =
     std::function<void(QObject *Sender, const QString &ContentType, qint64 ContentLength, QIODevice *ContentStream)>;
 // ErrorKind dekFailed: ErrorCode is the HTTP status of a status error, else the
