@@ -342,6 +342,7 @@ private slots:
         FModule->OpenDatabase(missing);
         QCOMPARE(int(FMessages.size()), 1);
         QCOMPARE(FMessages[0].Text, FormatArgs(Translate(QStringLiteral("cSInvalidDBFile")), missing));
+        QVERIFY(FMessages[0].Text.contains(missing));
         QVERIFY(!FModule->Connected());
     }
 
