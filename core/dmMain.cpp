@@ -220,8 +220,10 @@ void TDataModuleMain::OpenDatabase(const QString &FileName)
 {
     if (!TestConnection(FileName)) {
         // Only claim that a collection stays open when one is (at start-up none is).
-        const QString key = Connected() ? QStringLiteral("cSInvalidDBFileOtherStaysOpen") : QStringLiteral("cSInvalidDBFile");
-        MessageDlgZR(nullptr, FormatArgs(Translate(key), QDir::toNativeSeparators(FileName)), QString(), mtWarning, mbOK);
+        const QString key =
+            Connected() ? QStringLiteral("cSInvalidDBFileOtherStaysOpen") : QStringLiteral("cSInvalidDBFile");
+        MessageDlgZR(nullptr, FormatArgs(Translate(key), QDir::toNativeSeparators(FileName)), QString(), mtWarning,
+                     mbOK);
         return;
     }
     const TBusyCursor busy;
