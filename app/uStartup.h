@@ -17,7 +17,8 @@ class TKRVMainForm;
 // Runs the whole program; the result is the process exit code.
 int RunKorvane(QApplication &Application);
 
-// Tells the user, once the main window is shown, that a damaged settings file was moved aside.
+// Tells the user, once the main window is shown, that the settings file was found damaged (and
+// moved aside, or not).
 void ShowSettingsStoreNotice(QWidget *MainForm);
 
 // The modules with start-up and exit work (uTypes, uZRStyles), initialized in their order on

@@ -4,6 +4,7 @@
 #include "core/db/TSQLiteStatement.h"
 #include "core/uDebug.h"
 #include "core/uDialogs.h"
+#include "core/uFormat.h"
 #include "core/uSplashStatus.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
@@ -13,10 +14,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <sqlite3.h>
 
 TDataModuleMain *DataModuleMain = nullptr;
 
@@ -52,6 +57,25 @@ QString UnusedNameBeside(const QString &FileName)
         name = QStringLiteral("%1.new-%2").arg(FileName).arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
     while (QFileInfo::exists(name));
     return name;
+}
+
+// A scalar result as a 32-bit integer (a float rounded); nullopt for text that is no integer
+// and for numbers outside the range.
+std::optional<int> ScalarToInt(const QVariant &Value)
+{
+    double number = 0;
+    if (Value.typeId() == QMetaType::Double) {
+        number = std::round(Value.toDouble());
+    } else {
+        bool ok = false;
+        const qlonglong whole = Value.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        number = double(whole);
+    }
+    if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(number);
 }
 
 } // namespace
@@ -133,7 +157,7 @@ bool TDataModuleMain::TestConnection(const QString &FileName)
 {
     try {
         TSQLiteConnection probe;
-        probe.Open(FileName, TOpenMode::ReadOnly);
+        OpenProbe(probe, FileName);
         TSQLiteStatement lookup(probe, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
                                                       "COLLATE NOCASE"));
         for (const char *table : CollectionTables) {
@@ -149,6 +173,24 @@ bool TDataModuleMain::TestConnection(const QString &FileName)
     } catch (const EDatabaseError &Error) {
         DebugLogFmt(QStringLiteral("TestConnection: \"%s\": %s"), FileName, Error.Message());
         return false;
+    }
+}
+
+void TDataModuleMain::OpenProbe(TSQLiteConnection &Probe, const QString &FileName)
+{
+    try {
+        Probe.Open(FileName, TOpenMode::ReadOnly);
+    } catch (const EDatabaseError &Error) {
+        if (Error.ErrorCode() != SQLITE_READONLY_ROLLBACK)
+            throw;
+        // The last writer died in the middle of a transaction. Only a connection that may write
+        // rolls its journal back; it creates nothing, and a write-protected file stays refused.
+        DebugLogFmt(QStringLiteral("TestConnection: \"%s\" holds an unfinished transaction: rolling it back"),
+                    FileName);
+        TSQLiteConnection recovery;
+        recovery.Open(FileName, TOpenMode::Existing);
+        recovery.Close();
+        Probe.Open(FileName, TOpenMode::ReadOnly);
     }
 }
 
@@ -177,7 +219,11 @@ void TDataModuleMain::AddForeignKeyIndexes()
 void TDataModuleMain::OpenDatabase(const QString &FileName)
 {
     if (!TestConnection(FileName)) {
-        MessageDlgZR(nullptr, Translate(QStringLiteral("cSInvalidDBFile")), QString(), mtWarning, mbOK);
+        // Only claim that a collection stays open when one is (at start-up none is).
+        const QString key =
+            Connected() ? QStringLiteral("cSInvalidDBFileOtherStaysOpen") : QStringLiteral("cSInvalidDBFile");
+        MessageDlgZR(nullptr, FormatArgs(Translate(key), QDir::toNativeSeparators(FileName)), QString(), mtWarning,
+                     mbOK);
         return;
     }
     const TBusyCursor busy;
@@ -244,24 +290,25 @@ void TDataModuleMain::ExecSQL(const QString &Sql, const TSQLParams &Params)
 int TDataModuleMain::ExecScalarInt(const QString &Sql, const TSQLParams &Params)
 {
     const QVariant value = ADConnection.ExecScalar(Sql, Params);
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:
+    if (!value.isValid())
         return -1;
-    case QMetaType::Double:
-        return int(std::lround(value.toDouble()));
-    default: {
-        bool ok = false;
-        const int result = value.toString().trimmed().toInt(&ok);
-        if (!ok)
-            throw EDatabaseError(QStringLiteral("\"%1\" is not an integer value.").arg(value.toString()));
-        return result;
-    }
-    }
+    const std::optional<int> result = ScalarToInt(value);
+    if (!result)
+        throw EDatabaseError(QStringLiteral("\"%1\" is not an integer value from %2 to %3.")
+                                 .arg(value.toString())
+                                 .arg(std::numeric_limits<int>::min())
+                                 .arg(std::numeric_limits<int>::max()));
+    return *result;
 }
 
-int TDataModuleMain::GetNextReleaseNo()
+std::optional<int> TDataModuleMain::GetNextReleaseNo()
 {
-    return ExecScalarInt(QStringLiteral("select ifnull(max(no)+1, 1) as No from releases"));
+    const QVariant next = ADConnection.ExecScalar(QStringLiteral("select ifnull(max(no)+1, 1) as No from releases"));
+    const std::optional<int> result = ScalarToInt(next);
+    if (!result)
+        DebugLogFmt(QStringLiteral("The next catalogue number %s is no 32-bit integer: the release gets none"),
+                    next.toString());
+    return result;
 }
 
 void TDataModuleMain::StartTransaction()

@@ -13,6 +13,7 @@
 #include "core/uEditRepository.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -44,10 +45,11 @@ public:
     // the new file). Throws EDatabaseError.
     void CreateDatabase(const QString &FileName, const QString &Script);
     // True when FileName exists, is an SQLite database and holds the collection's tables.
-    // Never creates or changes the file.
+    // Never creates the file; the only change it makes is rolling back a transaction that
+    // a writer left unfinished (a crash), which SQLite does on a writable connection only.
     bool TestConnection(const QString &FileName);
-    // Switches to FileName: when TestConnection fails, shows cSInvalidDBFile and keeps the
-    // open collection and DBPath. A write-protected file opens read-only. Adds missing
+    // Switches to FileName: when TestConnection fails, names the file in a warning and keeps
+    // the open collection (if any) and DBPath. A write-protected file opens read-only. Adds missing
     // indexes on the foreign-key columns of a writable file. Sets DBPath, opens the data
     // sets (on their current rows again when the same file was open). Failures after the
     // test are thrown.
@@ -67,8 +69,10 @@ public:
     void ExecSQL(const QString &Sql, const TSQLParams &Params);
     // First column of the first row as an integer; -1 when NULL or no row.
     int ExecScalarInt(const QString &Sql, const TSQLParams &Params = {});
-    // One more than the largest catalogue number; 1 for an empty collection.
-    int GetNextReleaseNo();
+    // One more than the largest catalogue number; 1 for an empty collection; nullopt (noted in
+    // the debug log) when that number is beyond the 32-bit range, so that a file another
+    // program filled up still takes releases, without a number.
+    std::optional<int> GetNextReleaseNo();
     // Nested calls open savepoints; Commit/Rollback end the innermost level only.
     void StartTransaction();
     void CommitIfActive();
@@ -174,6 +178,8 @@ private:
     // sets; called once by the constructor.
     void DeclareDataSets();
     void CloseDataSets();
+    // A read-only connection; a journal left hot by a writer that died is rolled back first.
+    static void OpenProbe(TSQLiteConnection &Probe, const QString &FileName);
     void ConnectTo(const QString &FileName, TOpenMode Mode);
     void AddForeignKeyIndexes();
 };

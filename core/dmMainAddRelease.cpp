@@ -121,7 +121,8 @@ public:
         Set(releases, "GenreId", Default("Genre"));
         Set(releases, "Spars", DefaultText(QString(), "Spars"));
         Set(releases, "PurchaseStore", DefaultText(QString(), "PurchaseStore"));
-        Set(releases, "No", FModule.GetNextReleaseNo());
+        const std::optional<int> no = FModule.GetNextReleaseNo();
+        Set(releases, "No", no ? QVariant(*no) : QVariant());
         Set(releases, "Location", Default("Location"));
         Set(releases, "IsLive", Default("IsLive"));
         Set(releases, "IsRare", Default("IsRare"));

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <QDateTime>
 #include <QDir>
@@ -51,9 +52,17 @@ void OpenStore(TSQLiteConnection &Db, const QString &FileName, bool Create)
 
 enum class TStoreState { Empty, Store, Damaged };
 
+// What the user is told about a damaged store once the main window shows.
+struct TStoreNotice
+{
+    QString File;      // the damaged file: moved aside to this name, or left where it is
+    bool MovedAside;
+};
+
 std::mutex StateMutex;
-std::set<QString> CheckedFiles; // checked in depth once per process
-QStringList MovedFiles;         // waiting for TakeSettingsStoreNotice
+std::set<QString> CheckedFiles;    // checked in depth once per process
+std::set<QString> UnmovableFiles;  // damaged, could not be moved aside: reported once
+std::vector<TStoreNotice> Notices; // waiting for TakeSettingsStoreNotice
 
 bool NeedsDeepCheck(const QString &FileName)
 {
@@ -113,16 +122,47 @@ QString AsideName(const QString &FileName)
     return candidate;
 }
 
+bool KnownUnmovable(const QString &FileName)
+{
+    const std::lock_guard lock(StateMutex);
+    return UnmovableFiles.count(FileName) > 0;
+}
+
+// The store stays damaged: every read gives the default and every write is dropped. Said once.
+void ReportUnmovable(const QString &FileName, const char *Reason)
+{
+    {
+        const std::lock_guard lock(StateMutex);
+        if (!UnmovableFiles.insert(FileName).second)
+            return;
+        Notices.push_back({FileName, false});
+    }
+    std::fprintf(stderr,
+                 "korvane: settings store %s is damaged and could not be moved aside (%s); running with defaults, "
+                 "settings are not saved\n",
+                 qPrintable(QDir::toNativeSeparators(FileName)), Reason);
+}
+
 void MoveDamagedStoreAside(const QString &FileName)
 {
+    // Once it could not be moved, it is not tried again: each try may wait for the lock.
+    if (KnownUnmovable(FileName))
+        return;
     // Under a lock and after a second look, so two processes that found the same damage do not
     // also move the fresh store the first one started.
     QLockFile lock(FileName + ".lock");
-    if (!lock.tryLock(BusyTimeoutMs) || !IsStillDamaged(FileName))
+    if (!lock.tryLock(BusyTimeoutMs)) {
+        if (IsStillDamaged(FileName))
+            ReportUnmovable(FileName, "its lock is held");
+        return;
+    }
+    if (!IsStillDamaged(FileName))
         return;
     const QString target = AsideName(FileName);
-    if (!QFile::rename(FileName, target))
+    if (!QFile::rename(FileName, target)) {
+        ReportUnmovable(FileName, "it cannot be renamed");
         return;
+    }
     // A journal left beside the old file must not be applied to the fresh one.
     for (const char *sidecar : {"-journal", "-wal", "-shm"})
         if (QFileInfo::exists(FileName + sidecar))
@@ -131,7 +171,7 @@ void MoveDamagedStoreAside(const QString &FileName)
     std::fprintf(stderr, "korvane: settings store %s is damaged; moved aside as %s, starting with defaults\n",
                  qPrintable(QDir::toNativeSeparators(FileName)), qPrintable(QDir::toNativeSeparators(target)));
     const std::lock_guard stateLock(StateMutex);
-    MovedFiles.append(target);
+    Notices.push_back({target, true});
 }
 
 // The file's state; a damaged file has been moved aside when this returns Damaged.
@@ -331,17 +371,23 @@ bool TSettingsStore::DeleteKey(const QString &Key)
 
 QString TakeSettingsStoreNotice()
 {
-    QStringList moved;
+    std::vector<TStoreNotice> notices;
     {
         const std::lock_guard lock(StateMutex);
-        moved.swap(MovedFiles);
+        notices.swap(Notices);
     }
     QStringList lines;
-    for (const QString &file : moved) {
-        const QString text = TranslateOr("cSSettingsStoreMovedAside",
-                                         "Your settings could not be read and Korvane has started with its default "
-                                         "settings. The damaged settings file was kept as \"%s\".");
-        lines.append(FormatArgs(text, QDir::toNativeSeparators(file)));
+    for (const TStoreNotice &notice : notices) {
+        const QString text =
+            notice.MovedAside
+                ? TranslateOr("cSSettingsStoreMovedAside",
+                              "Your settings could not be read and Korvane has started with its default settings. "
+                              "The damaged settings file was kept as \"%s\".")
+                : TranslateOr("cSSettingsStoreDamagedKept",
+                              "Your settings could not be read and Korvane has started with its default settings. "
+                              "The damaged settings file \"%s\" could not be moved aside: until it is moved or "
+                              "removed, changes to the settings are not saved.");
+        lines.append(FormatArgs(text, QDir::toNativeSeparators(notice.File)));
     }
     return lines.join('\n');
 }

@@ -4,7 +4,9 @@
 // binary). Every operation opens the file, does its work in one transaction and closes it,
 // so several processes may use the store at once and a crash loses no committed value.
 // A file that is corrupt or not a store is moved aside as "<name>.corrupt-<yyyyMMdd-HHmmss>"
-// and a fresh store starts; the user is told once through TakeSettingsStoreNotice.
+// and a fresh store starts; the user is told once through TakeSettingsStoreNotice. One that
+// cannot be moved aside (its lock held, the rename refused) is said once as well: then every
+// read gives the default and every write is dropped.
 
 #include <optional>
 
@@ -43,5 +45,6 @@ private:
     QString FFileName;
 };
 
-// Non-empty once after a store file was moved aside: the text for the user, naming the file.
+// Non-empty once after a store file was found damaged (moved aside or not): the text for the
+// user, naming the file.
 QString TakeSettingsStoreNotice();

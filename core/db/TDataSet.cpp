@@ -238,7 +238,14 @@ void TDataSet::SetMasterSource(TDataSet *Master, const QString &MasterField, con
 
 std::unique_ptr<TSQLiteStatement> TDataSet::NewStatement(const QString &Sql) const
 {
-    return std::make_unique<TSQLiteStatement>(*FConnection, Sql);
+    try {
+        return std::make_unique<TSQLiteStatement>(*FConnection, Sql);
+    } catch (const EDatabaseError &Error) {
+        // Every statement of a data set reads (writes are prepared where they run).
+        if (Error.ErrorCode() == 0)
+            throw;
+        throw FConnection->MakeError(Error.ErrorCode(), true);
+    }
 }
 
 std::unique_ptr<TDataSet::TPlan> TDataSet::Prepare()
@@ -469,7 +476,14 @@ void TDataSet::Refresh()
     const int oldRow = FCurrent;
     const int wanted = FStatementDone ? INT_MAX : std::max(FRowsetSize, int(FRows.size()));
 
+    // Kept until the new rows are read: a failed refresh leaves the rows, and the point the
+    // data set reads on from, as they were.
     std::unique_ptr<TRowStore> oldStore = std::move(FStore);
+    std::unique_ptr<TSQLiteStatement> oldStatement = std::move(FStatement);
+    const bool oldDone = FStatementDone;
+    const qint64 oldConsumed = FConsumed;
+    const bool oldDedupeActive = FDedupeActive;
+    QSet<qint64> oldDedupeKeys = std::move(FDedupeKeys);
     FStore = std::make_unique<TRowStore>();
     std::vector<TRowRef> fresh;
     try {
@@ -477,10 +491,14 @@ void TDataSet::Refresh()
         FetchInto(fresh, wanted);
     } catch (...) {
         FStore = std::move(oldStore);
-        FStatement.reset();
-        FStatementDone = true;
+        FStatement = std::move(oldStatement);
+        FStatementDone = oldDone;
+        FConsumed = oldConsumed;
+        FDedupeActive = oldDedupeActive;
+        FDedupeKeys = std::move(oldDedupeKeys);
         throw;
     }
+    oldStatement.reset();
     ApplyRows(std::move(fresh));
     oldStore.reset();
 
@@ -562,15 +580,25 @@ int TDataSet::FetchInto(std::vector<TRowRef> &Rows, int Count)
             Resume();
             continue;
         }
-        if (!FStatement->Step()) {
-            FStatementDone = true;
+        TRowRef row;
+        try {
+            if (!FStatement->Step()) {
+                FStatementDone = true;
+                FStatement.reset();
+                break;
+            }
+            row = BuildRow(*FStatement);
+            if (FFilter && !FFilter(TRowView(*this, row))) {
+                ++FConsumed;
+                continue;
+            }
+        } catch (...) {
+            // A failed step leaves the statement at its start: the next fetch reads on past
+            // the rows consumed so far, leaving out keys already held.
             FStatement.reset();
-            break;
+            throw;
         }
         ++FConsumed;
-        TRowRef row = BuildRow(*FStatement);
-        if (FFilter && !FFilter(TRowView(*this, row)))
-            continue;
         if (FDedupeActive && (row.Flags & rfHasKey)) {
             if (FDedupeKeys.contains(row.Key))
                 continue;

@@ -2,13 +2,20 @@
 
 #include "core/db/EDatabaseError.h"
 #include "core/db/TDataSet.h"
+#include "core/db/uDBTexts.h"
 #include "core/uDateTime.h"
+#include "core/uFormat.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
+
+#include <QRegularExpression>
 
 namespace {
 
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QRegularExpression WholeNumberText(QStringLiteral("^[+-]?[0-9]+$"));
 
 bool IsTextValue(const QVariant &Value)
 {
@@ -43,6 +50,36 @@ QDateTime DateTimeFromText(const QString &Text)
 {
     throw EDatabaseError(QStringLiteral("\"%1\" is not a valid value for the field \"%2\".")
                              .arg(Value.toString(), Field.DisplayLabel()));
+}
+
+qint64 MinimumOf(TFieldType Type)
+{
+    return Type == ftInteger ? std::numeric_limits<qint32>::min() : std::numeric_limits<qint64>::min();
+}
+
+qint64 MaximumOf(TFieldType Type)
+{
+    return Type == ftInteger ? std::numeric_limits<qint32>::max() : std::numeric_limits<qint64>::max();
+}
+
+[[noreturn]] void ThrowOutOfRange(const TField &Field, const QString &Value)
+{
+    const QString text = DBText("cSDBNumberOutOfRange", "The number %s does not fit the field \"%s\": it takes whole "
+                                                        "numbers from %s to %s.");
+    throw EDatabaseError(FormatArgs(text, Value, Field.DisplayLabel(), QString::number(MinimumOf(Field.DataType())),
+                                    QString::number(MaximumOf(Field.DataType()))));
+}
+
+// A 64-bit float holds every whole number up to 2^53 exactly; beyond, the bounds of the
+// 64-bit range are compared as the floats next to them.
+constexpr double LargeIntLimit = 9223372036854775808.0; // 2^63
+
+std::optional<qint64> RoundedWhole(double Value)
+{
+    const double rounded = std::round(Value);
+    if (!(rounded >= -LargeIntLimit && rounded < LargeIntLimit))
+        return std::nullopt; // also NaN
+    return qint64(rounded);
 }
 
 } // namespace
@@ -179,7 +216,10 @@ void TField::SetAsString(const QString &Value)
 
 int TField::AsInteger() const
 {
-    return int(AsLargeInt());
+    const qint64 value = AsLargeInt();
+    if (value < MinimumOf(ftInteger) || value > MaximumOf(ftInteger))
+        ThrowOutOfRange(*this, QString::number(value));
+    return int(value);
 }
 
 qint64 TField::AsLargeInt() const
@@ -187,13 +227,44 @@ qint64 TField::AsLargeInt() const
     const QVariant value = Value();
     if (!value.isValid())
         return 0;
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return qRound64(value.toDouble());
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const std::optional<qint64> result = RoundedWhole(value.toDouble());
+        if (!result)
+            ThrowConversion(*this, value);
+        return *result;
+    }
     bool ok = false;
     const qint64 result = value.toLongLong(&ok);
     if (!ok)
         ThrowConversion(*this, value);
     return result;
+}
+
+qint64 TField::WholeNumber(const QVariant &Value) const
+{
+    std::optional<qint64> number;
+    QString shown = Value.toString().trimmed();
+    if (Value.typeId() == QMetaType::Double || Value.typeId() == QMetaType::Float) {
+        const double value = Value.toDouble();
+        if (std::isnan(value))
+            ThrowConversion(*this, Value);
+        number = RoundedWhole(value);
+        shown = QString::number(value, 'f', 0);
+    } else if (Value.typeId() == QMetaType::ULongLong) {
+        if (Value.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
+            number = qint64(Value.toULongLong());
+    } else {
+        bool ok = false;
+        const qlonglong whole = IsTextValue(Value) ? shown.toLongLong(&ok) : Value.toLongLong(&ok);
+        if (ok)
+            number = whole;
+        else if (!WholeNumberText.match(shown).hasMatch())
+            ThrowConversion(*this, Value);
+        // else digits beyond the 64-bit range: a number too large, not a typing error
+    }
+    if (!number || *number < MinimumOf(FDataType) || *number > MaximumOf(FDataType))
+        ThrowOutOfRange(*this, shown);
+    return *number;
 }
 
 double TField::AsFloat() const
@@ -263,14 +334,22 @@ QVariant TField::FromStorage(const QVariant &Stored) const
     const bool text = IsTextValue(Stored);
     switch (FDataType) {
     case ftInteger: case ftLargeInt: {
-        if (Stored.typeId() == QMetaType::Double)
-            return FDataType == ftInteger ? QVariant(int(qRound64(Stored.toDouble())))
-                                          : QVariant(qlonglong(qRound64(Stored.toDouble())));
-        bool ok = false;
-        const qlonglong number = text ? Stored.toString().trimmed().toLongLong(&ok) : Stored.toLongLong(&ok);
-        if (!ok)
+        // A number another program stored beyond the field's range reads as stored (in a
+        // wider type), never wrapped.
+        std::optional<qint64> number;
+        if (Stored.typeId() == QMetaType::Double) {
+            number = RoundedWhole(Stored.toDouble());
+        } else {
+            bool ok = false;
+            const qlonglong whole = text ? Stored.toString().trimmed().toLongLong(&ok) : Stored.toLongLong(&ok);
+            if (ok)
+                number = whole;
+        }
+        if (!number)
             return Stored;
-        return FDataType == ftInteger ? QVariant(int(number)) : QVariant(number);
+        if (FDataType == ftInteger && *number >= MinimumOf(ftInteger) && *number <= MaximumOf(ftInteger))
+            return QVariant(int(*number));
+        return QVariant(qlonglong(*number));
     }
     case ftFloat: case ftSingle: {
         bool ok = false;
@@ -339,14 +418,8 @@ QVariant TField::Convert(const QVariant &Value) const
         return {};
     switch (FDataType) {
     case ftInteger: case ftLargeInt: {
-        if (Value.typeId() == QMetaType::Double || Value.typeId() == QMetaType::Float)
-            return FDataType == ftInteger ? QVariant(int(qRound64(Value.toDouble())))
-                                          : QVariant(qlonglong(qRound64(Value.toDouble())));
-        bool ok = false;
-        const qlonglong number = text ? Value.toString().trimmed().toLongLong(&ok) : Value.toLongLong(&ok);
-        if (!ok)
-            ThrowConversion(*this, Value);
-        return FDataType == ftInteger ? QVariant(int(number)) : QVariant(number);
+        const qint64 number = WholeNumber(Value);
+        return FDataType == ftInteger ? QVariant(int(number)) : QVariant(qlonglong(number));
     }
     case ftFloat: case ftSingle: {
         bool ok = false;

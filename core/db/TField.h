@@ -77,6 +77,7 @@ public:
 
     QString AsString() const;
     void SetAsString(const QString &Value);
+    // Throws EDatabaseError for a stored number beyond the 32-bit range.
     int AsInteger() const;
     qint64 AsLargeInt() const;
     double AsFloat() const;
@@ -89,15 +90,20 @@ public:
     void SetAsBytes(const QByteArray &Value);
 
     // Converts a value given by the program to this field's type; throws EDatabaseError when
-    // it does not convert. An empty text is NULL for fields that do not hold text.
+    // it does not convert or, for whole numbers, lies outside the field's range. An empty text is NULL for fields that do not hold text.
     QVariant Convert(const QVariant &Value) const;
-    // Converts a stored value (storage class from SQLite) to this field's type.
+    // Converts a stored value (storage class from SQLite) to this field's type. A whole
+    // number beyond a 32-bit field's range stays a 64-bit number rather than wrapping.
     QVariant FromStorage(const QVariant &Stored) const;
     // Converts a value to what is written to the file.
     QVariant ToStorage(const QVariant &Value) const;
 
 private:
     friend class TDataSet;
+
+    // Value as a whole number of this field's range; throws EDatabaseError for a value that
+    // is no number or lies outside the range.
+    qint64 WholeNumber(const QVariant &Value) const;
 
     TDataSet &FDataSet;
     QString FFieldName;

@@ -2,6 +2,7 @@
 
 #include "core/db/TSQLiteStatement.h"
 #include "core/db/uDBTexts.h"
+#include "core/uFormat.h"
 
 #include <sqlite3.h>
 
@@ -209,9 +210,14 @@ void TSQLiteConnection::Check(int ResultCode) const
         throw MakeError(ResultCode);
 }
 
-EDatabaseError TSQLiteConnection::MakeError(int ResultCode) const
+EDatabaseError TSQLiteConnection::MakeError(int ResultCode, bool Reading) const
 {
     const QString file = FFileName;
+    const char *message = FHandle ? sqlite3_errmsg(FHandle) : sqlite3_errstr(ResultCode);
+    if (Reading)
+        return EDatabaseError(FormatArgs(DBText("cSDBReadFailed", "The collection \"%s\" could not be read: %s"), file,
+                                         QString::fromUtf8(message)),
+                              ResultCode);
     switch (ResultCode & 0xff) {
     case SQLITE_READONLY:
         return EDatabaseError(
@@ -230,7 +236,6 @@ EDatabaseError TSQLiteConnection::MakeError(int ResultCode) const
     default:
         break;
     }
-    const char *message = FHandle ? sqlite3_errmsg(FHandle) : sqlite3_errstr(ResultCode);
     return EDatabaseError(QString::fromUtf8(message), ResultCode);
 }
 

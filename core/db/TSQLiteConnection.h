@@ -89,8 +89,9 @@ public:
 
     // Throws EDatabaseError for a result code other than OK, ROW and DONE.
     void Check(int ResultCode) const;
-    // The error of the last call as the message the user sees.
-    EDatabaseError MakeError(int ResultCode) const;
+    // The error of the last call as the message the user sees. A failed read gets a text of
+    // its own: the texts of the other errors speak of a change that was not saved.
+    EDatabaseError MakeError(int ResultCode, bool Reading = false) const;
 
 private:
     void ExecOne(const QString &Sql);

@@ -126,7 +126,9 @@ bool TSQLiteStatement::Step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const EDatabaseError error = FConnection.MakeError(rc);
+    // A statement that returns rows and writes nothing failed to read.
+    const bool reading = ReadOnly() && ColumnCount() > 0;
+    const EDatabaseError error = FConnection.MakeError(rc, reading);
     sqlite3_reset(FHandle);
     throw error;
 }

@@ -1,6 +1,7 @@
 #include "core/uObjs.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TDebugLogCapture.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
 
@@ -277,6 +278,19 @@ private slots:
         QCOMPARE(Scalar("SELECT group_concat(\"No\", ',') FROM Releases").toString(), QString("1,2"));
         QCOMPARE(FCollection->Count("LargePictures"), 0);
         QCOMPARE(FCollection->Count("ThumbPictures"), 0);
+    }
+
+    // A file another program filled up to the largest catalogue number still takes releases:
+    // without a number, noted in the debug log.
+    void releaseAfterTheLargestNumberGetsNone()
+    {
+        Module().ExecSQL("INSERT INTO Releases (ReleaseName, \"No\") VALUES ('last', 2147483647)");
+        krvtest::TDebugLogCapture log;
+        const TDataModuleMain::TAddReleaseResult result = Module().AddAlbumRelease(*Found("After"));
+        QVERIFY2(result.Stored, qPrintable(result.ErrorText));
+        QCOMPARE(Scalar("SELECT IFNULL(\"No\", 'null') FROM Releases WHERE ReleaseName = 'After'").toString(),
+                 QString("null"));
+        QVERIFY2(log.Lines().join('\n').contains("2147483648"), qPrintable(log.Lines().join('\n')));
     }
 
     void failedReleaseLeavesNothing_data()

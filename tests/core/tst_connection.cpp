@@ -1,19 +1,28 @@
 // The database module's connection part: nested transactions, testing and opening files
-// (bad files keep the open collection), write-protected collections, compacting beside
-// open statements, creating collections and the small SQL helpers.
+// (bad files keep the open collection), collections a crashed writer left with a hot
+// journal, write-protected collections, compacting beside open statements, creating
+// collections and the small SQL helpers.
 
 #include "core/db/TSQLiteStatement.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
+#include "core/uFormat.h"
+#include "core/uOEM.h"
+#include "core/uRegistry.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TProgramRun.h"
 #include "support/TestEnvironment.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -38,11 +47,36 @@ QByteArray FileBytes(const QString &FileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Child process (this executable with KRV_CONNECTION_CHILD=<file>): stores releases in one
+// transaction large enough to spill into the file, says "ready" and waits to be killed.
+int RunHotWriter(const QString &FileName)
+{
+    TSQLiteConnection writer;
+    writer.Open(FileName, TOpenMode::Existing);
+    writer.ExecSQL(QStringLiteral("PRAGMA cache_size = 4"));
+    writer.StartTransaction();
+    writer.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                  "INSERT INTO Releases (ReleaseName, Comments) SELECT 'uncommitted', "
+                                  "hex(randomblob(250)) FROM n"));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
 } // namespace
 
 class TestConnection : public QObject
 {
     Q_OBJECT
+public:
+    TestConnection()
+    {
+        if (qEnvironmentVariableIsSet("KRV_CONNECTION_CHILD"))
+            std::exit(RunHotWriter(qEnvironmentVariable("KRV_CONNECTION_CHILD")));
+    }
+
+private:
 
     QTemporaryDir FDir;
     QString FCollection;
@@ -64,11 +98,44 @@ class TestConnection : public QObject
         return other.ExecScalar(Sql).toLongLong();
     }
 
+    // A collection holding two committed releases whose last writer was killed in the middle
+    // of a transaction that had already written into the file: its journal is hot.
+    QString CollectionWithHotJournal()
+    {
+        const QString file = NewCollection();
+        {
+            TSQLiteConnection writer;
+            writer.Open(file, TOpenMode::Existing);
+            writer.ExecSQL(QStringLiteral("INSERT INTO Releases (ReleaseName) VALUES ('kept 1'), ('kept 2')"));
+        }
+        const QByteArray committed = FileBytes(file);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KRV_CONNECTION_CHILD"), file);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForReadyRead(30000) || !child.readAll().startsWith("ready"))
+            qFatal("the writer did not get ready: %s", child.readAllStandardError().constData());
+        child.kill(); // SIGKILL: no rollback, no clean-up
+        child.waitForFinished();
+        if (!QFileInfo::exists(file + QStringLiteral("-journal")) || FileBytes(file) == committed)
+            qFatal("the killed writer left no hot journal");
+        return file;
+    }
+
+    static QString IntegrityOf(const QString &FileName)
+    {
+        TSQLiteConnection check;
+        check.Open(FileName, TOpenMode::ReadOnly);
+        return check.ExecScalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    }
+
 private slots:
     void initTestCase()
     {
         LoadLanguage(QStringLiteral("English"));
         QVERIFY(!Translate(QStringLiteral("cSInvalidDBFile")).isEmpty());
+        QVERIFY(!Translate(QStringLiteral("cSInvalidDBFileOtherStaysOpen")).isEmpty());
         SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &Caption, TMsgDlgType Type,
                                     TMsgDlgButtons Buttons) {
             FMessages.push_back({Text, Caption, Type, Buttons, BusyCursorShown()});
@@ -225,7 +292,7 @@ private slots:
         QVERIFY(!FModule->TestConnection(bad));
         FModule->OpenDatabase(bad);
         QCOMPARE(int(FMessages.size()), 1);
-        QCOMPARE(FMessages[0].Text, Translate(QStringLiteral("cSInvalidDBFile")));
+        QCOMPARE(FMessages[0].Text, FormatArgs(Translate(QStringLiteral("cSInvalidDBFileOtherStaysOpen")), bad));
         QCOMPARE(FMessages[0].Caption, QString());
         QCOMPARE(FMessages[0].Type, mtWarning);
         QCOMPARE(FMessages[0].Buttons, mbOK);
@@ -239,6 +306,44 @@ private slots:
         if (kind != u"unreadable")
             QCOMPARE(FileBytes(bad), before);
         QFile::setPermissions(bad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A file the last writer left with a hot journal is rolled back to its committed rows,
+    // by the module and by the program's start-up.
+    void hotJournalIsRolledBack()
+    {
+        const QString file = CollectionWithHotJournal();
+        TSQLiteConnection readOnly;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, readOnly.Open(file, TOpenMode::ReadOnly));
+        FModule->OpenDatabase(file);
+        QVERIFY(FMessages.empty());
+        QCOMPARE(FModule->ADConnection.FileName(), file);
+        QCOMPARE(FModule->qReleasesMain.RecordCount(), 2);
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
+        FModule->Disconnect();
+        QCOMPARE(IntegrityOf(file), QStringLiteral("ok"));
+
+        const QString started = CollectionWithHotJournal();
+        TOEMInfo info;
+        ReadOEMInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/reg.enc"), info);
+        RegistryWriteString(HKEY_CURRENT_USER, MakeSettingsKeyPath(info), QStringLiteral("DBPath"), started);
+        const krvtest::TProgramRun run = krvtest::RunProgram();
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
+        QVERIFY2(!run.Errors.contains(QStringLiteral("korvane message")), qPrintable(run.Errors));
+        QCOMPARE(CountIn(started, QStringLiteral("SELECT count(*) FROM Releases")), 2);
+        QCOMPARE(IntegrityOf(started), QStringLiteral("ok"));
+    }
+
+    // At start-up no collection is open: the warning names the file and claims nothing more.
+    void invalidFileWithNoCollectionOpen()
+    {
+        const QString missing = FDir.filePath(QStringLiteral("missing.db"));
+        FModule->Disconnect();
+        FModule->OpenDatabase(missing);
+        QCOMPARE(int(FMessages.size()), 1);
+        QCOMPARE(FMessages[0].Text, FormatArgs(Translate(QStringLiteral("cSInvalidDBFile")), missing));
+        QVERIFY(FMessages[0].Text.contains(missing));
+        QVERIFY(!FModule->Connected());
     }
 
     void writeProtectedCollectionOpensReadOnly()
@@ -324,9 +429,12 @@ private slots:
     void scalarHelpers()
     {
         TDataModuleMain &m = *FModule;
-        QCOMPARE(m.GetNextReleaseNo(), 1);
+        QCOMPARE(m.GetNextReleaseNo().value_or(-1), 1);
         m.ExecSQL(QStringLiteral("INSERT INTO Releases (ReleaseName, \"No\") VALUES ('a', 3), ('b', 7)"));
-        QCOMPARE(m.GetNextReleaseNo(), 8);
+        QCOMPARE(m.GetNextReleaseNo().value_or(-1), 8);
+        QCOMPARE(m.ExecScalarInt(QStringLiteral("SELECT 2147483647")), 2147483647);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, m.ExecScalarInt(QStringLiteral("SELECT 2147483648")));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, m.ExecScalarInt(QStringLiteral("SELECT 1e300")));
         QCOMPARE(m.ExecScalarInt(QStringLiteral("SELECT ID FROM ThumbPictures WHERE ReleaseId = 1")), -1);
         QCOMPARE(m.ExecScalarInt(QStringLiteral("SELECT NULL")), -1);
         QCOMPARE(m.ExecScalarInt(QStringLiteral("SELECT \"No\" FROM Releases WHERE ReleaseName = :Name"),

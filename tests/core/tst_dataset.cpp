@@ -1,5 +1,6 @@
 // The data-set layer on real collection files: fetching on demand, blobs read by key,
-// editing written back by key, parameters, master/detail, errors that change nothing,
+// editing written back by key, whole numbers kept within their fields' range, parameters,
+// master/detail, errors that change nothing (failed reads neither duplicate nor drop rows),
 // and the item model's signals.
 
 #include "core/db/TDataSet.h"
@@ -11,6 +12,8 @@
 
 #include <QFile>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -35,6 +38,21 @@ int TraceStatement(unsigned, void *Context, void *Statement, void *)
 qint64 Count(TSQLiteConnection &Connection, const QString &Sql)
 {
     return Connection.ExecScalar(Sql).toLongLong();
+}
+
+// krv_row(ID): ID, except that the row whose ID is FailingRow fails once, as a read of a
+// damaged or vanished file would.
+qint64 FailingRow = 0;
+
+void FailOnce(sqlite3_context *Context, int, sqlite3_value **Arguments)
+{
+    const qint64 id = sqlite3_value_int64(Arguments[0]);
+    if (id == FailingRow) {
+        FailingRow = 0;
+        sqlite3_result_error_code(Context, SQLITE_IOERR);
+        return;
+    }
+    sqlite3_result_int64(Context, id);
 }
 
 const QString ReleasesSql = QStringLiteral(
@@ -157,6 +175,131 @@ private slots:
         QCOMPARE(walked, 1000);
         QVERIFY(ds.AllFetched());
         QCOMPARE(ds.RecordCount(), 1000);
+    }
+
+    // A read that fails on its way leaves the rows as far as they were read: the next read
+    // goes on from there, so every row shows exactly once.
+    void failedReadsNeitherDuplicateNorDrop()
+    {
+        AddReleases(1000, false);
+        sqlite3_create_function(FConnection.Handle(), "krv_row", 1, SQLITE_UTF8, nullptr, FailOnce, nullptr, nullptr);
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(QStringLiteral("SELECT ID, \"No\", krv_row(ID) AS Checked FROM Releases ORDER BY ID"));
+        ds.Open();
+        QCOMPARE(ds.RowCount(), 256);
+
+        FailingRow = 300;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.FetchMore(256));
+        QCOMPARE(ds.RowCount(), 299);
+        QVERIFY(!ds.AllFetched());
+
+        QVERIFY(ds.GotoRow(120));
+        FailingRow = 50;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.Refresh());
+        QCOMPARE(ds.RowCount(), 299);
+        QCOMPARE(ds.RecNo(), 120);
+        QVERIFY(!ds.AllFetched());
+
+        QCOMPARE(ds.RecordCount(), 1000);
+        QSet<qint64> keys;
+        for (int row = 0; row < ds.RowCount(); ++row)
+            keys.insert(ds.RowKey(row).value_or(0));
+        QCOMPARE(keys.size(), 1000);
+    }
+
+    // A read that fails says so; the texts of failed changes speak of a change not saved.
+    void failedReadsSaySo()
+    {
+        AddReleases(3, false);
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(QStringLiteral("SELECT * FROM Releases"));
+        ds.Open();
+        QCOMPARE(ds.RecordCount(), 3);
+        FConnection.SetBusyTimeout(20);
+        FOther.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+        const QString expected = QStringLiteral("The collection \"%1\" could not be read: ").arg(FFile);
+        const std::vector<std::pair<const char *, std::function<void()>>> reads = {
+            {"refresh", [&] { ds.Refresh(); }},
+            {"query", [&] { FConnection.ExecScalar(QStringLiteral("SELECT count(*) FROM Genres")); }},
+            {"opening", [&] {
+                 TDataSet genres;
+                 genres.SetConnection(&FConnection);
+                 genres.SetSQL(QStringLiteral("SELECT * FROM Genres"));
+                 genres.Open();
+             }}};
+        for (const auto &[name, read] : reads) {
+            try {
+                read();
+                QFAIL(name);
+            } catch (const EDatabaseError &Error) {
+                QVERIFY2(Error.Message().startsWith(expected), qPrintable(Error.Message()));
+            }
+        }
+        FOther.ExecSQL(QStringLiteral("ROLLBACK"));
+        QCOMPARE(ds.RowCount(), 3);
+    }
+
+    void wholeNumbersOutsideTheFieldsRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("largest") << "No" << QVariant("2147483647") << true;
+        QTest::newRow("smallest") << "Quantity" << QVariant(qlonglong(-2147483648LL)) << true;
+        QTest::newRow("typed beyond") << "No" << QVariant("3000000000") << false;
+        QTest::newRow("2^32 + 1") << "Quantity" << QVariant("4294967297") << false;
+        QTest::newRow("below") << "Quantity" << QVariant(qlonglong(-2147483649LL)) << false;
+        QTest::newRow("float beyond") << "No" << QVariant(3e9) << false;
+        QTest::newRow("beyond 64 bits") << "No" << QVariant("99999999999999999999") << false;
+    }
+    void wholeNumbersOutsideTheFieldsRangeAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(bool, accepted);
+        AddReleases(1, false);
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(QStringLiteral("SELECT * FROM Releases"));
+        ds.Open();
+        ds.Edit();
+        TField &target = *ds.FieldByName(field);
+        const QVariant before = target.Value();
+        try {
+            target.SetValue(value);
+            QVERIFY2(accepted, "an out-of-range number was taken");
+        } catch (const EDatabaseError &Error) {
+            QVERIFY2(!accepted, qPrintable(Error.Message()));
+            QVERIFY2(Error.Message().contains(field) && Error.Message().contains(QLatin1String("2147483647")),
+                     qPrintable(Error.Message()));
+            QCOMPARE(target.Value(), before);
+        }
+        ds.Post();
+        const QVariant stored = FOther.ExecScalar(QStringLiteral("SELECT \"%1\" FROM Releases").arg(field));
+        QCOMPARE(stored.toLongLong(), accepted ? value.toLongLong() : before.toLongLong());
+    }
+
+    // Numbers another program stored beyond a 32-bit field's range read as stored.
+    void storedNumbersBeyondTheRangeReadAsStored()
+    {
+        FOther.ExecSQL(QStringLiteral("INSERT INTO Releases (ReleaseName, \"No\", Quantity) "
+                                      "VALUES ('big', 3000000000, -4294967297)"));
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(QStringLiteral("SELECT * FROM Releases"));
+        ds.Open();
+        TField &no = *ds.FieldByName(QStringLiteral("No"));
+        QCOMPARE(no.Value(), QVariant(qlonglong(3000000000LL)));
+        QCOMPARE(no.AsString(), QStringLiteral("3000000000"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("Quantity"))->AsLargeInt(), -4294967297LL);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, no.AsInteger());
+
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("Artist"))->SetValue(QStringLiteral("changed"));
+        ds.Post();
+        QCOMPARE(FOther.ExecScalar(QStringLiteral("SELECT \"No\" FROM Releases")).toLongLong(), 3000000000LL);
     }
 
     void blobsAreReadByKeyWhenAskedFor()

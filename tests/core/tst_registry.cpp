@@ -1,6 +1,9 @@
 #include "core/uDateTime.h"
+#include "core/uFormat.h"
 #include "core/uRegistry.h"
+#include "core/uSettingsStore.h"
 #include "core/uZRSettings.h"
+#include "core/uZRStrings.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -54,6 +57,18 @@ int RunChild(const QString &Mode)
             std::printf("%d\n", i);
             std::fflush(stdout);
         }
+    }
+    if (words.value(0) == "unmovable") {
+        // Reads and writes of a damaged store that cannot be moved aside, then the notices.
+        LoadLanguage("English");
+        TSettingsStore store(words.value(1));
+        for (int i = 0; i < 3; ++i)
+            if (store.ReadValue(TestKey, "Name") || store.WriteValue(TestKey, "Name", {}))
+                return 3;
+        const QString first = TakeSettingsStoreNotice();
+        const QString second = TakeSettingsStoreNotice();
+        std::printf("%s\n[%s]\n", qPrintable(first), qPrintable(second));
+        return 0;
     }
     if (words.value(0) == "read") {
         std::printf("%s\n", qPrintable(RegistryReadString(HKEY_CURRENT_USER, TestKey, "Name", "default")));
@@ -382,6 +397,28 @@ private slots:
         QCOMPARE(errorLines.size(), 1);
         QVERIFY2(errorLines[0].contains(".corrupt-"), errorLines[0].constData());
         QCOMPARE(MovedAsideFiles().size(), 1);
+    }
+
+    // A damaged store that cannot be moved aside (here its new name would be too long) is
+    // said once on stderr and once to the user, and left as it is.
+    void unmovableDamagedStoreIsReportedOnce()
+    {
+        const QString file = QFileInfo(StoreFile()).absolutePath() + "/" + QString(236, 's') + ".db";
+        const QByteArray damaged = QByteArray("SQLite format 3\0garbage", 24) + QByteArray(4000, 'x');
+        krvtest::WriteFileBytes(file, damaged);
+        TChild child("unmovable " + file);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY(LoadLanguage("English"));
+        const QString notice = FormatArgs(Translate("cSSettingsStoreDamagedKept"), file);
+        QVERIFY(notice.contains(file));
+        QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()), notice + "\n[]\n");
+        QList<QByteArray> errorLines = child.readAllStandardError().trimmed().split('\n');
+        errorLines.removeIf([](const QByteArray &Line) { return !Line.startsWith("korvane:"); }); // Qt's own warnings
+        QVERIFY2(errorLines.size() == 1, errorLines.join("|").constData());
+        QVERIFY2(errorLines[0].contains(QFile::encodeName(file)) && errorLines[0].contains("could not be moved aside"),
+                 errorLines[0].constData());
+        QCOMPARE(krvtest::ReadFileBytes(file), damaged);
     }
 
     void emptyFileIsAFreshStore()

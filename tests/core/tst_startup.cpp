@@ -1,12 +1,15 @@
+#include "core/uFormat.h"
 #include "core/uOEM.h"
 #include "core/uRegistry.h"
 #include "core/uSecretProtection.h"
 #include "core/uTypes.h"
+#include "core/uZRStrings.h"
 #include "support/SettingNames.h"
 #include "support/TProgramRun.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -108,6 +111,27 @@ private slots:
         QVERIFY2(run.Errors.contains("ThumbSize"), qPrintable(run.Errors));
         QCOMPARE(RegistryReadString(HKEY_CURRENT_USER, FKey, "ThumbSize", ""), "2");
         QVERIFY(!RegistryValueExists(HKEY_CURRENT_USER, FKey, "DBPath"));
+    }
+
+    // A damaged settings file that cannot be moved aside (no lock can be taken beside it):
+    // the program starts on the defaults, says so once on stderr and once after its window
+    // shows, and leaves the file as it is.
+    void unmovableDamagedSettingsAreReported()
+    {
+        const QString store = RegistryStoreFileName(HKEY_CURRENT_USER);
+        const QByteArray damaged(4096, '\x5a');
+        WriteFileBytes(store, damaged);
+        QVERIFY(QDir().mkpath(store + ".lock"));
+        const TProgramRun run = RunProgram();
+        QDir(store + ".lock").removeRecursively();
+        const QByteArray kept = ReadFileBytes(store);
+        QFile::remove(store);
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Errors));
+        QCOMPARE(run.Errors.count("korvane: settings store"), 1);
+        QVERIFY(LoadLanguage("English"));
+        const QString notice = FormatArgs(Translate("cSSettingsStoreDamagedKept"), store);
+        QCOMPARE(run.Errors.count("korvane message: : " + notice), 1);
+        QCOMPARE(kept, damaged);
     }
 };
 
