@@ -370,7 +370,7 @@ void TDetailsFrame::CreateInfoCard()
         if (WithCaption) {
             row.Caption = new QLabel(GridInfo);
             row.Caption->setFont(StyleFont(11, false, true));
-            FInfoLayout->addWidget(row.Caption, line, 0);
+            FInfoLayout->addWidget(row.Caption, line, 0, Qt::AlignLeft | Qt::AlignTop);   // beside a value's first line
             FInfoLayout->addWidget(row.Value, line, 1);
         } else {
             FInfoLayout->addWidget(row.Value, line, 0, 1, 2);
