@@ -269,10 +269,10 @@ TDetailsFrame::TDetailsFrame(TDataModuleMain &Module, QWidget *Parent)
 
     auto *picture = new TLargePictureBox(*this, FContent);
     imgLargePic = picture;
-    picture->setGeometry(13, 14, LargePictureSide, LargePictureSide);
+    picture->setGeometry(Margin, 14, LargePictureSide, LargePictureSide);
     picture->setEnabled(false);
     picture->OnCopy = [picture] { QGuiApplication::clipboard()->setImage(picture->Picture()); };
-    picture->OnSave = [this] { SavePictureToFile(this, LargePictureBytes()); };
+    picture->OnSave = [this] { GuardHandler(this, [this] { SavePictureToFile(this, LargePictureBytes()); }); };
     picture->OnDelete = [this] { SetPictureBytes(QByteArray()); };
     picture->OnPaste = [this] {
         const QImage image = QGuiApplication::clipboard()->image();
@@ -336,7 +336,7 @@ TDetailsFrame::TDetailsFrame(TDataModuleMain &Module, QWidget *Parent)
     connect(&Module.qLargeImages, &TDataSet::DataChanged, this, showLargePicture);
 
     ApplyLanguage(); // fills the card
-    ShowLargePicture();
+    showLargePicture();
     GridTracks->expandAll();
     GridTracksTableViewDataControllerDataChanged();
     SetBackgroundColor(Qt::white);

@@ -466,10 +466,11 @@ void TGridMain::FetchInBackground()
         FFetchTimer.stop();
         return;
     }
-    // The views keep the rows read so far; the user learns why the rest is missing.
-    const bool read = GuardHandler(this, [&] { dataSet->FetchMore(BackgroundFetchRows); });
-    if (!read)
-        FFetchTimer.stop();
+    // Stopped while a failure is shown, so that the message's own event loop does not read
+    // again. The views keep the rows read so far; the user learns why the rest is missing.
+    FFetchTimer.stop();
+    if (GuardHandler(this, [&] { dataSet->FetchMore(BackgroundFetchRows); }))
+        FFetchTimer.start();
 }
 
 void TGridMain::ShowReadError(const QString &Message)
