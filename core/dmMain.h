@@ -12,6 +12,7 @@
 #include "core/db/TSQLiteConnection.h"
 #include "core/uEditRepository.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -171,6 +172,11 @@ public:
     // Rebuilds the thumbnail of the posted large picture's release. Throws when the picture
     // cannot be read or the thumbnail cannot be written.
     void qLargeImagesAfterPost(TDataSet &DataSet);
+    // Whatever writes a thumbnail tells through ThumbnailChanged (ReleaseId 0: every
+    // release's). A refresh of the releases cannot see it, since their thumbnails are read
+    // on demand, so the views listen here to drop the covers they decoded.
+    void ThumbnailChanged(qint64 ReleaseId);
+    std::function<void(qint64 ReleaseId)> OnThumbnailChanged;
     // ===== end of the data-set block =====
 
 private:

@@ -85,6 +85,13 @@ void TDataModuleMain::qLargeImagesAfterPost(TDataSet &DataSet)
                 {{QStringLiteral("Picture"), thumbnail}, {QStringLiteral("ID"), thumbId}});
     if (!FBulkUpdate)
         qReleasesMain.Refresh();
+    ThumbnailChanged(releaseId);
+}
+
+void TDataModuleMain::ThumbnailChanged(qint64 ReleaseId)
+{
+    if (OnThumbnailChanged)
+        OnThumbnailChanged(ReleaseId);
 }
 
 namespace {

@@ -64,8 +64,10 @@ TLabels TracksDetailLabels()
 TLabels TracksAllLabels()
 {
     TLabels labels = TracksDetailLabels();
-    AddPrefixed(labels, ReleasesPrefix, {"MediaTypeId", "ReleaseName", "ReleaseDate", "ReleaseYear"});
-    Add(labels, "ReleaseArtist", "cSReleasesFieldArtist");
+    AddPrefixed(labels, ReleasesPrefix, {"MediaTypeId", "ReleaseDate", "ReleaseYear"});
+    // Beside the track's own artist and title.
+    Add(labels, "ReleaseArtist", "cSTracksFieldReleaseArtist");
+    Add(labels, "ReleaseName", "cSTracksFieldReleaseName");
     return labels;
 }
 

@@ -33,6 +33,15 @@
 namespace {
 
 constexpr int LargePictureSide = 228;
+// The designed panel: picture and card side by side above the tracks. A narrower pane (at
+// the window's right) puts the card under the picture, as wide as the pane.
+constexpr int Margin = 13;
+constexpr int DesignInfoLeft = 247;
+constexpr int DesignInfoTop = 6;
+constexpr int DesignInfoWidth = 288;
+constexpr int DesignInfoHeight = 268;
+constexpr int DesignTracksWidth = 522;
+constexpr int DesignContentWidth = Margin + DesignTracksWidth + 6;
 const QString PictureField = QStringLiteral("Picture");
 
 QFont StyleFont(int PixelHeight, bool Bold, bool Italic)
@@ -260,10 +269,10 @@ TDetailsFrame::TDetailsFrame(TDataModuleMain &Module, QWidget *Parent)
 
     auto *picture = new TLargePictureBox(*this, FContent);
     imgLargePic = picture;
-    picture->setGeometry(13, 14, LargePictureSide, LargePictureSide);
+    picture->setGeometry(Margin, 14, LargePictureSide, LargePictureSide);
     picture->setEnabled(false);
     picture->OnCopy = [picture] { QGuiApplication::clipboard()->setImage(picture->Picture()); };
-    picture->OnSave = [this] { SavePictureToFile(this, LargePictureBytes()); };
+    picture->OnSave = [this] { GuardHandler(this, [this] { SavePictureToFile(this, LargePictureBytes()); }); };
     picture->OnDelete = [this] { SetPictureBytes(QByteArray()); };
     picture->OnPaste = [this] {
         const QImage image = QGuiApplication::clipboard()->image();
@@ -320,12 +329,14 @@ TDetailsFrame::TDetailsFrame(TDataModuleMain &Module, QWidget *Parent)
     OnRowsChanged(FInfo.get(), this, [this] { ScheduleFillInfoCard(); });
     connect(FInfo.get(), &QAbstractItemModel::headerDataChanged, this, [this] { ScheduleFillInfoCard(); });
     connect(&Module.dsReleaseInfo, &TDataSetModel::CurrentRowChanged, this, [this] { ScheduleFillInfoCard(); });
-    OnRowsChanged(&Module.dsLargeImages, this, [this] { ShowLargePicture(); });
-    connect(&Module.dsLargeImages, &TDataSetModel::CurrentRowChanged, this, [this] { ShowLargePicture(); });
-    connect(&Module.qLargeImages, &TDataSet::DataChanged, this, [this] { ShowLargePicture(); });
+    // The picture's bytes are read from the file when shown.
+    const auto showLargePicture = Guarded(this, [this] { ShowLargePicture(); });
+    OnRowsChanged(&Module.dsLargeImages, this, showLargePicture);
+    connect(&Module.dsLargeImages, &TDataSetModel::CurrentRowChanged, this, showLargePicture);
+    connect(&Module.qLargeImages, &TDataSet::DataChanged, this, showLargePicture);
 
     ApplyLanguage(); // fills the card
-    ShowLargePicture();
+    showLargePicture();
     GridTracks->expandAll();
     GridTracksTableViewDataControllerDataChanged();
     SetBackgroundColor(Qt::white);
@@ -340,7 +351,7 @@ TDetailsFrame::~TDetailsFrame()
 void TDetailsFrame::CreateInfoCard()
 {
     GridInfo = new QWidget(FContent);
-    GridInfo->setGeometry(247, 6, 288, 268);
+    GridInfo->setGeometry(DesignInfoLeft, DesignInfoTop, DesignInfoWidth, DesignInfoHeight);
     GridInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
     FInfoLayout = new QGridLayout(GridInfo);
     FInfoLayout->setContentsMargins(7, 7, 7, 7);
@@ -355,13 +366,13 @@ void TDetailsFrame::CreateInfoCard()
         row.Value = new QLabel(GridInfo);
         row.Value->setFont(ValueFont);
         row.Value->setTextFormat(Qt::PlainText);
+        row.Value->setWordWrap(true);
         if (WithCaption) {
             row.Caption = new QLabel(GridInfo);
             row.Caption->setFont(StyleFont(11, false, true));
-            FInfoLayout->addWidget(row.Caption, line, 0);
+            FInfoLayout->addWidget(row.Caption, line, 0, Qt::AlignLeft | Qt::AlignTop);   // beside a value's first line
             FInfoLayout->addWidget(row.Value, line, 1);
         } else {
-            row.Value->setWordWrap(true);
             FInfoLayout->addWidget(row.Value, line, 0, 1, 2);
         }
         FInfoRows.push_back(row);
@@ -415,6 +426,7 @@ void TDetailsFrame::FillInfoCard()
         else
             row.Value->setText(InfoText(row.FieldName));
     }
+    ResizeContent();   // the card grows with texts that wrap
 }
 
 void TDetailsFrame::ShowLargePicture()
@@ -454,8 +466,11 @@ void TDetailsFrame::SetPictureBytes(const QByteArray &Bytes)
 
 void TDetailsFrame::imgLargePicDblClick()
 {
+    QByteArray bytes;
+    if (!GuardHandler(this, [&] { bytes = LargePictureBytes(); }))
+        return;
     TShowPictureForm viewer(this);
-    viewer.ShowPicture(LargePictureBytes());
+    viewer.ShowPicture(bytes);
     viewer.exec();
 }
 
@@ -487,9 +502,23 @@ void TDetailsFrame::GridTracksTableViewDataControllerDataChanged()
 
 void TDetailsFrame::ResizeContent()
 {
+    const int paneWidth = ScrollBox->viewport()->width();
+    const bool narrow = paneWidth < DesignContentWidth;
+    QRect info(DesignInfoLeft, DesignInfoTop, DesignInfoWidth, DesignInfoHeight);
+    int tracksWidth = DesignTracksWidth;
+    if (narrow) {
+        info.setRect(Margin, imgLargePic->geometry().bottom() + 1 + DesignInfoTop, qMax(1, paneWidth - 2 * Margin), 0);
+        tracksWidth = info.width();
+    }
+    // The card is as high as its texts wrapped to its width need (the design's at least,
+    // beside the picture).
+    info.setHeight(qMax(narrow ? 0 : DesignInfoHeight, FInfoLayout->totalHeightForWidth(info.width())));
+    GridInfo->setGeometry(info);
+    GridTracks->setGeometry(Margin, qMax(info.bottom(), imgLargePic->geometry().bottom()) + 5, tracksWidth,
+                            GridTracks->height());
     const int bottom = std::max({imgLargePic->geometry().bottom(), GridInfo->geometry().bottom(),
                                  GridTracks->geometry().bottom()});
-    FContent->resize(GridTracks->geometry().right() + 6, bottom + 6);
+    FContent->resize(std::max(GridTracks->geometry().right(), GridInfo->geometry().right()) + 6, bottom + 6);
 }
 
 QStringList TDetailsFrame::TrackLines() const
@@ -527,6 +556,8 @@ void TDetailsFrame::ApplyLanguage()
 
 bool TDetailsFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == ScrollBox->viewport() && Event->type() == QEvent::Resize)
+        ResizeContent();
     if (Watched == ScrollBox->viewport() && Event->type() == QEvent::Wheel) {
         // One notch (120) moves the panel by 120 pixels.
         QScrollBar *bar = ScrollBox->verticalScrollBar();

@@ -14,6 +14,7 @@
 #include "lookup/uInfoGrabber.h"
 #include "ui/frmDetails.h"
 #include "ui/frmMainCommands.h"
+#include "ui/uHandlerGuard.h"
 #include "ui/uServiceUpdate.h"
 #include "ui/uThemes.h"
 #include "ui/widgets/ribbon/TRibbon.h"
@@ -41,7 +42,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 
@@ -470,10 +470,11 @@ void TKRVMainForm::CreateComponents()
     });
     // The details follow the focus of the release view in front; the views behind it follow
     // the same row and are not asked again. The tracks view has no release card.
-    connect(GridMain, &TGridMain::FocusedRecordChanged, this, [this](TGridView *View, int Previous, int New) {
-        if (View == GridMain->FocusedView() && View != GridMain->View(mvTracks))
-            GridMainDBThumbViewFocusedRecordChanged(Previous, New);
-    });
+    connect(GridMain, &TGridMain::FocusedRecordChanged, this,
+            Guarded(this, [this](TGridView *View, int Previous, int New) {
+                if (View == GridMain->FocusedView() && View != GridMain->View(mvTracks))
+                    GridMainDBThumbViewFocusedRecordChanged(Previous, New);
+            }));
     connect(GridMain, &TGridMain::RecordActivated, this,
             [this] { Commands->Action(QStringLiteral("actEditItem"))->trigger(); });
 
@@ -517,9 +518,8 @@ void TKRVMainForm::CreateStatusBar()
     Commands->BarCurrentViewStatusBar->setMinimumWidth(300);
     bar->addWidget(Commands->BarCurrentViewStatusBar);
 
-    StatusPanelHint = MakePanelLabel(QStringLiteral("StatusPanelHint"), bar);
-    StatusPanelHint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    bar->addWidget(StatusPanelHint, 1);
+    StatusPanelEmpty = MakePanelLabel(QStringLiteral("StatusPanelEmpty"), bar);
+    bar->addWidget(StatusPanelEmpty, 1);
 
     StatusPanelKeyboard = new TKeyboardStatePanel(bar);
     bar->addWidget(StatusPanelKeyboard);
@@ -531,7 +531,7 @@ void TKRVMainForm::BindCommands()
     // A bound command is a working one: it is enabled from here on.
     const auto bind = [this](const char *Name, auto Handler) {
         QAction *action = Commands->Action(QLatin1String(Name));
-        connect(action, &QAction::triggered, this, Handler);
+        connect(action, &QAction::triggered, this, Guarded(this, Handler));
         action->setEnabled(true);
     };
     for (int view = 0; view < MainViewCount; ++view)
@@ -541,7 +541,7 @@ void TKRVMainForm::BindCommands()
     bind("actFilterStatusAll", [this] { actFilterStatusAllExecute(); });
     bind("actHelp", [this] { actHelpExecute(); });
     bind("actExit", [this] { close(); });
-    connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, [this] { actThumbSizeExecute(); });
+    connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, Guarded(this, [this] { actThumbSizeExecute(); }));
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
 }
 
@@ -561,7 +561,9 @@ void TKRVMainForm::FormCreate()
     Ribbon->SetActiveTab(Ribbon->FindTab(QStringLiteral("rtGeneral")));
     OpenCollection();
     // The details show the release the thumbnail view starts on; the picture waits for a focus.
-    GridMainDBThumbViewFocusedRecordChanged(GridMain->View(mvThumbs)->FocusedRecord(), -1);
+    GuardHandler(this, [this] {
+        GridMainDBThumbViewFocusedRecordChanged(GridMain->View(mvThumbs)->FocusedRecord(), -1);
+    });
 }
 
 void TKRVMainForm::LoadServiceDefinitions()
@@ -695,7 +697,7 @@ void TKRVMainForm::BuildStatusFilterMenu()
         entry->setCheckable(true);
         entry->setData(status.ID);
         Commands->StatusFilterGroup->addAction(entry);
-        connect(entry, &QAction::triggered, this, [this, entry] { StatusFilterItemClick(entry); });
+        connect(entry, &QAction::triggered, this, Guarded(this, [this, entry] { StatusFilterItemClick(entry); }));
         menu->addAction(entry);
     }
     actStatusFilterUpdate();   // new entries follow the view
@@ -887,10 +889,8 @@ void TKRVMainForm::WMLanguageChanged()
 bool TKRVMainForm::event(QEvent *Event)
 {
     const QEvent::Type type = Event->type();
-    if (type == QEvent::StatusTip) {
-        StatusPanelHint->setText(static_cast<QStatusTipEvent *>(Event)->tip());
-        return true;
-    }
+    if (type == QEvent::StatusTip)
+        return true;   // panel 3 stays empty; the window shows no status tips over the panels
     if (type == AppMessageEventType(WM_APP_STARTED)) {
         WMAppStarted();
         return true;

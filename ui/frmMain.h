@@ -2,7 +2,7 @@
 // The program's main window: the ribbon over the collection's grid, the details pane beside
 // the grid on a splitter the user can close, and a status bar of six panels:
 //
-//   0 item count | 1 progress (hidden) | 2 view buttons | 3 hints | 4 keyboard | 5 pane buttons
+//   0 item count | 1 progress (hidden) | 2 view buttons | 3 empty | 4 keyboard | 5 pane buttons
 //
 // The window restores its layout (geometry, pane side and size, closed splitter, view,
 // thumbnail size, ribbon) when it is created and stores it when it closes. It answers the
@@ -103,7 +103,7 @@ public:
     QLabel *StatusPanelItems = nullptr;  // panel 0
     QWidget *StatusPanelProgress = nullptr;
     QProgressBar *StatusProgressBar = nullptr;
-    QLabel *StatusPanelHint = nullptr;   // panel 3
+    QLabel *StatusPanelEmpty = nullptr;  // panel 3, empty
     TKeyboardStatePanel *StatusPanelKeyboard = nullptr;
     TStyleRibbonBackground StyleRibbonBackground;
 

@@ -3,6 +3,7 @@
 #include "core/dmImages.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonApplicationMenu.h"
+#include "ui/widgets/ribbon/TRibbonDescribedMenu.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
@@ -273,7 +274,7 @@ QAction *TMainCommands::AddSeparator(QMenu *Menu, const char *Name)
 
 void TMainCommands::CreateMenus(QWidget *Owner)
 {
-    rpmAddMusic = new QMenu(Owner);
+    rpmAddMusic = new TRibbonDescribedMenu(Owner);
     rpmAddMusic->setObjectName(QStringLiteral("rpmAddMusic"));
     AddSeparator(rpmAddMusic, "sepAddTop");
     rpmAddMusic->addActions({Act("actAddMusic"), Act("actAddByBarcode"), Act("actAddByCDROM")});
@@ -297,7 +298,8 @@ void TMainCommands::CreateMenus(QWidget *Owner)
     rpmThumbSize->addActions(ThumbSizeGroup->actions());
 
     // Sub-menus named after an action keep its caption and icon.
-    for (const auto &[menu, name] : {std::pair{rpmPrint, "actPrint"}, std::pair{rpmThumbSize, "actThumbSize"}}) {
+    for (const auto &[menu, name] : {std::pair{rpmAddMusic, "actAddMain"}, std::pair{rpmPrint, "actPrint"},
+                                     std::pair{rpmThumbSize, "actThumbSize"}}) {
         QAction *action = Act(name);
         const auto follow = [menu, action] {
             menu->setTitle(action->text());
@@ -314,7 +316,7 @@ void TMainCommands::CreateMenus(QWidget *Owner)
 
     rpmGrid = new QMenu(Owner);
     rpmGrid->setObjectName(QStringLiteral("rpmGrid"));
-    rpmGrid->addAction(Act("actAddMain"));
+    rpmGrid->addMenu(rpmAddMusic);   // btnAddMusic with its drop-down
     rpmGrid->addSeparator();
     rpmGrid->addActions({Act("actEditItem"), Act("actMultiEdit")});
     rpmGrid->addSeparator();
@@ -347,6 +349,8 @@ void TMainCommands::BuildRibbon(TRibbon *Ribbon)
     const TRibbonUpdateLock lock(*Ribbon);
     FRibbon = Ribbon;
     rpmSelectToolbars = Ribbon->CreateGroupsMenu(Ribbon);
+    // Runs after the ribbon has listed its groups afresh.
+    QObject::connect(rpmSelectToolbars, &QMenu::aboutToShow, rpmSelectToolbars, [this] { AddToolbarEntries(); });
 
     TRibbonTab *general = Ribbon->AddTab(QStringLiteral("rtGeneral"), QStringLiteral("General"));
     TRibbonGroup *actions = general->AddGroup(QStringLiteral("BarActions"), QStringLiteral("Actions"));
@@ -447,6 +451,18 @@ void TMainCommands::BuildRibbon(TRibbon *Ribbon)
     applicationMenu->AddFooterButton(Act("actExit"));
 
     Ribbon->SetActiveTab(general);
+}
+
+void TMainCommands::AddToolbarEntries()
+{
+    rpmSelectToolbars->addSeparator();
+    for (QWidget *toolbar : std::initializer_list<QWidget *>{FRibbon->QuickAccessToolBar(), BarCurrentViewStatusBar,
+                                                             BarStatusBar}) {
+        QAction *entry = rpmSelectToolbars->addAction(toolbar->windowTitle());
+        entry->setCheckable(true);
+        entry->setChecked(toolbar->isVisibleTo(toolbar->parentWidget()));
+        QObject::connect(entry, &QAction::toggled, toolbar, &QWidget::setVisible);
+    }
 }
 
 QAction *TMainCommands::Action(const QString &Name) const

@@ -97,13 +97,15 @@ public:
     QAction *BarDictionariesCaptionButtons0 = nullptr;  // all dictionaries in one dialog
 
     // Menus; their separators are named actions (sepAddTop...) whose texts the language sets.
-    QMenu *rpmAddMusic = nullptr;
+    QMenu *rpmAddMusic = nullptr;     // shows its items' descriptions; title follows actAddMain
     QMenu *rpmExport = nullptr;       // title: btnExportTo
     QMenu *rpmPrint = nullptr;        // title follows actPrint
     QMenu *rpmThumbSize = nullptr;    // title follows actThumbSize
     QMenu *rpmStatusFilter = nullptr; // btnFilterByStatus: "All", sepStatus, then the statuses
     QMenu *rpmGrid = nullptr;         // the grid's pop-up menu
-    QMenu *rpmSelectToolbars = nullptr; // the groups to show; made by BuildRibbon
+    // The ribbon's groups, the quick access toolbar and the status bar's toolbars to show;
+    // made by BuildRibbon.
+    QMenu *rpmSelectToolbars = nullptr;
     QAction *sepStatus = nullptr;
 
     // Keyword search of the BarSearch group.
@@ -123,6 +125,7 @@ private:
     void CreateSearchWidgets(QWidget *Owner);
     void CreateStatusBarToolbars(QWidget *Owner);
     QAction *AddSeparator(QMenu *Menu, const char *Name);
+    void AddToolbarEntries();
     QAction *Act(const char *Name) const;
 
     QList<QAction *> FActions;

@@ -57,6 +57,7 @@ const QHash<QString, QString> &KeyExceptions()
         {QStringLiteral("BarExport"), QStringLiteral("cSBarExportData")},
         {QStringLiteral("rtHelp"), QStringLiteral("cSBarHelp")},
         {QStringLiteral("sepStatus"), QStringLiteral("cSbtnFilterByStatus")},
+        {QStringLiteral("RibbonQuickAccess"), QStringLiteral("cSBarMainMenu")},
     };
     return exceptions;
 }
@@ -69,6 +70,18 @@ QString KeyOf(const QString &ObjectName)
 QString TextOf(const QString &ObjectName)
 {
     return Translate(KeyOf(ObjectName));
+}
+
+// A separator's title draws no mnemonic: its "&" marks go, "&&" shows one "&".
+QString WithoutMnemonic(const QString &Text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == u'&' && i + 1 < Text.size())
+            ++i;
+        plain += Text[i];
+    }
+    return plain;
 }
 
 // Bar items with a description ("cS" + item + "Desc") and the action each shows.
@@ -175,8 +188,11 @@ void TKRVMainForm::ApplyLanguage()
         for (const auto &[item, action] : DescribedItems)
             Commands->Action(QLatin1String(action))
                 ->setStatusTip(Translate(QStringLiteral("cS%1Desc").arg(QLatin1String(item))));
-        for (const char *name : CaptionedItems)
-            Commands->Action(QLatin1String(name))->setText(TextOf(QLatin1String(name)));
+        for (const char *name : CaptionedItems) {
+            QAction *item = Commands->Action(QLatin1String(name));
+            const QString text = TextOf(QLatin1String(name));
+            item->setText(item->isSeparator() ? WithoutMnemonic(text) : text);
+        }
         Commands->rpmExport->setTitle(TextOf(QStringLiteral("btnExportTo")));
         Commands->lSearch->setText(Translate(QStringLiteral("cSedtSearchKeyword")));
         Commands->lSearchBy->setText(Translate(QStringLiteral("cSedtSearchByKeyword")));

@@ -4,6 +4,7 @@
 // in the program's message box instead and the window stays usable.
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 class QWidget;
@@ -11,11 +12,14 @@ class QWidget;
 // Runs Handler; shows what it throws (owned by Owner) and returns false then.
 bool GuardHandler(QWidget *Owner, const std::function<void()> &Handler);
 
-// A slot for connect() that runs Slot through GuardHandler.
+// A slot for connect() that runs Slot through GuardHandler. Slot may take fewer arguments
+// than the signal sends, as with any slot: the constraint lets connect() find how many.
 template <typename TSlot>
 auto Guarded(QWidget *Owner, TSlot Slot)
 {
-    return [Owner, Slot = std::move(Slot)](auto &&...Args) {
+    return [Owner, Slot = std::move(Slot)](auto &&...Args) -> void
+        requires std::is_invocable_v<const TSlot &, decltype(Args)...>
+    {
         GuardHandler(Owner, [&] { Slot(std::forward<decltype(Args)>(Args)...); });
     };
 }

@@ -335,7 +335,8 @@ private slots:
             << "qReleaseInfo" << "TotalTracksCount" << "cSReleasesInfoFieldTotalTracksCount";
         QTest::newRow("orchestra") << "qTracksDetail" << "Orchestra" << "cSReleasesFieldOrcherstra";
         QTest::newRow("track BPM") << "qTracksDetail" << "BPM" << "cSTracksFieldBPM";
-        QTest::newRow("release artist of track") << "qTracksAll" << "ReleaseArtist" << "cSReleasesFieldArtist";
+        QTest::newRow("release artist of track") << "qTracksAll" << "ReleaseArtist" << "cSTracksFieldReleaseArtist";
+        QTest::newRow("release title of track") << "qTracksAll" << "ReleaseName" << "cSTracksFieldReleaseName";
         QTest::newRow("default BPM") << "qDefaultValues" << "BPM" << "cSTracksFieldBPM";
         QTest::newRow("default owner") << "qDefaultValues" << "Owner" << "cSReleasesFieldOwnerId";
         QTest::newRow("genre") << "qGenres" << "Genre" << "cSTracksFieldGenreId";

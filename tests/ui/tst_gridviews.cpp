@@ -1,3 +1,4 @@
+#include "core/db/TDataSet.h"
 #include "core/dmImages.h"
 #include "core/uImageUtils.h"
 #include "core/uTypes.h"
@@ -369,8 +370,65 @@ private slots:
         TGridCardView &thumbs = *grid.GridMainDBThumbView;
         QTRY_VERIFY(thumbs.LastPaintComplete() && thumbs.Display().Pictures().CachedCount() > 0);
         QVERIFY(thumbs.Display().Pictures().CachedCount() < ReleaseCount);
-        grid.ForgetPictures();
+        Module().ThumbnailChanged(0);   // every thumbnail rebuilt
         QCOMPARE(thumbs.Display().Pictures().CachedCount(), 0);
+    }
+
+    // A picture posted in the details reaches the covers the views decoded before.
+    void postedPictureReachesTheThumbnails()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        TGridView &thumbs = *grid.GridMainDBThumbView;
+        TGridDisplayModel &display = thumbs.Display();
+        const int column = display.ColumnOf(QStringLiteral("ThumbPicture"));
+        const QSize bounds(30, 30);
+        const auto centre = [&] {
+            const QPixmap picture = display.Picture(5, column, bounds);
+            return picture.isNull() ? QColor() : picture.toImage().pixelColor(picture.width() / 2, picture.height() / 2);
+        };
+        QTRY_VERIFY(centre().isValid());
+        QVERIFY(centre().blue() > 100);   // dark cyan
+
+        QVERIFY(thumbs.FocusRecord(5));
+        TDataSet &pictures = Module().qLargeImages;
+        pictures.SetParamValue(QStringLiteral("ReleaseId"), Module().qReleasesMain.FieldByName("ID")->Value());
+        pictures.Refresh();
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        pictures.Append();
+        pictures.FieldByName(QStringLiteral("Picture"))->SetAsBytes(EncodeJPEG(red));
+        pictures.Post();
+        QTRY_VERIFY(centre().isValid() && centre().red() > 200 && centre().blue() < 60);
+    }
+
+    // Dark themes give the selection a dark colour and a light text: a selected card's
+    // caption row takes both, never the light text on the caption's own light colour.
+    void selectedCardCaptionInSelectionColours()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        const QColor selection(43, 43, 43);
+        grid.SetRibbonColors(selection, QColor(240, 240, 240));
+        grid.resize(500, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        TGridCardView &thumbs = *grid.GridMainDBThumbView;
+        QVERIFY(thumbs.FocusRecord(0));
+        QAbstractItemView *list = thumbs.ItemView();
+        const QRect cell = list->visualRect(list->currentIndex());
+        const QImage shown = list->viewport()->grab(cell).toImage();
+        const QColor caption = thumbs.Style().CaptionColor;
+        int captionPixels = 0;
+        int selectionPixels = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                captionPixels += pixel == caption ? 1 : 0;
+                selectionPixels += pixel == selection ? 1 : 0;
+            }
+        QCOMPARE(captionPixels, 0);
+        QVERIFY(selectionPixels > cell.width() * thumbs.LineHeight());
     }
 
     void layoutRoundTrip()
@@ -512,10 +570,31 @@ private slots:
         QVERIFY(tree->isColumnHidden(display.ColumnOf(QStringLiteral("ID"))));
     }
 
+    // The tracks carry their release's artist and title beside their own: no view shows two
+    // items under one caption, and "search by" lists each field once.
+    void captionsOfAViewDiffer()
+    {
+        TGridMain grid(Module());
+        for (int number = 0; number < GridViewCount; ++number) {
+            const TGridView &view = *grid.View(number);
+            QSet<QString> captions;
+            for (const TGridItem &item : view.Items()) {
+                const QString caption = view.ItemCaption(item);
+                QVERIFY2(caption.isEmpty() || !captions.contains(caption), qPrintable(view.Name() + ": " + caption));
+                captions.insert(caption);
+            }
+        }
+        TGridView &tracks = *grid.GridMainDBTableViewTracks;
+        QCOMPARE(tracks.ItemCaption(*tracks.FindItemByFieldName(QStringLiteral("ReleaseArtist"))),
+                 QStringLiteral("Release artist"));
+        QCOMPARE(tracks.ItemCaption(*tracks.FindItemByFieldName(QStringLiteral("ReleaseName"))),
+                 QStringLiteral("Release title"));
+    }
+
     void searchableFieldsOfAView()
     {
         QCOMPARE(SearchableFieldLabels(Module().qTracksAll),
-                 (QStringList{"Artist", "Title", "Genre", "Title", "Year", "Media type"}));
+                 (QStringList{"Artist", "Title", "Genre", "Release title", "Year", "Media type"}));
         QVERIFY(SearchableFields().contains(QStringLiteral("tracktitle"), Qt::CaseInsensitive));
         QCOMPARE(SearchableFields().size(), 8);
     }

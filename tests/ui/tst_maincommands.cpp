@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(entries(commands.rpmAddMusic),
                  (QStringList{"sepAddTop", "actAddMusic", "actAddByBarcode", "actAddByCDROM", "sepAdd", "actAddReleaseManually"}));
         QCOMPARE(entries(commands.rpmGrid),
-                 (QStringList{"actAddMain", "-", "actEditItem", "actMultiEdit", "-", "actRemoveSelected", "-",
+                 (QStringList{"rpmAddMusic", "-", "actEditItem", "actMultiEdit", "-", "actRemoveSelected", "-",
                               "actLoanSelected", "sepSelectionContext", "actSelectAll", "actClearSelection", "sepSorting",
                               "actSort", "actClearSorting", "sepPrintContextMenu", "rpmPrint", "rpmExport", "sepThumbSize",
                               "rpmThumbSize", "sepCustomization", "actCustomizeColumns"}));

@@ -1,3 +1,4 @@
+#include "core/db/TSQLiteConnection.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
 #include "core/uFileUtils.h"
@@ -18,6 +19,7 @@
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridView.h"
 #include "ui/widgets/ribbon/TRibbon.h"
+#include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
 
@@ -29,8 +31,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeView>
 
 namespace {
@@ -860,6 +866,116 @@ private slots:
         Action(form, "actTracksView")->trigger();
         QTRY_COMPARE(form.StatusPanelItems->text(), QString("3 items"));
         QCOMPARE(shownColumns(mvTracks), 7);
+    }
+
+    // Another program holds the collection locked longer than the busy timeout while the
+    // user moves between releases: the window says so once and goes on when the lock is gone.
+    void lockedCollectionWhileMovingBetweenReleases()
+    {
+        DBPath = FStatusCollection;
+        CurrentView = mvAlbumTable;
+        TKRVMainForm form;
+        ShowAndWait(form);
+        QTRY_COMPARE(form.GridMain->ItemCount(), 4);
+        TGridView &albums = *form.GridMain->FocusedView();
+        {
+            TSQLiteConnection locker;
+            locker.Open(FStatusCollection, TOpenMode::Existing);
+            locker.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            albums.FocusRecord(1);
+            QCOMPARE(FMessages.size(), 1);
+            locker.ExecSQL(QStringLiteral("ROLLBACK"));
+        }
+        FMessages.clear();
+        QVERIFY(albums.FocusRecord(2));
+        QCOMPARE(FModule->qReleaseInfo.FieldByName("ReleaseName")->Value().toString(),
+                 QString("Sunday at the Village Vanguard"));
+        QVERIFY(albums.FocusRecord(1));
+        QCOMPARE(FModule->qReleaseInfo.FieldByName("ReleaseName")->Value().toString(), QString("Pastel Blues"));
+        QVERIFY(form.FrameDetails->TrackLines().join('|').contains(QStringLiteral("Trouble in Mind")));
+        QCOMPARE(FMessages, QStringList());
+        QVERIFY(form.isVisible());
+    }
+
+    // With the pane on the right the information card is as wide as the pane and its texts
+    // wrap inside it.
+    void infoCardWrapsInAPaneOnTheRight()
+    {
+        const QString path = FFiles.filePath(QStringLiteral("long names.db"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(FCollection, path));
+        {
+            TSQLiteConnection writer;
+            writer.Open(path, TOpenMode::Existing);
+            writer.ExecSQL(QStringLiteral("UPDATE Releases SET Artist = 'The Modern Jazz Quartet and the Oscar "
+                                          "Peterson Trio', Label = 'Verve Records of New York City, a division of "
+                                          "a larger company' WHERE ID = 1"));
+        }
+        DBPath = path;
+        InfoPaneLocation = iplRight;
+        FrameWidth = 350;
+        TKRVMainForm form;
+        ShowAndWait(form);
+        QWidget *pane = form.FrameDetails->ScrollBox->viewport();
+        QTRY_VERIFY(form.FrameDetails->InfoText(QStringLiteral("Label")).startsWith(QStringLiteral("Verve")));
+        QTRY_VERIFY(form.FrameDetails->ScrollBox->widget()->width() <= pane->width());
+        int shown = 0;
+        for (const QLabel *label : form.FrameDetails->GridInfo->findChildren<QLabel *>()) {
+            if (label->text().isEmpty())
+                continue;
+            ++shown;
+            const QRect place(label->mapTo(pane, QPoint()), label->size());
+            QVERIFY2(pane->rect().contains(place), qPrintable(label->text()));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        }
+        QVERIFY(shown > 4);
+    }
+
+    // The smaller pieces of the command surface.
+    void commandSurface()
+    {
+        TKRVMainForm form;
+        ShowAndWait(form);
+        TMainCommands &commands = *form.Commands;
+        // A separator's title draws no mnemonic.
+        QCOMPARE(commands.sepStatus->text(), QStringLiteral("Status"));
+
+        // The grid's pop-up menu opens with the add command and its drop-down.
+        const QAction *first = commands.rpmGrid->actions().value(0);
+        QCOMPARE(first->menu(), commands.rpmAddMusic);
+        QCOMPARE(first->text(), Action(form, "actAddMain")->text());
+        // The add menu shows each item's description on a line of its own.
+        QCOMPARE(Action(form, "actAddByBarcode")->statusTip(), Translate(QStringLiteral("cSbtnAddByBarcodeDesc")));
+        const int described = commands.rpmAddMusic->actionGeometry(Action(form, "actAddByBarcode")).height();
+        const int plain = commands.rpmGrid->actionGeometry(Action(form, "actEditItem")).height();
+        QVERIFY2(described >= plain + form.fontMetrics().height(), qPrintable(QString::number(described)));
+
+        // Besides the groups, the toolbar list shows and hides the quick access toolbar and
+        // both toolbars of the status bar, under their language texts.
+        QCOMPARE(form.Ribbon->QuickAccessToolBar()->windowTitle(), Translate(QStringLiteral("cSBarMainMenu")));
+        emit commands.rpmSelectToolbars->aboutToShow();
+        const QList<QAction *> entries = commands.rpmSelectToolbars->actions();
+        QCOMPARE(entries.value(0)->text(), Translate(QStringLiteral("cSBarActions")));
+        const QList<QAction *> toolbars = entries.mid(entries.size() - 3);
+        QStringList titles;
+        for (const QAction *entry : toolbars) {
+            titles << entry->text();
+            QVERIFY(entry->isChecked());
+        }
+        QCOMPARE(titles, (QStringList{Translate(QStringLiteral("cSBarMainMenu")),
+                                      Translate(QStringLiteral("cSBarCurrentViewStatusBar")),
+                                      Translate(QStringLiteral("cSBarStatusBar"))}));
+        toolbars.at(2)->toggle();
+        QVERIFY(!commands.BarStatusBar->isVisible());
+        emit commands.rpmSelectToolbars->aboutToShow();
+        QCOMPARE(commands.rpmSelectToolbars->actions().size(), entries.size());
+        QVERIFY(!commands.rpmSelectToolbars->actions().constLast()->isChecked());
+
+        // Panel 3 stays empty: the descriptions show in their menu, not in the status bar.
+        QStatusTipEvent tip(QStringLiteral("Search online by barcode"));
+        QCoreApplication::sendEvent(&form, &tip);
+        QCOMPARE(form.StatusPanelEmpty->text(), QString());
+        QCOMPARE(form.statusBar()->currentMessage(), QString());
     }
 
     // The program itself starts on a missing collection and on a real one.

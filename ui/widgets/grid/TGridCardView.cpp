@@ -457,15 +457,14 @@ void TGridCardView::PaintPart(QPainter &Painter, const TCardPart &Part, const QP
         QFont captionFont = font();
         captionFont.setBold(true);
         Painter.setFont(captionFont);
-        QColor background = FStyle.CaptionColor;
-        QColor captionText = FStyle.CaptionTextColor;
-        if (Selected && shelf) {
-            background = FStyle.SelectionColor;
-            captionText = FStyle.SelectionTextColor;
-        }
+        // A selected card's caption row is in the selection colours as a whole: the
+        // selection's text colour on the caption's own background is unreadable in the
+        // dark themes.
+        const bool selectedLook = Selected && FStyle.SelectionColor.isValid();
+        const QColor background = selectedLook ? FStyle.SelectionColor : FStyle.CaptionColor;
         if (background.isValid())
             Painter.fillRect(rect, background);
-        Painter.setPen(Selected && !shelf && FStyle.SelectionColor.isValid() ? FStyle.SelectionTextColor : captionText);
+        Painter.setPen(selectedLook ? FStyle.SelectionTextColor : FStyle.CaptionTextColor);
         const QRect textRect = rect.adjusted(4, 2, -4, -2);
         const QString text = index.data(Qt::DisplayRole).toString();
         if (Part.Item->MultiLine) {

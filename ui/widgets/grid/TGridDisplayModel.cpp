@@ -4,15 +4,19 @@
 #include "core/db/TDataSetModel.h"
 #include "core/dmImages.h"
 #include "core/dmMain.h"
+#include "core/uDebug.h"
 #include "core/uEditRepository.h"
 #include "ui/widgets/grid/TGridDisplayText.h"
 
 #include <QFont>
+#include <QTimer>
 
 namespace {
 
 // Large changes (a refresh of every row) drop all pictures at once.
 constexpr int PictureInvalidateLimit = 64;
+// Pause after a picture could not be read before the views ask again.
+constexpr int PictureReadPauseMs = 5000;
 
 const QImage *ImageComboPicture(const TEditRepositoryItem &Item, const QVariant &Value)
 {
@@ -172,11 +176,21 @@ QVariant TGridDisplayModel::data(const QModelIndex &Index, int Role) const
 QPixmap TGridDisplayModel::Picture(int Row, int Column, const QSize &Bounds)
 {
     const std::optional<qint64> key = DataSet()->RowKey(Row);
-    if (!key)
+    if (!key || (FReadPause.isValid() && !FReadPause.hasExpired(PictureReadPauseMs)))
         return {};
-    return FPictures.Picture(*key, Bounds, [this, Row, Column] {
-        return DataSet()->RowValue(Row, Column).toByteArray();
-    });
+    try {
+        return FPictures.Picture(*key, Bounds, [this, Row, Column] {
+            return DataSet()->RowValue(Row, Column).toByteArray();
+        });
+    } catch (const std::exception &Error) {
+        // Painting shows no message. Each read waits out the file's busy time, so while the
+        // file is locked the covers stay empty and are asked for again after a pause, not
+        // at every paint.
+        DebugLogFmt(QStringLiteral("Picture not read: %s"), QString::fromUtf8(Error.what()));
+        FReadPause.start();
+        QTimer::singleShot(PictureReadPauseMs, this, [this] { emit FPictures.PictureReady(0); });
+        return {};
+    }
 }
 
 void TGridDisplayModel::ForgetPictures(int First, int Last)

@@ -6,6 +6,7 @@
 
 #include "ui/widgets/grid/TPictureCache.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QIdentityProxyModel>
 #include <vector>
@@ -41,7 +42,7 @@ public:
     QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
 
     // The picture of a data row's field fitted into Bounds, decoded on demand (null until
-    // ready: PictureReady follows).
+    // ready: PictureReady follows). A picture that cannot be read stays null and is logged.
     QPixmap Picture(int Row, int Column, const QSize &Bounds);
     TPictureCache &Pictures() { return FPictures; }
 
@@ -64,4 +65,5 @@ private:
     QString FPriceField;
     std::vector<TColumnInfo> FColumns;
     TPictureCache FPictures;
+    QElapsedTimer FReadPause;   // running since the last picture that could not be read
 };

@@ -1,17 +1,21 @@
 #include "ui/widgets/grid/TGridMain.h"
 
 #include "core/db/TDataSet.h"
+#include "core/db/TDataSetModel.h"
 #include "core/dmImages.h"
 #include "core/dmMain.h"
+#include "core/uDialogs.h"
 #include "core/uFormat.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "ui/uHandlerGuard.h"
 #include "ui/widgets/grid/TGridCardView.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 #include <QAbstractItemView>
+#include <QScopedValueRollback>
 #include <QStackedLayout>
 
 namespace {
@@ -138,8 +142,8 @@ TDataSet *GetViewDataSet(const TGridView *View)
 }
 
 TGridMain::TGridMain(TDataModuleMain &Module, QWidget *Parent)
-    : QWidget(Parent), FReleases(NewDisplayModel(Module.dsReleasesMain)), FTracks(NewDisplayModel(Module.dsTracksAll)),
-      FStack(new QStackedLayout(this))
+    : QWidget(Parent), FModule(Module), FReleases(NewDisplayModel(Module.dsReleasesMain)),
+      FTracks(NewDisplayModel(Module.dsTracksAll)), FStack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("GridMain"));
     FReleases->SetPriceField(QStringLiteral("Price"));
@@ -148,14 +152,20 @@ TGridMain::TGridMain(TDataModuleMain &Module, QWidget *Parent)
     FFetchTimer.setInterval(0);
     connect(&FFetchTimer, &QTimer::timeout, this, &TGridMain::FetchInBackground);
     // A data set opened (again) is read again.
-    for (TGridDisplayModel *display : {FReleases.get(), FTracks.get()})
+    for (TGridDisplayModel *display : {FReleases.get(), FTracks.get()}) {
         connect(display, &QAbstractItemModel::modelReset, &FFetchTimer, qOverload<>(&QTimer::start));
+        // Rows the views ask for while scrolling: shown once the view is done with its event.
+        connect(display->DataSource(), &TDataSetModel::ErrorOccurred, this, &TGridMain::ShowReadError,
+                Qt::QueuedConnection);
+    }
     SwitchView(GridMainDBThumbView);
     ApplyLanguage();
+    Module.OnThumbnailChanged = [this](qint64 ReleaseId) { ForgetPicture(ReleaseId); };
 }
 
 TGridMain::~TGridMain()
 {
+    FModule.OnThumbnailChanged = nullptr;
     // The views go before the models they show.
     for (TGridView *&view : FViews) {
         delete view;
@@ -416,9 +426,12 @@ void TGridMain::RestoreLayouts(const QString &Key)
         view->RestoreLayout(Key);
 }
 
-void TGridMain::ForgetPictures()
+void TGridMain::ForgetPicture(qint64 ReleaseId)
 {
-    FReleases->Pictures().Clear();
+    if (ReleaseId == 0)
+        FReleases->Pictures().Clear();
+    else
+        FReleases->Pictures().Invalidate(ReleaseId);
     for (TGridView *view : FViews)
         view->ItemView()->viewport()->update();
 }
@@ -449,13 +462,22 @@ void TGridMain::FetchInBackground()
     // Only the focused view's data set: the others are read when their view shows, so that
     // reading them never slows the view in use.
     TDataSet *dataSet = FFocusedView ? FFocusedView->DataSet() : nullptr;
-    if (dataSet && dataSet->Active() && !dataSet->AllFetched()) {
-        try {
-            dataSet->FetchMore(BackgroundFetchRows);
-            return;
-        } catch (const std::exception &) {
-            // The views keep the rows read so far.
-        }
+    if (!dataSet || !dataSet->Active() || dataSet->AllFetched()) {
+        FFetchTimer.stop();
+        return;
     }
+    // Stopped while a failure is shown, so that the message's own event loop does not read
+    // again. The views keep the rows read so far; the user learns why the rest is missing.
     FFetchTimer.stop();
+    if (GuardHandler(this, [&] { dataSet->FetchMore(BackgroundFetchRows); }))
+        FFetchTimer.start();
+}
+
+void TGridMain::ShowReadError(const QString &Message)
+{
+    // A scrolling view asks for more rows again and again: one message at a time.
+    if (FShowingReadError)
+        return;
+    const QScopedValueRollback showing(FShowingReadError, true);
+    MessageDlgZR(this, Message, QString(), mtError, mbOK);
 }

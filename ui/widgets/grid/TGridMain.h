@@ -90,9 +90,10 @@ public:
     void StoreLayouts(const QString &Key) const;
     void RestoreLayouts(const QString &Key);
 
-    // Drops every decoded cover, so that the views read them again: after the thumbnails
-    // were rebuilt (a refresh cannot tell that a stored picture changed).
-    void ForgetPictures();
+    // Drops the decoded cover of a release (0: of every release), so that the views read it
+    // again; the data module's thumbnail notice calls it (a refresh cannot tell that a
+    // stored picture changed).
+    void ForgetPicture(qint64 ReleaseId);
     void SetRibbonColors(const QColor &Background, const QColor &Text);
     void SetPopupMenu(QMenu *Menu);
     // The views' texts: the no-data text and the grid's own texts.
@@ -109,13 +110,17 @@ private:
     void CreateViews();
     void ConnectView(TGridView *View);
     void FetchInBackground();
+    // A read the views asked for failed.
+    void ShowReadError(const QString &Message);
 
+    TDataModuleMain &FModule;
     std::unique_ptr<TGridDisplayModel> FReleases;
     std::unique_ptr<TGridDisplayModel> FTracks;
     std::array<TGridView *, GridViewCount> FViews{};
     TGridView *FFocusedView = nullptr;
     QStackedLayout *FStack = nullptr;
     QTimer FFetchTimer;
+    bool FShowingReadError = false;
 };
 
 // The data set a view shows; nullptr for no view.

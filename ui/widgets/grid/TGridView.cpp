@@ -3,6 +3,7 @@
 #include "core/db/TDataSet.h"
 #include "core/db/TDataSetModel.h"
 #include "core/uRegistry.h"
+#include "ui/uHandlerGuard.h"
 #include "ui/widgets/grid/TGridCustomizationDialog.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridFilterBox.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -134,8 +136,10 @@ void TGridView::ReadAllRows()
         return;
     try {
         DataSet()->FetchAll();
-    } catch (const std::exception &) {
-        // A failed read leaves the rows read so far, which are sorted then.
+    } catch (const std::exception &Error) {
+        // The rows read so far are sorted; the grid tells why the rest is missing, as it
+        // does for the rows a scrolling view asks for.
+        emit FDisplay.DataSource()->ErrorOccurred(QString::fromUtf8(Error.what()));
     }
 }
 
@@ -284,7 +288,7 @@ void TGridView::ItemViewModelChanged()
 {
     disconnect(FCurrentConnection);
     FCurrentConnection = connect(ItemView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                                 [this](const QModelIndex &Current) { OnCurrentChanged(Current); });
+                                 Guarded(this, [this](const QModelIndex &Current) { OnCurrentChanged(Current); }));
     FocusFromDataSet();
 }
 
@@ -313,13 +317,14 @@ void TGridView::OnCurrentChanged(const QModelIndex &Current)
     const int record = FRows.mapToSource(FRows.index(row, 0)).row();
     if (record < 0 || record == FLastRecord)
         return;
+    if (!FFollowing && DataSet()->RecNo() != record) {
+        // A failed move (the file locked by another program) leaves the record unvisited:
+        // the next focus on it tries again.
+        const QScopedValueRollback following(FFollowing, true);
+        DataSet()->GotoRow(record);
+    }
     const int previous = FLastRecord;
     FLastRecord = record;
-    if (!FFollowing && DataSet()->RecNo() != record) {
-        FFollowing = true;
-        DataSet()->GotoRow(record);
-        FFollowing = false;
-    }
     emit FocusedRecordChanged(this, previous, record);
 }
 
