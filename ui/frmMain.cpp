@@ -541,6 +541,7 @@ void TKRVMainForm::BindCommands()
     bind("actFilterStatusAll", [this] { actFilterStatusAllExecute(); });
     bind("actHelp", [this] { actHelpExecute(); });
     bind("actExit", [this] { close(); });
+    BindSortingCommands();
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, [this] { actThumbSizeExecute(); });
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
 }
