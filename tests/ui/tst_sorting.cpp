@@ -135,20 +135,44 @@ private slots:
 
     void cleanupTestCase() { FinalizeGlobals(); }
 
+    // The dialog's texts follow the loaded language, the order entries too.
+    void dialogTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("English") << "English"
+                                 << QStringList{"Sort data", "Column", "Order", "Ascending", "Descending",
+                                                "&Add level", "&Delete level(s)", "&OK", "&Cancel"};
+        QTest::newRow("Test") << "Test"
+                              << QStringList{"Sortieren", "Spalte", "Reihenfolge", "Aufsteigend", "Absteigend",
+                                             QString::fromUtf8("Ebene &hinzufügen"),
+                                             QString::fromUtf8("Ebene(n) &löschen"), "&OK", "&Abbrechen"};
+    }
+
     void dialogTexts()
     {
+        QFETCH(QString, language);
+        QFETCH(QStringList, texts);
+        const bool test = language == QLatin1String("Test");
+        GlobalLanguage = TXMLLanguage(test ? krvtest::TestDataPath(QStringLiteral("lang/")) : QString());
+        QVERIFY(LoadLanguage(language));
         TSortForm form(nullptr);
-        QCOMPARE(form.windowTitle(), QString("Sort data"));
-        QCOMPARE(form.TLSort->headerItem()->text(0), QString("Column"));
-        QCOMPARE(form.TLSort->headerItem()->text(1), QString("Order"));
-        QCOMPARE(form.Orders(), (QStringList{"Ascending", "Descending"}));
-        QCOMPARE(form.actAddLevel->text(), QString("&Add level"));
-        QCOMPARE(form.actDeleteLevel->text(), QString("&Delete level(s)"));
+        GlobalLanguage = TXMLLanguage(QString());
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
+        const QStringList shown{form.windowTitle(),
+                                form.TLSort->headerItem()->text(0),
+                                form.TLSort->headerItem()->text(1),
+                                form.Orders().value(0),
+                                form.Orders().value(1),
+                                form.actAddLevel->text(),
+                                form.actDeleteLevel->text(),
+                                form.btnOK->text(),
+                                form.btnCancel->text()};
+        QCOMPARE(shown, texts);
+        QCOMPARE(form.AscendingText(), texts[3]);
         QCOMPARE(form.actAddLevel->shortcut(), QKeySequence(Qt::Key_Insert));
         QCOMPARE(form.actDeleteLevel->shortcut(), QKeySequence(Qt::Key_Delete));
-        QCOMPARE(form.btnOK->text(), QString("&OK"));
         QVERIFY(form.btnOK->isDefault());
-        QCOMPARE(form.btnCancel->text(), QString("&Cancel"));
     }
 
     // A new level takes the first column and the first order; Up, Down and Delete follow
