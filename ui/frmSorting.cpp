@@ -145,7 +145,7 @@ TSortForm::TSortForm(QWidget *Owner)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(dialogButtons);
-    resize(440, 280);
+    setFixedSize(440, 280);
 
     connect(actAddLevel, &QAction::triggered, this, &TSortForm::actAddLevelExecute);
     connect(actDeleteLevel, &QAction::triggered, this, &TSortForm::actDeleteLevelExecute);

@@ -421,6 +421,10 @@ private slots:
         Action(form, "actClearSorting")->trigger();
         QVERIFY(!table.Grouped());
         QVERIFY(Levels(table).isEmpty());
+        QVERIFY(!Action(form, "actSortDesc")->isEnabled());
+        // A click on a column header sorts as well.
+        table.SortBy(table.FindItemByFieldName("ReleaseName")->Name, false);
+        QVERIFY(Action(form, "actSortDesc")->isEnabled());
     }
 
     void selectionAndColumnCommands()
