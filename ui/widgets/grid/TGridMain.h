@@ -23,6 +23,7 @@ class QMenu;
 class QStackedLayout;
 class TDataModuleMain;
 class TDataSet;
+class TField;
 class TGridCardView;
 class TGridDisplayModel;
 class TGridTableView;
@@ -123,6 +124,7 @@ TDataSet *GetViewDataSet(const TGridView *View);
 
 // The fields the keyword search may use, sorted, compared without regard to case.
 const QStringList &SearchableFields();
-// Display labels of DataSet's fields, in field order, whose names are searchable (the
-// "search by" list of a view).
+// DataSet's fields, in field order, whose names are searchable (the "search by" list of a view).
+QList<const TField *> SearchableFieldsOf(const TDataSet &DataSet);
+// Their display labels.
 QStringList SearchableFieldLabels(const TDataSet &DataSet);

@@ -5,6 +5,7 @@
 #include "core/uRegistry.h"
 #include "ui/widgets/grid/TGridCustomizationDialog.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TFilterText.h"
 #include "ui/widgets/grid/TGridFilterBox.h"
 
 #include <QAbstractItemView>
@@ -346,15 +347,11 @@ void TGridView::FocusFromDataSet()
 
 void TGridView::UpdateFilterBox()
 {
-    QStringList parts;
-    for (const TFilterCriterion &criterion : FFilter.Items()) {
-        const TGridItem *item = FindItem(criterion.ItemName);
-        const QString caption = item ? ItemCaption(*item) : criterion.FieldName;
-        const QString operatorText = criterion.Operator == TFilterOperator::Like ? QStringLiteral("like")
-                                                                                  : QStringLiteral("=");
-        parts << QStringLiteral("(%1 %2 %3)").arg(caption, operatorText, criterion.DisplayText);
-    }
-    FFilterBox->SetFilter(parts.join(QStringLiteral(" AND ")), FFilter.Active());
+    const QString text = FilterTreeText(FFilter.Root(), [this](const TFilterCriterion &Criterion) {
+        const TGridItem *item = FindItem(Criterion.ItemName);
+        return item ? ItemCaption(*item) : Criterion.FieldName;
+    });
+    FFilterBox->SetFilter(text, FFilter.Active());
     FFilterBox->setVisible(!FFilter.IsEmpty());
 }
 
@@ -424,6 +421,12 @@ bool TGridView::RestoreLayout(const QString &Key)
 {
     const QByteArray data = RegistryReadBinary(HKEY_CURRENT_USER, Key + FName, LayoutValueName);
     return !data.isEmpty() && SetLayoutData(data);
+}
+
+void TGridView::ApplyFilter(TFilterNode Root)
+{
+    FFilter.SetRoot(std::move(Root));
+    FFilter.SetActive(true);
 }
 
 void TGridView::Customize()

@@ -81,6 +81,9 @@ public:
     QByteArray LayoutData() const;
     bool SetLayoutData(const QByteArray &Data);
 
+    // Replaces the whole filter by Root and switches it on.
+    void ApplyFilter(TFilterNode Root);
+
     // Opens the dialog where the user shows, hides and moves the items.
     void Customize();
 
