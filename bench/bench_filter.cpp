@@ -21,6 +21,7 @@
 #include "core/uTypes.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
+#include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridView.h"
 
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 
@@ -64,7 +64,7 @@ double MeasureKeystrokes(TKRVMainForm &Form, TGridView &View, const QString &Art
     searchBy.setCurrentIndex(searchBy.findData(QStringLiteral("Artist"), SearchByFieldRole));
     double slowest = 0;
     for (int length = 1; length <= qMin(4, int(Artist.size())); ++length) {
-        Form.Commands->edtSearch->setText(Artist.left(length));
+        Form.SearchEditor()->SetValue(Artist.left(length));
         slowest = qMax(slowest, TimeToPaint(View, [&] { Command(Form, "actSearch").trigger(); }));
     }
     return slowest;

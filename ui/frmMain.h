@@ -32,6 +32,7 @@ class TGridMain;
 class TKeyboardStatePanel;
 class TMainCommands;
 class TRibbon;
+class TValueEditor;
 struct TGridItem;
 
 // The places of the details pane (the InfoPaneLocation setting).
@@ -115,6 +116,9 @@ public:
     void BarSearchCaptionButtons0Click();
     // The keyword the search reads (the value of edtSearch).
     const QVariant &SearchKeyword() const { return FSearchKeyword; }
+    // The keyword editor inside edtSearch: plain text, or the editor of the "search by"
+    // entry's editor item.
+    TValueEditor *SearchEditor() const { return FSearchEditor; }
 
     TRibbon *Ribbon = nullptr;
     std::unique_ptr<TMainCommands> Commands;
@@ -174,6 +178,8 @@ private:
     void FillSearchByList();
     void CreateQuickFilterPanel();
     void ApplySearchLanguage();
+    // Puts the editor of the repository item EditorItem (empty: plain text) into edtSearch.
+    void SetSearchEditor(const QString &EditorItem);
     void BindSearchCommands();
 
     bool FStartMaximized = false;
@@ -188,6 +194,8 @@ private:
     TFilterCriterionId FQuickFilterItem = 0;
     TFilterCriterionId FSearchFilterItem = 0;
     QVariant FSearchKeyword;
+    TValueEditor *FSearchEditor = nullptr;
+    QString FSearchEditorItem;   // the repository item of FSearchEditor; empty for plain text
 };
 
 // The one main window, while it exists.

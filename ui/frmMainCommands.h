@@ -17,7 +17,6 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QToolBar;
 class QWidget;
@@ -114,7 +113,8 @@ public:
     // Entries: a field's display label; Qt::UserRole its editor item (or nothing),
     // SearchByFieldRole its field name.
     QComboBox *edtSearchBy = nullptr;
-    QLineEdit *edtSearch = nullptr;
+    // Holds the keyword editor, which the window replaces as the "search by" entry asks.
+    QWidget *edtSearch = nullptr;
     QLabel *lSearchBy = nullptr;
     QLabel *lSearch = nullptr;
 

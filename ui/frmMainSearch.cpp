@@ -4,9 +4,13 @@
 
 #include "ui/frmMain.h"
 
+#include "core/dmMain.h"
+#include "core/uEditRepository.h"
 #include "core/uZRStrings.h"
 #include "ui/frmMainCommands.h"
 #include "ui/uHandlerGuard.h"
+#include "ui/widgets/editors/TRepositoryEditorFactory.h"
+#include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridItem.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridView.h"
@@ -16,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QToolButton>
 
 namespace {
@@ -106,11 +109,14 @@ void TKRVMainForm::BindSearchCommands()
     };
     bind("actSearch", &TKRVMainForm::actSearchExecute);
     bind("actShowAll", &TKRVMainForm::actShowAllExecute);
+    bind("actAdvancedSearch", &TKRVMainForm::actAdvancedSearchExecute);
+    Commands->BarSearchCaptionButtons0->setEnabled(true);
+    connect(Commands->BarSearchCaptionButtons0, &QAction::triggered, this,
+            Guarded(this, [this](auto &&...) { BarSearchCaptionButtons0Click(); }));
 
     connect(Commands->edtSearchBy, &QComboBox::currentIndexChanged, this,
             Guarded(this, [this](auto &&...) { edtSearchByPropertiesEditValueChanged(); }));
-    connect(Commands->edtSearch, &QLineEdit::textChanged, this, [this] { edtSearchPropertiesChange(); });
-    Commands->edtSearch->installEventFilter(new TSearchKeyFilter(*this, this));
+    SetSearchEditor(QString());
 }
 
 void TKRVMainForm::btnAClick(QObject *Sender)
@@ -133,13 +139,36 @@ void TKRVMainForm::actQuickFilterExecute()
     pnlQuickFilter->setVisible(Commands->Action(QStringLiteral("actQuickFilter"))->isChecked());
 }
 
+void TKRVMainForm::SetSearchEditor(const QString &EditorItem)
+{
+    delete FSearchEditor;
+    const TEditRepositoryItem *item = DataModuleMain->cxEditRepository.Find(EditorItem);
+    FSearchEditor = item ? CreateRepositoryEditor(*item, Commands->edtSearch) : nullptr;
+    if (!FSearchEditor)
+        FSearchEditor = CreateRepositoryEditor(TValueEditorKind::Text, Commands->edtSearch);
+    FSearchEditorItem = item ? EditorItem : QString();
+    Commands->edtSearch->layout()->addWidget(FSearchEditor);
+    connect(FSearchEditor, &TValueEditor::ValueChanged, this, [this] { edtSearchPropertiesChange(); });
+    // Enter reaches the editor's inner widgets, not the editor.
+    auto *keys = new TSearchKeyFilter(*this, FSearchEditor);
+    for (QWidget *inner : FSearchEditor->findChildren<QWidget *>())
+        inner->installEventFilter(keys);
+    edtSearchPropertiesChange();
+}
+
 void TKRVMainForm::edtSearchByPropertiesEditValueChanged()
 {
+    const QComboBox *searchBy = Commands->edtSearchBy;
+    if (searchBy->currentIndex() < 0)
+        return; // a text that is no entry leaves the editor as it is
+    const QString editorItem = searchBy->currentData().toString();
+    if (editorItem != FSearchEditorItem)
+        SetSearchEditor(editorItem); // an empty keyword, in the editor the entry asks for
 }
 
 void TKRVMainForm::edtSearchPropertiesChange()
 {
-    FSearchKeyword = Commands->edtSearch->text();
+    FSearchKeyword = FSearchEditor->Value();
 }
 
 bool TKRVMainForm::edtSearchKeyDown(QKeyEvent *Key)
@@ -156,6 +185,15 @@ void TKRVMainForm::actSearchExecute()
     const QString fieldName = Commands->edtSearchBy->currentData(SearchByFieldRole).toString();
     if (fieldName.isEmpty())
         return;
+    // Lists compare the chosen value: a lookup its key, shown with its name. The like of the
+    // views reads shown texts, so a pattern could never find a country by its code.
+    const TEditRepositoryItem *item = DataModuleMain->cxEditRepository.Find(FSearchEditorItem);
+    if (item && (item->Kind == TEditItemKind::LookupComboBox || item->Kind == TEditItemKind::ImageComboBox ||
+                 item->Kind == TEditItemKind::ComboBox)) {
+        FSearchFilterItem =
+            GridMain->AddFilterItem(fieldName, TFilterOperator::Equal, FSearchKeyword, FSearchEditor->DisplayText());
+        return;
+    }
     const QString keyword = FSearchKeyword.toString();
     FSearchFilterItem = GridMain->AddFilterItem(fieldName, TFilterOperator::Like, TFilterCriteria::ContainsPattern(keyword),
                                                 u'%' + keyword + u'%');
@@ -172,7 +210,7 @@ void TKRVMainForm::actShowAllExecute()
 
 void TKRVMainForm::actAdvancedSearchExecute()
 {
-
+    GridMain->ShowFilterBuilder();
 }
 
 void TKRVMainForm::BarSearchCaptionButtons0Click()

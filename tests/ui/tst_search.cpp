@@ -9,6 +9,8 @@
 #include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
+#include "ui/widgets/editors/TLookupComboBox.h"
+#include "ui/widgets/editors/TTextEdit.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridView.h"
@@ -58,16 +60,23 @@ void ChooseSearchBy(TKRVMainForm &Form, const QString &FieldName)
     searchBy->setCurrentIndex(entry);
 }
 
+QLineEdit *KeywordLine(const TKRVMainForm &Form)
+{
+    auto *editor = qobject_cast<TTextEdit *>(Form.SearchEditor());
+    if (!editor)
+        qFatal("the keyword editor is no text editor");
+    return editor->LineEdit();
+}
+
 void TypeKeyword(TKRVMainForm &Form, const QString &Keyword)
 {
-    QLineEdit *editor = Form.Commands->edtSearch;
-    editor->setText(Keyword);
+    KeywordLine(Form)->setText(Keyword);
     QCOMPARE(Form.SearchKeyword().toString(), Keyword);
 }
 
 void PressEnter(TKRVMainForm &Form)
 {
-    QTest::keyClick(Form.Commands->edtSearch, Qt::Key_Return);
+    QTest::keyClick(KeywordLine(Form), Qt::Key_Return);
 }
 
 QAction *StatusEntry(const TKRVMainForm &Form, int StatusId)
@@ -104,7 +113,7 @@ private slots:
         TDataModuleMain module;
         module.CreateDatabase(FCollection, TDataModuleMain::GetNewDatabaseScript());
         module.OpenDatabase(FCollection);
-        // Genres 1 Blues, 5 Rock (seed rows); statuses 1 In collection, 3 Wanted, 4 For sale.
+        // Genres 1 A Cappella, 5 Acoustic (seed rows); statuses 1 In collection, 3 Wanted item, 4 For sale.
         module.ExecSQL(QString::fromUtf8(
             "INSERT INTO Releases (Artist, ReleaseName, StatusId, GenreId, Label, ReleaseYear) VALUES"
             " ('Abba', 'Arrival', 1, 5, 'Polar', 1976),"
@@ -278,6 +287,47 @@ private slots:
         // Searching again replaces the criterion.
         PressEnter(form);
         QCOMPARE(form.GridMain->FocusedView()->Filter().Items().size(), size_t(1));
+    }
+
+    // Right after the language texts are applied the entries carry their editor items: a
+    // lookup searches its key, shown with its name; plain entries get a text editor again.
+    void listEntriesSearchTheirValue_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("genre") << "GenreId" << QVariant(5) << QList<int>{1, 2, 4} << "Acoustic";
+        QTest::newRow("other genre") << "GenreId" << QVariant(1) << QList<int>{3, 5, 6} << "A Cappella";
+        QTest::newRow("status") << "StatusId" << QVariant(4) << QList<int>{5} << "For sale";
+        QTest::newRow("no genre chosen") << "GenreId" << QVariant() << QList<int>{} << "";
+    }
+
+    void listEntriesSearchTheirValue()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QList<int>, ids);
+        QFETCH(QString, shown);
+        TKRVMainForm form;
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        form.ApplyLanguage();
+        ChooseSearchBy(form, field);
+        TValueEditor *editor = form.SearchEditor();
+        QVERIFY(qobject_cast<TLookupComboBox *>(editor));
+        editor->SetValue(value);
+        QCOMPARE(form.SearchKeyword(), value);
+        Action(form, "actSearch")->trigger();
+        QCOMPARE(ShownIds(form), ids);
+        const std::vector<TFilterCriterion> criteria = form.GridMain->FocusedView()->Filter().Items();
+        QCOMPARE(criteria.size(), size_t(1));
+        QCOMPARE(criteria.front().Operator, TFilterOperator::Equal);
+        QCOMPARE(criteria.front().DisplayText, shown);
+
+        // Back to a plain entry: a text editor with an empty keyword.
+        ChooseSearchBy(form, "Artist");
+        QVERIFY(qobject_cast<TTextEdit *>(form.SearchEditor()));
+        QVERIFY(form.SearchKeyword().isNull());
     }
 
     // Two "Title" entries in the tracks view: each searches its own field.

@@ -338,6 +338,12 @@ void TGridMain::ClearFocusedFilter(std::initializer_list<TFilterCriterionId *> C
     filter.SetActive(false);
 }
 
+void TGridMain::ShowFilterBuilder()
+{
+    if (FFocusedView)
+        FFocusedView->ShowFilterBuilder();
+}
+
 bool TGridMain::CanGoNext() const
 {
     return FFocusedView && FFocusedView->CanGoNext();

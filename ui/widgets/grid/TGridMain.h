@@ -69,6 +69,9 @@ public:
     // references in Criteria that named one of them are cleared.
     void ClearFocusedFilter(std::initializer_list<TFilterCriterionId *> Criteria);
 
+    // Opens the filter builder on the focused view's whole filter.
+    void ShowFilterBuilder();
+
     // Navigation on the focused view (for the editors moving through the records).
     bool CanGoNext() const;
     bool CanGoPrior() const;
