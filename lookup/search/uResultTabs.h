@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include <QImage>
 #include <QString>
 
 class TInfoGrabberSearch;
@@ -19,7 +20,7 @@ struct TResultCard
 {
     qint64 Id = 0;
     QString DataProvider;  // the entry's Name
-    int Cover = 0;         // index of the card's picture; 0 is the blank CD
+    QImage Thumbnail;      // the card's picture; null: the blank CD
     bool Fetched = false;  // the details request has been queued
     std::unique_ptr<TAlbumRelease> Release;
 };
