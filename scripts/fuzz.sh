@@ -25,8 +25,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRV_FUZZ=ON >/dev/null
-cmake --build "$BUILD" -j3 >/dev/null
+mkdir -p "$BUILD"
+if ! { cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRV_FUZZ=ON \
+       && cmake --build "$BUILD" -j3; } >"$BUILD/build.log" 2>&1; then
+  tail -n 30 "$BUILD/build.log" >&2
+  exit 1
+fi
 
 export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 targets=0 total_runs=0 total_crashes=0
