@@ -11,6 +11,9 @@
 
 namespace {
 
+// Disc numbers come from answers: one of 2^31 must not make as many nodes.
+constexpr int MaxDiscNodes = 999;
+
 TDetailsNode Field(const char *Key, const QString &Value, TDetailsValueKind Kind = TDetailsValueKind::Text)
 {
     return TDetailsNode{Translate(QLatin1String(Key)), Value, Kind, {}};
@@ -44,7 +47,7 @@ TDetailsNode TrackListingNode(const TAlbumRelease &Release)
     TDetailsNode listing{Translate(QStringLiteral("cSTrackListing")), QString(), TDetailsValueKind::Text, {}};
     int discs = 0;
     for (const auto &track : Release.Tracks)
-        discs = std::max(discs, track->DiscNo);
+        discs = std::max(discs, std::min(track->DiscNo, MaxDiscNodes));
     const QString discFormat = Translate(QStringLiteral("cSDiscFmt"));
     for (int disc = 1; disc <= discs; ++disc) {
         TDetailsNode discNode{FormatArgs(discFormat, disc), QString(), TDetailsValueKind::Text, {}};

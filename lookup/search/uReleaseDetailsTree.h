@@ -22,5 +22,5 @@ struct TDetailsNode
 // Two top-level nodes. The price row only when the price is not 0 (two decimals with the
 // user's separator, then the currency); discs 1 to the highest DiscNo, each with its tracks
 // in list order as "Title (m:ss)" (the title alone without a duration); tracks on disc 0 or
-// below are not listed.
+// below are not listed, nor are those on discs above 999 (numbers from answers).
 std::vector<TDetailsNode> ReleaseDetailsTree(const TAlbumRelease &Release);

@@ -191,6 +191,18 @@ private slots:
         QCOMPARE(tree[0].Children.back().Kind, TDetailsValueKind::Link);
     }
 
+    // Disc numbers come from answers: the tree stops at disc 999.
+    void hugeDiscNumber()
+    {
+        TAlbumRelease release;
+        AddTrack(release, 2147483647, 1, "Far", 0);
+        AddTrack(release, 2, 1, "Near", 0);
+        const TDetailsNode listing = ReleaseDetailsTree(release)[1];
+        QCOMPARE(listing.Children.size(), std::size_t(999));
+        QCOMPARE(listing.Children[1].Children.size(), std::size_t(1));
+        QVERIFY(listing.Children.back().Children.empty());
+    }
+
     void barcodeLines_data()
     {
         QTest::addColumn<QStringList>("lines");
