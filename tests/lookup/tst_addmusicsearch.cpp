@@ -15,6 +15,7 @@
 #include "lookup/uInfoGrabber.h"
 #include "support/TDebugLogCapture.h"
 #include "support/TFakeWebServer.h"
+#include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
@@ -74,6 +75,18 @@ QStringList TreeNames(const TDetailsNode &Node)
     for (const TDetailsNode &child : Node.Children)
         names.append(child.Name);
     return names;
+}
+
+// A definitions file of its own in Folder: entries on the fake server whose answers are
+// already SearchResults (copied through by the style sheet).
+QString LocalDefinitions(const QTemporaryDir &Folder, const QString &Entries)
+{
+    WriteFileBytes(Folder.filePath("copy.xsl"),
+                   "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                   "<xsl:template match='/'><xsl:copy-of select='*'/></xsl:template></xsl:stylesheet>");
+    WriteFileBytes(Folder.filePath("infograbber.xml"),
+                   ("<InfoGrabber><BarcodeSearch>" + Entries + "</BarcodeSearch></InfoGrabber>").toUtf8());
+    return Folder.filePath("infograbber.xml");
 }
 
 } // namespace
@@ -381,14 +394,9 @@ private slots:
     void pictureURLsFromAnswers()
     {
         QTemporaryDir folder;
-        WriteFileBytes(folder.filePath("copy.xsl"),
-                       "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-                       "<xsl:template match='/'><xsl:copy-of select='*'/></xsl:template></xsl:stylesheet>");
-        WriteFileBytes(folder.filePath("infograbber.xml"),
-                       QString("<InfoGrabber><BarcodeSearch><search ServiceName='Local' url='%1/search?k=%DISCOGS_API_KEY%' "
-                               "Transform='copy.xsl'/></BarcodeSearch></InfoGrabber>")
-                           .arg(FServer->Url(QString()))
-                           .toUtf8());
+        const QString definitions = LocalDefinitions(
+            folder, QString("<search ServiceName='Local' url='%1/search?k=%DISCOGS_API_KEY%' Transform='copy.xsl'/>")
+                        .arg(FServer->Url(QString())));
         const QString localhost = QString("http://localhost:%1").arg(FServer->Port());
         const QString answer =
             QString("<SearchResults>"
@@ -401,7 +409,7 @@ private slots:
         FServer->AddRoute("/own", TFakeRoute{.Body = FThumbJpeg});
         FServer->AddRoute("/other", TFakeRoute{.Body = FThumbJpeg});
         TInfoGrabber grabber;
-        grabber.LoadFromFile(folder.filePath("infograbber.xml"));
+        grabber.LoadFromFile(definitions);
         FSearch = std::make_unique<TAddMusicSearch>(grabber, *FQueue);
         TDebugLogCapture log;
         TResultTab &tab = SearchedTab(skBarcode, 1);
@@ -422,21 +430,15 @@ private slots:
     void failingStyleSheetReported()
     {
         QTemporaryDir folder;
-        WriteFileBytes(folder.filePath("copy.xsl"),
-                       "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-                       "<xsl:template match='/'><xsl:copy-of select='*'/></xsl:template></xsl:stylesheet>");
         WriteFileBytes(folder.filePath("broken.xsl"), "<xsl:stylesheet version='1.0'");
-        WriteFileBytes(folder.filePath("infograbber.xml"),
-                       QString("<InfoGrabber><BarcodeSearch>"
-                               "<search ServiceName='Good' url='%1/good' Transform='copy.xsl'/>"
-                               "<search ServiceName='Bad' url='%1/bad' Transform='broken.xsl'/>"
-                               "</BarcodeSearch></InfoGrabber>")
-                           .arg(FServer->Url(QString()))
-                           .toUtf8());
+        const QString definitions =
+            LocalDefinitions(folder, QString("<search ServiceName='Good' url='%1/good' Transform='copy.xsl'/>"
+                                             "<search ServiceName='Bad' url='%1/bad' Transform='broken.xsl'/>")
+                                         .arg(FServer->Url(QString())));
         FServer->AddRoute("/good", TFakeRoute{.Body = "<SearchResults><Release RELEASE_TITLE='kept'/></SearchResults>"});
         FServer->AddRoute("/bad", TFakeRoute{.Body = "<SearchResults/>"});
         TInfoGrabber grabber;
-        grabber.LoadFromFile(folder.filePath("infograbber.xml"));
+        grabber.LoadFromFile(definitions);
         FSearch = std::make_unique<TAddMusicSearch>(grabber, *FQueue);
         FSearch->OnError = [this](const QString &Message) { FErrors.append(Message); };
         TResultTab &tab = SearchedTab(skBarcode, 3);
@@ -444,6 +446,85 @@ private slots:
         QCOMPARE(tab.Cards.size(), std::size_t(1));
         QCOMPARE(tab.Cards[0]->Release->ReleaseTitle, QString("kept"));
         QCOMPARE(FErrors.size(), 1);
+    }
+
+    // Mask 5 over three entries: the first, then the third, one after the other; all-done once.
+    // After Stop the third is never asked.
+    void entriesAskedInTurn_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("whole search") << false;
+        QTest::newRow("stopped") << true;
+    }
+    void entriesAskedInTurn()
+    {
+        QFETCH(bool, stop);
+        QTemporaryDir folder;
+        QString entries;
+        for (int i = 1; i <= 3; ++i)
+            entries += QString("<search ServiceName='S%1' url='%2/%1' Transform='copy.xsl'/>").arg(i).arg(FServer->Url(QString()));
+        TInfoGrabber grabber;
+        grabber.LoadFromFile(LocalDefinitions(folder, entries));
+        FSearch = std::make_unique<TAddMusicSearch>(grabber, *FQueue);
+        TResultTab *tab = nullptr;
+        int cardsWhenThirdAsked = -1;
+        FServer->AddHandler("/1", [this, stop](const TFakeRequest &) {
+            if (stop)
+                FQueue->StopQueue();
+            return TFakeRoute{.Body = "<SearchResults><Release RELEASE_TITLE='one'/></SearchResults>", .DelayMs = 200};
+        });
+        FServer->AddHandler("/3", [&](const TFakeRequest &) {
+            cardsWhenThirdAsked = int(tab->Cards.size());
+            return TFakeRoute{.Body = "<SearchResults><Release RELEASE_TITLE='three'/></SearchResults>"};
+        });
+        tab = &SearchedTab(skBarcode, 5);
+        if (stop) {
+            QTRY_COMPARE(FQueue->RunningDownloads() + FQueue->Count(), 0);
+            QTest::qWait(300);
+            QCOMPARE(FServer->RequestCount("/3"), 0);
+            QVERIFY(tab->Cards.empty());
+            return;
+        }
+        WaitForQueue(1);
+        QTest::qWait(100);
+        QCOMPARE(FAllDone, 1);
+        QCOMPARE(cardsWhenThirdAsked, 1); // the first answer was in before the third was asked
+        QCOMPARE(FServer->RequestCount("/2"), 0);
+        QCOMPARE(tab->Cards.size(), std::size_t(2));
+        QCOMPARE(tab->Cards[1]->DataProvider, QString("S3"));
+    }
+
+    // Cards handed over after their details came in are stored with their tracks and covers.
+    void handedOverReleasesStored()
+    {
+        FServer->AddRoute("/ws/2/release/", Json("mb_barcode_search.json"));
+        FServer->AddRoute("/ws/2/release/" + MBRelease, Json("mb_release_two_media.json"));
+        FServer->AddRoute("/database/search", Json("discogs_barcode_search.json"));
+        FServer->AddRoute("/releases/1834467", Json("discogs_release_two_discs.json"));
+        FSearch->Requests.Barcode = "5099751234529";
+        TResultTab &tab = SearchedTab(skBarcode, 3);
+        WaitForQueue(1);
+        QCOMPARE(tab.Cards.size(), std::size_t(2));
+        for (const auto &card : tab.Cards)
+            FSearch->FocusCard(tab.Id, card->Id);
+        WaitForQueue(2);
+        std::vector<std::unique_ptr<TAlbumRelease>> selected;
+        while (!tab.Cards.empty())
+            selected.push_back(FSearch->Tabs.HandOver(tab.Id, tab.Cards.front()->Id));
+
+        TNewCollection collection;
+        for (const auto &release : selected) {
+            const auto result = collection.Module.AddAlbumRelease(*release);
+            QVERIFY2(result.Stored, qPrintable(result.ErrorText));
+        }
+        QCOMPARE(collection.Count("Releases"), 2);
+        QCOMPARE(collection.Count("LargePictures"), 2);
+        QCOMPARE(collection.Count("ThumbPictures"), 2);
+        QCOMPARE(collection.Scalar("SELECT group_concat(DiscNo || '-' || TrackNo, ' ') FROM "
+                                   "(SELECT * FROM Tracks ORDER BY ID)").toString(),
+                 QString("1-1 1-2 2-1 1-1 1-2 2-1 2-2"));
+        QCOMPARE(collection.Scalar("SELECT group_concat(Artist, '|') FROM (SELECT * FROM Releases ORDER BY ID)").toString(),
+                 QString("Les Échos|Les Échos"));
     }
 };
 
