@@ -49,13 +49,12 @@ TDetailsNode TrackListingNode(const TAlbumRelease &Release)
     for (const auto &track : Release.Tracks)
         discs = std::max(discs, std::min(track->DiscNo, MaxDiscNodes));
     const QString discFormat = Translate(QStringLiteral("cSDiscFmt"));
-    for (int disc = 1; disc <= discs; ++disc) {
-        TDetailsNode discNode{FormatArgs(discFormat, disc), QString(), TDetailsValueKind::Text, {}};
-        for (const auto &track : Release.Tracks)
-            if (track->DiscNo == disc)
-                discNode.Children.push_back({QString::number(track->TrackNo), TrackLine(*track), TDetailsValueKind::Text, {}});
-        listing.Children.push_back(std::move(discNode));
-    }
+    for (int disc = 1; disc <= discs; ++disc)
+        listing.Children.push_back({FormatArgs(discFormat, disc), QString(), TDetailsValueKind::Text, {}});
+    for (const auto &track : Release.Tracks)
+        if (track->DiscNo >= 1 && track->DiscNo <= discs)
+            listing.Children[std::size_t(track->DiscNo - 1)].Children.push_back(
+                {QString::number(track->TrackNo), TrackLine(*track), TDetailsValueKind::Text, {}});
     return listing;
 }
 

@@ -1,8 +1,9 @@
 #include "lookup/search/uSearchRequests.h"
 
 #include "core/uObjs.h"
-#include "core/uZRTypes.h"
+#include "core/uStringUtils.h"
 #include "core/uTypes.h"
+#include "core/uZRTypes.h"
 #include "lookup/uCD.h"
 #include "lookup/uInfoGrabber.h"
 #include "lookup/uSigner.h"
@@ -45,8 +46,8 @@ QString HostOf(const QString &URL)
 
 std::optional<quint8> ChooseArtistReleaseKind(const QString &Artist, const QString &ReleaseTitle)
 {
-    const bool hasArtist = !Artist.trimmed().isEmpty();
-    const bool hasRelease = !ReleaseTitle.trimmed().isEmpty();
+    const bool hasArtist = !TrimBlanks(Artist).isEmpty();
+    const bool hasRelease = !TrimBlanks(ReleaseTitle).isEmpty();
     if (hasArtist && hasRelease)
         return skReleaseAndArtist;
     if (hasRelease)
