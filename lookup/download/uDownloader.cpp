@@ -7,9 +7,11 @@
 #include "lookup/download/uBodyInflater.h"
 #include "lookup/download/uDownloadProgress.h"
 #include "lookup/download/uDownloadTempFiles.h"
+#include "lookup/download/uTestHostMap.h"
 #include "lookup/uLogMask.h"
 
 #include <memory>
+#include <optional>
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -30,6 +32,8 @@ namespace {
 
 // Replies are read in pieces of at most this size, so a paused transfer stops taking data.
 constexpr qint64 ReadBufferSize = 256 * 1024;
+// Redirects followed in a row under a test host map, as many as the network layer allows.
+constexpr int TestRedirectLimit = 50;
 
 class TCookieStore : public QNetworkCookieJar
 {
@@ -258,48 +262,61 @@ bool THTTPDownloader::DoRequest(QIODevice &Stream, bool WithWorkEvents, qint64 R
     cookies->setAllCookies(FCookies);
     manager.setCookieJar(cookies);
 
-    QNetworkRequest request{QUrl(FURL)};
-    request.setHeader(QNetworkRequest::UserAgentHeader, FUserAgent);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setTransferTimeout(FTransferTimeoutMs);
-    // Compression is asked for here rather than left to the network layer, which would drop
-    // the announced length. A range is a range of the plain file, so it is asked plain.
-    request.setRawHeader("Accept-Encoding", FCompression && RangeFrom < 0 ? "gzip, deflate" : "identity");
-    if (RangeFrom >= 0)
-        request.setRawHeader("Range", "bytes=" + QByteArray::number(RangeFrom) + "-");
+    QUrl target = MapTestHost(QUrl(FURL));
+    std::unique_ptr<QNetworkReply> reply;
+    std::optional<TRequestRun> run;
+    for (int hop = 0;; ++hop) {
+        QNetworkRequest request{target};
+        request.setHeader(QNetworkRequest::UserAgentHeader, FUserAgent);
+        // Under a test host map redirects are followed here, so that their targets are mapped too.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, TestHostMapActive()
+                                                                           ? QNetworkRequest::ManualRedirectPolicy
+                                                                           : QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        request.setTransferTimeout(FTransferTimeoutMs);
+        // Compression is asked for here rather than left to the network layer, which would drop
+        // the announced length. A range is a range of the plain file, so it is asked plain.
+        request.setRawHeader("Accept-Encoding", FCompression && RangeFrom < 0 ? "gzip, deflate" : "identity");
+        if (RangeFrom >= 0)
+            request.setRawHeader("Range", "bytes=" + QByteArray::number(RangeFrom) + "-");
 
-    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    TRequestRun run(*this, *reply, Stream, WithWorkEvents);
-    {
-        QMutexLocker lock(&FRunLock);
-        FRun = &run;
-    }
-    run.Exec(FDeadlineMs);
-    {
-        QMutexLocker lock(&FRunLock);
-        FRun = nullptr;
+        run.reset();
+        reply.reset(manager.get(request));
+        run.emplace(*this, *reply, Stream, WithWorkEvents);
+        {
+            QMutexLocker lock(&FRunLock);
+            FRun = &*run;
+        }
+        run->Exec(FDeadlineMs);
+        {
+            QMutexLocker lock(&FRunLock);
+            FRun = nullptr;
+        }
+        const QUrl redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (!TestHostMapActive() || redirect.isEmpty() || hop >= TestRedirectLimit)
+            break;
+        target = MapTestHost(target.resolved(redirect));
     }
     FCookies = cookies->allCookies();
-    FContentType = run.ContentType;
+    FContentType = run->ContentType;
 
     bool result = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (run.StreamFailed) {
+    if (run->StreamFailed) {
         ReportError(int(QFileDevice::WriteError), QStringLiteral("Cannot write the download: ") + Stream.errorString());
-    } else if (run.DecodeFailed || (reply->error() == QNetworkReply::NoError && !run.BodyComplete())) {
+    } else if (run->DecodeFailed || (reply->error() == QNetworkReply::NoError && !run->BodyComplete())) {
         FNeedUncompressedRetry = true;
     } else if (reply->error() == QNetworkReply::NoError) {
         result = !FCancelled;
         if (result && WithWorkEvents)
-            WorkEnd(run);
-    } else if (run.DeadlinePassed) {
+            WorkEnd(*run);
+    } else if (run->DeadlinePassed) {
         ReportError(QNetworkReply::TimeoutError, QStringLiteral("The request did not end in time"));
     } else if (status >= 400) {
         ReportError(status, QStringLiteral("HTTP/1.1 %1 %2")
                                 .arg(status)
                                 .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
-    } else if (reply->error() == QNetworkReply::OperationCanceledError && !run.Dropped) {
+    } else if (reply->error() == QNetworkReply::OperationCanceledError && !run->Dropped) {
         ReportError(QNetworkReply::TimeoutError, QStringLiteral("No data received in time"));
     } else {
         ReportError(reply->error(), MaskSecrets(reply->errorString()));

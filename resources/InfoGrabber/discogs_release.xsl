@@ -1,6 +1,8 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!-- Discogs release (JSON turned into XML) to one Release with its tracks. Positions such as
-     "2-5" name disc 2; durations read "m:ss". -->
+     "2-5" name disc 2, and track numbers restart on each disc; durations read "m:ss". Entries
+     without a type_ (older answers) are tracks. Discogs tells artists of the same name apart
+     with a number, "Name (2)": the number is dropped. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="xml" encoding="utf-8"/>
 
@@ -10,12 +12,30 @@
     </SearchResults>
   </xsl:template>
 
+  <!-- The name without a trailing " (N)" of one to five digits. -->
+  <xsl:template name="artist-name">
+    <xsl:param name="name"/>
+    <xsl:variable name="shape" select="translate($name, '0123456789', '##########')"/>
+    <xsl:variable name="length" select="string-length($name)"/>
+    <xsl:variable name="suffix">
+      <xsl:choose>
+        <xsl:when test="substring($shape, $length - 3) = ' (#)'">4</xsl:when>
+        <xsl:when test="substring($shape, $length - 4) = ' (##)'">5</xsl:when>
+        <xsl:when test="substring($shape, $length - 5) = ' (###)'">6</xsl:when>
+        <xsl:when test="substring($shape, $length - 6) = ' (####)'">7</xsl:when>
+        <xsl:when test="substring($shape, $length - 7) = ' (#####)'">8</xsl:when>
+        <xsl:otherwise>0</xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:value-of select="substring($name, 1, $length - $suffix)"/>
+  </xsl:template>
+
   <xsl:template match="Data">
     <Release RELEASE_ID="{id}" ARTIST_ID="{artists/*[1]/id}" RELEASE_TITLE="{title}" RELEASE_TYPE="{formats/*[1]/name}"
              LABEL="{labels/*[1]/name}" RELEASE_DATE="{released}" COUNTRY="{country}" NOTES="{notes}">
       <xsl:attribute name="ARTIST">
         <xsl:for-each select="artists/*">
-          <xsl:value-of select="name"/>
+          <xsl:call-template name="artist-name"><xsl:with-param name="name" select="name"/></xsl:call-template>
           <xsl:if test="position() != last()"><xsl:value-of select="concat(' ', normalize-space(join), ' ')"/></xsl:if>
         </xsl:for-each>
       </xsl:attribute>
@@ -23,18 +43,26 @@
         <xsl:attribute name="NUMBEROFDISCS"><xsl:value-of select="formats/*[1]/qty"/></xsl:attribute>
       </xsl:if>
       <Tracks>
-        <xsl:for-each select="tracklist/*[type_ = 'track']">
-          <Track TRACK_NO="{position()}" TRACK_TITLE="{title}">
+        <xsl:for-each select="tracklist/*[not(type_) or type_ = 'track']">
+          <xsl:variable name="disc" select="substring-before(position, '-')"/>
+          <Track>
+            <xsl:attribute name="TRACK_NO">
+              <xsl:value-of select="count(preceding-sibling::*[(not(type_) or type_ = 'track')
+                                                               and substring-before(position, '-') = $disc]) + 1"/>
+            </xsl:attribute>
+            <xsl:attribute name="TRACK_TITLE"><xsl:value-of select="title"/></xsl:attribute>
             <xsl:if test="contains(duration, ':')">
               <xsl:attribute name="TRACK_DURATION_SEC">
                 <xsl:value-of select="substring-before(duration, ':') * 60 + substring-after(duration, ':')"/>
               </xsl:attribute>
             </xsl:if>
-            <xsl:if test="contains(position, '-')">
-              <xsl:attribute name="DISC_NO"><xsl:value-of select="substring-before(position, '-')"/></xsl:attribute>
+            <xsl:if test="$disc != ''">
+              <xsl:attribute name="DISC_NO"><xsl:value-of select="$disc"/></xsl:attribute>
             </xsl:if>
             <xsl:if test="artists/*">
-              <xsl:attribute name="TRACK_ARTIST"><xsl:value-of select="artists/*[1]/name"/></xsl:attribute>
+              <xsl:attribute name="TRACK_ARTIST">
+                <xsl:call-template name="artist-name"><xsl:with-param name="name" select="artists/*[1]/name"/></xsl:call-template>
+              </xsl:attribute>
             </xsl:if>
           </Track>
         </xsl:for-each>

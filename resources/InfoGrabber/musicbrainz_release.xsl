@@ -18,7 +18,7 @@
 
   <xsl:template match="Data">
     <Release RELEASE_ID="{id}" ARTIST_ID="{artist-credit/*[1]/artist/id}" RELEASE_TITLE="{title}"
-             RELEASE_TYPE="{media/*[1]/format}" EAN="{barcode}" LABEL="{label-info/*[1]/label/name}"
+             RELEASE_TYPE="{media/*[1]/format}" EAN="{barcode}" ASIN="{asin}" LABEL="{label-info/*[1]/label/name}"
              RELEASE_DATE="{date}" COUNTRY="{country}" NOTES="{disambiguation}">
       <xsl:attribute name="ARTIST">
         <xsl:call-template name="credit"><xsl:with-param name="credits" select="artist-credit/*"/></xsl:call-template>

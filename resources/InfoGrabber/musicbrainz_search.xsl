@@ -11,7 +11,7 @@
 
   <xsl:template match="releases/*">
     <Release RELEASE_ID="{id}" ARTIST_ID="{artist-credit/*[1]/artist/id}" RELEASE_TITLE="{title}"
-             RELEASE_TYPE="{media/*[1]/format}" EAN="{barcode}" LABEL="{label-info/*[1]/label/name}"
+             RELEASE_TYPE="{media/*[1]/format}" EAN="{barcode}" ASIN="{asin}" LABEL="{label-info/*[1]/label/name}"
              RELEASE_DATE="{date}" COUNTRY="{country}">
       <xsl:attribute name="ARTIST">
         <xsl:for-each select="artist-credit/*">
