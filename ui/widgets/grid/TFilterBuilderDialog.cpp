@@ -157,8 +157,15 @@ public:
                 return;
             }
             if (Index.column() == colField) {
+                if (criterion.ItemName == combo->currentData().toString())
+                    return;
+                // Another field starts over with its first operator and no value.
+                const TFilterCriterionId id = criterion.Id;
+                criterion = TFilterCriterion();
+                criterion.Id = id;
                 criterion.ItemName = combo->currentData().toString();
-                criterion.FieldName.clear();
+                const TFilterField *field = FDialog.FindField(criterion.ItemName);
+                criterion.Operator = TFilterBuilderDialog::OperatorsFor(field ? field->Kind : TFilterValueKind::Text).front();
             } else {
                 criterion.Operator = TFilterOperator(combo->currentData().toInt());
             }
@@ -263,16 +270,18 @@ std::vector<TFilterOperator> TFilterBuilderDialog::OperatorsFor(TFilterValueKind
     return {std::begin(AllFilterOperators), std::end(AllFilterOperators)};
 }
 
-const TFilterField *TFilterBuilderDialog::FieldOf(const QTreeWidgetItem *Row) const
+const TFilterField *TFilterBuilderDialog::FindField(const QString &ItemName) const
 {
-    if (!Row || IsGroup(Row))
-        return nullptr;
-    const QString itemName = Row->data(colField, ItemNameRole).toString();
     for (const TFilterField &field : FFields) {
-        if (field.ItemName == itemName)
+        if (field.ItemName == ItemName)
             return &field;
     }
     return nullptr;
+}
+
+const TFilterField *TFilterBuilderDialog::FieldOf(const QTreeWidgetItem *Row) const
+{
+    return Row && !IsGroup(Row) ? FindField(Row->data(colField, ItemNameRole).toString()) : nullptr;
 }
 
 QTreeWidgetItem *TFilterBuilderDialog::AddNode(QTreeWidgetItem *Parent, const TFilterNode &Node)
@@ -302,19 +311,16 @@ void TFilterBuilderDialog::SetGroupKind(QTreeWidgetItem *Row, TFilterGroupKind K
 
 void TFilterBuilderDialog::SetCondition(QTreeWidgetItem *Row, const TFilterCriterion &Criterion)
 {
-    const TFilterField *oldField = FieldOf(Row);
     Row->setData(colField, IdRole, Criterion.Id);
     Row->setData(colField, ItemNameRole, Criterion.ItemName);
     const TFilterField *field = FieldOf(Row);
-    // A condition moved to another field starts over with that field's first operator.
-    const bool newField = oldField && oldField != field;
     const std::vector<TFilterOperator> offered = OperatorsFor(field ? field->Kind : TFilterValueKind::Text);
     TFilterOperator op = Criterion.Operator;
-    if (newField || std::find(offered.begin(), offered.end(), op) == offered.end())
+    if (std::find(offered.begin(), offered.end(), op) == offered.end())
         op = offered.front();
     Row->setData(colField, FieldNameRole, field ? field->FieldName : Criterion.FieldName);
     Row->setData(colField, OperatorRole, int(op));
-    const int values = newField ? 0 : FilterOperatorValueCount(op);
+    const int values = FilterOperatorValueCount(op);
     Row->setData(colField, ValueRole, values >= 1 ? Criterion.Value : QVariant());
     Row->setData(colField, TextRole, values >= 1 ? Criterion.DisplayText : QString());
     Row->setData(colField, Value2Role, values >= 2 ? Criterion.Value2 : QVariant());

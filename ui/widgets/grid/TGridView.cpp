@@ -3,6 +3,7 @@
 #include "core/db/TDataSet.h"
 #include "core/db/TDataSetModel.h"
 #include "core/db/TField.h"
+#include "core/uEditRepository.h"
 #include "core/uRegistry.h"
 #include "ui/widgets/grid/TGridCustomizationDialog.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
@@ -441,6 +442,8 @@ std::vector<TFilterField> TGridView::FilterFields() const
         TFilterField field{item.Name, item.FieldName, ItemCaption(item)};
         const int column = FDisplay.ColumnOf(item.FieldName);
         field.Editor = column >= 0 ? FDisplay.FieldEditor(column) : nullptr;
+        if (field.Editor && field.Editor->Kind == TEditItemKind::Image)
+            continue; // shown as a picture
         const TField *dataField = DataSet()->FindField(item.FieldName);
         field.DataType = dataField ? dataField->DataType() : ftUnknown;
         field.Kind = TFilterBuilderDialog::KindOf(field.Editor, field.DataType);
