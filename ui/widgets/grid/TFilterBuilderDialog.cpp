@@ -93,6 +93,12 @@ TFilterCriterion CriterionOfRow(const QTreeWidgetItem *Row)
     return criterion;
 }
 
+QString GroupCaption(TFilterGroupKind Kind)
+{
+    return Kind == TFilterGroupKind::Or ? GridText("cSFilterGroupOr", "Any of these (OR)")
+                                        : GridText("cSFilterGroupAnd", "All of these (AND)");
+}
+
 // Edits the cells of the builder's rows: the field or group kind, the operator and the values.
 class TFilterRowDelegate : public QStyledItemDelegate
 {
@@ -108,8 +114,8 @@ public:
             if (Index.column() != colField)
                 return nullptr;
             auto *kinds = new QComboBox(Parent);
-            kinds->addItem(FilterGroupText(TFilterGroupKind::And), int(TFilterGroupKind::And));
-            kinds->addItem(FilterGroupText(TFilterGroupKind::Or), int(TFilterGroupKind::Or));
+            for (TFilterGroupKind kind : {TFilterGroupKind::And, TFilterGroupKind::Or})
+                kinds->addItem(GroupCaption(kind), int(kind));
             return kinds;
         }
         const TFilterField *field = FDialog.FieldOf(row);
@@ -199,7 +205,8 @@ TFilterBuilderDialog::TFilterBuilderDialog(const TFilterNode &Root, std::vector<
     FTree->setColumnCount(ColumnCount);
     FTree->setRootIsDecorated(true);
     FTree->setItemDelegate(new TFilterRowDelegate(*this));
-    FTree->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    FTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                           QAbstractItemView::EditKeyPressed);
     // Conditions move between groups by dragging; each keeps its identity.
     FTree->setDragDropMode(QAbstractItemView::InternalMove);
     FTree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -305,8 +312,7 @@ QTreeWidgetItem *TFilterBuilderDialog::AddNode(QTreeWidgetItem *Parent, const TF
 void TFilterBuilderDialog::SetGroupKind(QTreeWidgetItem *Row, TFilterGroupKind Kind)
 {
     Row->setData(colField, GroupKindRole, int(Kind));
-    Row->setText(colField, Kind == TFilterGroupKind::Or ? GridText("cSFilterGroupOr", "Any of these (OR)")
-                                                        : GridText("cSFilterGroupAnd", "All of these (AND)"));
+    Row->setText(colField, GroupCaption(Kind));
 }
 
 void TFilterBuilderDialog::SetCondition(QTreeWidgetItem *Row, const TFilterCriterion &Criterion)

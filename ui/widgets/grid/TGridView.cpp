@@ -48,6 +48,7 @@ TGridView::TGridView(const QString &Name, TGridDisplayModel &Display, QWidget *P
     connect(&FFilter, &TFilterCriteria::Changed, this, &TGridView::UpdateFilterBox);
     connect(FFilterBox, &TGridFilterBox::ActiveToggled, &FFilter, &TFilterCriteria::SetActive);
     connect(FFilterBox, &TGridFilterBox::ClearClicked, this, [this] {
+        const TFilterCriteria::TUpdate update(FFilter);
         FFilter.Clear();
         FFilter.SetActive(false);
     });
@@ -429,6 +430,7 @@ bool TGridView::RestoreLayout(const QString &Key)
 
 void TGridView::ApplyFilter(TFilterNode Root)
 {
+    const TFilterCriteria::TUpdate update(FFilter);
     FFilter.SetRoot(std::move(Root));
     FFilter.SetActive(true);
 }
