@@ -498,6 +498,23 @@ private slots:
         QCOMPARE(row->text(2), QString("Acoustic"));
     }
 
+    // A field the focused view has no item for adds nothing, and the criterion it was to
+    // replace stays removed.
+    void missingItemAddsNothing()
+    {
+        TKRVMainForm form;
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        TGridMain &grid = *form.GridMain;
+        TFilterCriterionId criterion = 0;
+        grid.ReplaceFilterItem(criterion, "Artist", TFilterOperator::Like, "A%", "A%");
+        QVERIFY(criterion != 0);
+        QCOMPARE(ShownIds(form), (QList<int>{1, 2}));
+        grid.ReplaceFilterItem(criterion, "NoSuchField", TFilterOperator::Like, "B%", "B%");
+        QCOMPARE(criterion, TFilterCriterionId(0));
+        QVERIFY(grid.FocusedView()->Filter().IsEmpty());
+        QCOMPARE(ShownIds(form).size(), 6);
+    }
+
     // Criteria stay with the view they were made in; the tracks have no status and no
     // thumbnail size; a letter in a view without the field adds nothing.
     void criteriaStayWithTheirView()
