@@ -543,6 +543,7 @@ void TKRVMainForm::BindCommands()
     BindSearchCommands();
     bind("actHelp", [this] { actHelpExecute(); });
     bind("actExit", [this] { close(); });
+    BindSortingCommands();
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, [this] { actThumbSizeExecute(); });
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
 }

@@ -182,6 +182,19 @@ private:
     void SetSearchEditor(const QString &EditorItem);
     void BindSearchCommands();
 
+    // Sorting, selection, columns and multi-edit of the focused view (frmMainSorting.cpp).
+    void BindSortingCommands();
+    void actSortExecute();
+    void actSortAscExecute();
+    void actSortDescExecute();
+    void actSortAscUpdate();
+    void actSortDescUpdate();
+    void actClearSortingExecute();
+    void actCustomizeColumnsExecute();
+    void actSelectAllExecute();
+    void actClearSelectionExecute();
+    void actMultiEditExecute();
+
     bool FStartMaximized = false;
     bool FShown = false;
     TInfoPaneLocation FPaneLocation = iplBottom;

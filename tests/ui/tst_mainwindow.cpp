@@ -25,12 +25,14 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -531,6 +533,13 @@ private slots:
             each->setEnabled(true);
             spies << std::make_shared<QSignalSpy>(each, &QAction::triggered);
         }
+        // Commands that open a dialog find it closed at once.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        closer.start(5);
         QTest::keySequence(&form, QKeySequence(key));
         for (int i = 0; i < actions.size(); ++i)
             QCOMPARE(qMakePair(actions[i]->objectName(), int(spies[i]->count())),
@@ -543,11 +552,13 @@ private slots:
         ShowAndWait(form);
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
+        QSignalSpy multiEdit(Action(form, "actMultiEdit"), &QAction::triggered);
+        QVERIFY(Action(form, "actMultiEdit")->isEnabled());
         QTest::keyClick(&form, Qt::Key_F2, Qt::ShiftModifier);
         QCOMPARE(CurrentView, int(mvCards));
         QCOMPARE(CheckedViewActions(form), QStringList{"actCardsView"});
         QVERIFY(Action(form, "actCardsView")->isEnabled());
-        QVERIFY(!Action(form, "actMultiEdit")->isEnabled());
+        QCOMPARE(multiEdit.count(), 0);
     }
 
     // Help opens the overview page; the Insert key flips the keyboard panel's insert mode.

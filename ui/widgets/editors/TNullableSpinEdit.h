@@ -4,8 +4,6 @@
 
 #include "ui/widgets/editors/TValueEditor.h"
 
-#include <limits>
-
 class QAbstractSpinBox;
 class TNullableSpinBox;
 
