@@ -421,6 +421,18 @@ private slots:
         for (size_t i = 0; i < after.size(); ++i)
             QCOMPARE(after[i].Id, before[i].Id);
         QCOMPARE(ShownIds(form), (QList<int>{1, 3, 4, 6}));
+
+        // The filter box's button opens it too; removing the Or group leaves the status.
+        auto *boxButton = view.findChild<QToolButton *>(QStringLiteral("btnFilterBuilder"));
+        QVERIFY(boxButton);
+        QAction click;
+        connect(&click, &QAction::triggered, boxButton, &QToolButton::click);
+        RunBuilder(&click, true, [](TFilterBuilderDialog &Dialog) {
+            Dialog.Tree()->setCurrentItem(Dialog.Tree()->topLevelItem(0)->child(0));
+            Dialog.RemoveChosen();
+        });
+        QCOMPARE(ShownIds(form), (QList<int>{1, 3, 4, 6}));
+        QCOMPARE(view.Filter().Items().size(), size_t(1));
     }
 
     // The window's criteria keep their identities in the builder: a letter the user moved
