@@ -31,19 +31,19 @@ void TGridViewProxy::CriteriaChanged()
     invalidate();
 }
 
-bool TGridViewProxy::filterAcceptsRow(int SourceRow, const QModelIndex &SourceParent) const
+bool TGridViewProxy::filterAcceptsRow(int SourceRow, const QModelIndex &) const
 {
     if (!FCriteria.Filtering())
         return true;
+    const auto *display = qobject_cast<const TGridDisplayModel *>(sourceModel());
     return FCriteria.Root().Evaluate([&](const TFilterCriterion &Criterion) {
         const auto column = FCriterionColumns.find(Criterion.Id);
-        if (column == FCriterionColumns.end() || column->second < 0)
+        if (!display || column == FCriterionColumns.end() || column->second < 0)
             return false; // a criterion on a field the data source lacks keeps no row
-        const QModelIndex index = sourceModel()->index(SourceRow, column->second, SourceParent);
         // Each criterion reads only what it compares: the shown text or the stored value.
         if (Criterion.UsesText())
-            return Criterion.Matches(QVariant(), index.data(Qt::DisplayRole).toString());
-        return Criterion.Matches(index.data(Qt::EditRole), QString());
+            return Criterion.Matches(QVariant(), display->RowText(SourceRow, column->second));
+        return Criterion.Matches(display->RowValue(SourceRow, column->second), QString());
     });
 }
 
