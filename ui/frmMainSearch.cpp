@@ -11,9 +11,7 @@
 #include "ui/uHandlerGuard.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
-#include "ui/widgets/grid/TGridItem.h"
 #include "ui/widgets/grid/TGridMain.h"
-#include "ui/widgets/grid/TGridView.h"
 
 #include <QAction>
 #include <QComboBox>
