@@ -232,7 +232,7 @@ void TMainCommands::CreateBarItems(QWidget *Owner)
     BarSearchCaptionButtons0 = MakeBarItem(Owner, "BarSearchCaptionButtons0", QStringLiteral("Filter builder"));
     BarDictionariesCaptionButtons0 =
         MakeBarItem(Owner, "BarDictionariesCaptionButtons0", QStringLiteral("All dictionaries"));
-    // Their handlers come with the filter builder and the dictionaries dialog.
+    // Enabled once the window binds their handlers (the dictionaries one comes with its dialog).
     BarSearchCaptionButtons0->setEnabled(false);
     BarDictionariesCaptionButtons0->setEnabled(false);
 

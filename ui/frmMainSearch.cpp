@@ -11,9 +11,7 @@
 #include "ui/uHandlerGuard.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
-#include "ui/widgets/grid/TGridItem.h"
 #include "ui/widgets/grid/TGridMain.h"
-#include "ui/widgets/grid/TGridView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -121,17 +119,16 @@ void TKRVMainForm::BindSearchCommands()
 
 void TKRVMainForm::btnAClick(QObject *Sender)
 {
-    RemoveFilterItem(FQuickFilterItem);
     const auto letter = std::find(btnLetters.begin(), btnLetters.end(), Sender);
-    if (letter == btnLetters.end())
-        return; // Show all, or anything that is no letter of the panel
     const int entry = cbQuickSearchBy->currentIndex();
-    if (entry < 0 || entry >= int(std::size(QuickSearchFields)))
+    if (letter == btnLetters.end() || entry < 0 || entry >= int(std::size(QuickSearchFields))) {
+        RemoveFilterItem(FQuickFilterItem); // Show all, or anything that is no letter of the panel
         return;
+    }
     const QString pattern = QString(QChar(u'A' + int(letter - btnLetters.begin()))) + u'%';
-    // A view without the field gets no criterion (AddFilterItem adds nothing then).
-    FQuickFilterItem =
-        GridMain->AddFilterItem(QLatin1String(QuickSearchFields[entry]), TFilterOperator::Like, pattern, pattern);
+    // A view without the field gets no criterion, and the old one stays removed.
+    GridMain->ReplaceFilterItem(FQuickFilterItem, QLatin1String(QuickSearchFields[entry]), TFilterOperator::Like,
+                                pattern, pattern);
 }
 
 void TKRVMainForm::actQuickFilterExecute()
@@ -181,22 +178,23 @@ bool TKRVMainForm::edtSearchKeyDown(QKeyEvent *Key)
 
 void TKRVMainForm::actSearchExecute()
 {
-    RemoveFilterItem(FSearchFilterItem);
     const QString fieldName = Commands->edtSearchBy->currentData(SearchByFieldRole).toString();
-    if (fieldName.isEmpty())
+    if (fieldName.isEmpty()) {
+        RemoveFilterItem(FSearchFilterItem);
         return;
+    }
     // Lists compare the chosen value: a lookup its key, shown with its name. The like of the
     // views reads shown texts, so a pattern could never find a country by its code.
     const TEditRepositoryItem *item = DataModuleMain->cxEditRepository.Find(FSearchEditorItem);
     if (item && (item->Kind == TEditItemKind::LookupComboBox || item->Kind == TEditItemKind::ImageComboBox ||
                  item->Kind == TEditItemKind::ComboBox)) {
-        FSearchFilterItem =
-            GridMain->AddFilterItem(fieldName, TFilterOperator::Equal, FSearchKeyword, FSearchEditor->DisplayText());
+        GridMain->ReplaceFilterItem(FSearchFilterItem, fieldName, TFilterOperator::Equal, FSearchKeyword,
+                                    FSearchEditor->DisplayText());
         return;
     }
     const QString keyword = FSearchKeyword.toString();
-    FSearchFilterItem = GridMain->AddFilterItem(fieldName, TFilterOperator::Like, TFilterCriteria::ContainsPattern(keyword),
-                                                u'%' + keyword + u'%');
+    GridMain->ReplaceFilterItem(FSearchFilterItem, fieldName, TFilterOperator::Like,
+                                TFilterCriteria::ContainsPattern(keyword), u'%' + keyword + u'%');
 }
 
 void TKRVMainForm::actShowAllExecute()

@@ -10,6 +10,7 @@
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
 #include "ui/widgets/editors/TLookupComboBox.h"
+#include "ui/widgets/grid/TFilterBuilderDialog.h"
 #include "ui/widgets/editors/TTextEdit.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridMain.h"
@@ -23,7 +24,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -85,6 +88,36 @@ QAction *StatusEntry(const TKRVMainForm &Form, int StatusId)
         if (!action->isSeparator() && action->data().toInt() == StatusId)
             return action;
     qFatal("no status entry %d", StatusId);
+}
+
+// Runs Edit on the filter builder that Command opens, then closes it with OK or Cancel.
+template <typename TEdit>
+void RunBuilder(QAction *Command, bool Accept, TEdit Edit)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TFilterBuilderDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            qFatal("no filter builder");
+        Edit(*dialog);
+        ran = true;
+        Accept ? dialog->accept() : dialog->reject();
+    });
+    Command->trigger();
+    QVERIFY(ran);
+}
+
+TFilterCriterion Condition(const TFilterBuilderDialog &Dialog, const QString &Field, TFilterOperator Operator,
+                           const QVariant &Value, const QString &Text)
+{
+    TFilterCriterion criterion;
+    for (const TFilterField &field : Dialog.Fields())
+        if (field.FieldName == Field)
+            criterion.ItemName = field.ItemName;
+    criterion.Operator = Operator;
+    criterion.Value = Value;
+    criterion.DisplayText = Text;
+    return criterion;
 }
 
 } // namespace
@@ -346,6 +379,152 @@ private slots:
         TypeKeyword(form, "Arri");
         PressEnter(form);
         QCOMPARE(ShownIds(form), (QList<int>{1}));
+    }
+
+    // (Artist like A% or Artist like B%) and Status = 1, built in the builder; the filter box
+    // shows the whole tree.
+    void builderTree()
+    {
+        TKRVMainForm form;
+        form.show();
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        RunBuilder(Action(form, "actAdvancedSearch"), true, [](TFilterBuilderDialog &Dialog) {
+            QTreeWidgetItem *group = Dialog.AddGroup();
+            Dialog.SetGroupKind(group, TFilterGroupKind::Or);
+            Dialog.Tree()->setCurrentItem(group);
+            Dialog.SetCondition(Dialog.AddCondition(), Condition(Dialog, "Artist", TFilterOperator::Like, "A%", "A%"));
+            Dialog.SetCondition(Dialog.AddCondition(), Condition(Dialog, "Artist", TFilterOperator::Like, "B%", "B%"));
+            Dialog.Tree()->setCurrentItem(Dialog.Tree()->topLevelItem(0));
+            Dialog.SetCondition(Dialog.AddCondition(),
+                                Condition(Dialog, "StatusId", TFilterOperator::Equal, 1, "In collection"));
+        });
+        TGridView &view = *form.GridMain->FocusedView();
+        QCOMPARE(ShownIds(form), (QList<int>{1, 3, 4, 6}));
+        QVERIFY(view.Filter().Active());
+        const QLabel *text = nullptr;
+        for (const QLabel *label : view.findChildren<QLabel *>())
+            if (label->text().contains(QStringLiteral(" OR ")))
+                text = label;
+        QVERIFY(text);
+        QCOMPARE(text->text(), QString("((Artist like A%) OR (Artist like B%)) AND (Status = In collection)"));
+
+        // The group's caption button opens the same builder; Cancel changes nothing.
+        const std::vector<TFilterCriterion> before = view.Filter().Items();
+        RunBuilder(form.Commands->BarSearchCaptionButtons0, false, [](TFilterBuilderDialog &Dialog) {
+            Dialog.Tree()->setCurrentItem(Dialog.Tree()->topLevelItem(0)->child(0));
+            Dialog.RemoveChosen();
+            Dialog.AddCondition();
+            QCOMPARE(Dialog.Result().Children.size(), size_t(2));
+        });
+        const std::vector<TFilterCriterion> after = view.Filter().Items();
+        QCOMPARE(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i)
+            QCOMPARE(after[i].Id, before[i].Id);
+        QCOMPARE(ShownIds(form), (QList<int>{1, 3, 4, 6}));
+
+        // The filter box's button opens it too; removing the Or group leaves the status.
+        auto *boxButton = view.findChild<QToolButton *>(QStringLiteral("btnFilterBuilder"));
+        QVERIFY(boxButton);
+        QAction click;
+        connect(&click, &QAction::triggered, boxButton, &QToolButton::click);
+        RunBuilder(&click, true, [](TFilterBuilderDialog &Dialog) {
+            Dialog.Tree()->setCurrentItem(Dialog.Tree()->topLevelItem(0)->child(0));
+            Dialog.RemoveChosen();
+        });
+        QCOMPARE(ShownIds(form), (QList<int>{1, 3, 4, 6}));
+        QCOMPARE(view.Filter().Items().size(), size_t(1));
+    }
+
+    // The window's criteria keep their identities in the builder: a letter the user moved
+    // into a group is still replaced by the next letter, and the emptied group goes.
+    void builderKeepsTheWindowsCriteria()
+    {
+        TKRVMainForm form;
+        form.show();
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        Letter(form, 'A')->click();
+        StatusEntry(form, 1)->trigger();
+        QCOMPARE(ShownIds(form), (QList<int>{1}));
+        RunBuilder(Action(form, "actAdvancedSearch"), true, [](TFilterBuilderDialog &Dialog) {
+            QTreeWidgetItem *root = Dialog.Tree()->topLevelItem(0);
+            QCOMPARE(root->childCount(), 2);
+            Dialog.Tree()->setCurrentItem(root);
+            QTreeWidgetItem *group = Dialog.AddGroup();
+            Dialog.SetGroupKind(group, TFilterGroupKind::Or);
+            group->addChild(root->takeChild(0)); // the letter, as a drag would move it
+        });
+        QCOMPARE(ShownIds(form), (QList<int>{1}));
+        const TFilterNode &root = form.GridMain->FocusedView()->Filter().Root();
+        QCOMPARE(root.Children.size(), size_t(2));
+        QVERIFY(root.Children.back().IsGroup);
+
+        Letter(form, 'B')->click();
+        QCOMPARE(ShownIds(form), (QList<int>{3, 4, 6}));
+        QCOMPARE(root.Children.size(), size_t(2));
+        QVERIFY(!root.Children.front().IsGroup && !root.Children.back().IsGroup);
+        StatusEntry(form, 4)->trigger();
+        QCOMPARE(ShownIds(form), QList<int>());
+        QCOMPARE(form.GridMain->FocusedView()->Filter().Items().size(), size_t(2));
+    }
+
+    // The builder offers the view's items, hidden ones too, but no pictures and not the album
+    // table's rating; the operators follow the field's type; values come from the shared editors.
+    void builderFieldsAndOperators()
+    {
+        TKRVMainForm form;
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        TGridView &albums = *form.GridMain->FocusedView();
+        TFilterBuilderDialog dialog(albums.Filter().Root(), albums.FilterFields());
+        QHash<QString, TFilterValueKind> kinds;
+        for (const TFilterField &field : dialog.Fields())
+            kinds.insert(field.FieldName, field.Kind);
+        QVERIFY(!kinds.contains("ThumbPicture"));
+        QVERIFY(!kinds.contains("Rating"));
+        QCOMPARE(kinds.value("Label"), TFilterValueKind::Text); // hidden
+        QCOMPARE(kinds.value("Artist"), TFilterValueKind::Text);
+        QCOMPARE(kinds.value("ReleaseYear"), TFilterValueKind::Ordered);
+        QCOMPARE(kinds.value("DatePurchased"), TFilterValueKind::Ordered);
+        QCOMPARE(kinds.value("GenreId"), TFilterValueKind::Choice);
+        QCOMPARE(kinds.value("CountryCode"), TFilterValueKind::Choice);
+        QCOMPARE(kinds.value("IsLive"), TFilterValueKind::Choice);
+        QCOMPARE(TFilterBuilderDialog::OperatorsFor(TFilterValueKind::Text).size(), std::size(AllFilterOperators));
+        QCOMPARE(TFilterBuilderDialog::OperatorsFor(TFilterValueKind::Choice),
+                 (std::vector<TFilterOperator>{TFilterOperator::Equal, TFilterOperator::NotEqual, TFilterOperator::Blank,
+                                               TFilterOperator::NotBlank}));
+        QCOMPARE(TFilterBuilderDialog::OperatorsFor(TFilterValueKind::Ordered).size(), size_t(10));
+
+        // A genre picked in the value cell: its key, shown with its name.
+        QTreeWidgetItem *row = dialog.AddCondition();
+        dialog.SetCondition(row, Condition(dialog, "GenreId", TFilterOperator::Equal, {}, {}));
+        const QModelIndex cell = dialog.Tree()->model()->index(0, 2, dialog.Tree()->model()->index(0, 0));
+        QAbstractItemDelegate *delegate = dialog.Tree()->itemDelegate();
+        std::unique_ptr<QWidget> editor(delegate->createEditor(dialog.Tree()->viewport(), {}, cell));
+        auto *genre = qobject_cast<TLookupComboBox *>(editor.get());
+        QVERIFY(genre);
+        genre->SetValue(5);
+        delegate->setModelData(genre, dialog.Tree()->model(), cell);
+        const TFilterNode result = dialog.Result();
+        QCOMPARE(result.Children.size(), size_t(1));
+        QCOMPARE(result.Children.front().Criterion.Value, QVariant(5));
+        QCOMPARE(result.Children.front().Criterion.DisplayText, QString("Acoustic"));
+        QCOMPARE(row->text(2), QString("Acoustic"));
+    }
+
+    // A field the focused view has no item for adds nothing, and the criterion it was to
+    // replace stays removed.
+    void missingItemAddsNothing()
+    {
+        TKRVMainForm form;
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        TGridMain &grid = *form.GridMain;
+        TFilterCriterionId criterion = 0;
+        grid.ReplaceFilterItem(criterion, "Artist", TFilterOperator::Like, "A%", "A%");
+        QVERIFY(criterion != 0);
+        QCOMPARE(ShownIds(form), (QList<int>{1, 2}));
+        grid.ReplaceFilterItem(criterion, "NoSuchField", TFilterOperator::Like, "B%", "B%");
+        QCOMPARE(criterion, TFilterCriterionId(0));
+        QVERIFY(grid.FocusedView()->Filter().IsEmpty());
+        QCOMPARE(ShownIds(form).size(), 6);
     }
 
     // Criteria stay with the view they were made in; the tracks have no status and no

@@ -93,6 +93,12 @@ TFilterCriterion CriterionOfRow(const QTreeWidgetItem *Row)
     return criterion;
 }
 
+QString GroupCaption(TFilterGroupKind Kind)
+{
+    return Kind == TFilterGroupKind::Or ? GridText("cSFilterGroupOr", "Any of these (OR)")
+                                        : GridText("cSFilterGroupAnd", "All of these (AND)");
+}
+
 // Edits the cells of the builder's rows: the field or group kind, the operator and the values.
 class TFilterRowDelegate : public QStyledItemDelegate
 {
@@ -108,8 +114,8 @@ public:
             if (Index.column() != colField)
                 return nullptr;
             auto *kinds = new QComboBox(Parent);
-            kinds->addItem(FilterGroupText(TFilterGroupKind::And), int(TFilterGroupKind::And));
-            kinds->addItem(FilterGroupText(TFilterGroupKind::Or), int(TFilterGroupKind::Or));
+            for (TFilterGroupKind kind : {TFilterGroupKind::And, TFilterGroupKind::Or})
+                kinds->addItem(GroupCaption(kind), int(kind));
             return kinds;
         }
         const TFilterField *field = FDialog.FieldOf(row);
@@ -157,8 +163,15 @@ public:
                 return;
             }
             if (Index.column() == colField) {
+                if (criterion.ItemName == combo->currentData().toString())
+                    return;
+                // Another field starts over with its first operator and no value.
+                const TFilterCriterionId id = criterion.Id;
+                criterion = TFilterCriterion();
+                criterion.Id = id;
                 criterion.ItemName = combo->currentData().toString();
-                criterion.FieldName.clear();
+                const TFilterField *field = FDialog.FindField(criterion.ItemName);
+                criterion.Operator = TFilterBuilderDialog::OperatorsFor(field ? field->Kind : TFilterValueKind::Text).front();
             } else {
                 criterion.Operator = TFilterOperator(combo->currentData().toInt());
             }
@@ -192,7 +205,8 @@ TFilterBuilderDialog::TFilterBuilderDialog(const TFilterNode &Root, std::vector<
     FTree->setColumnCount(ColumnCount);
     FTree->setRootIsDecorated(true);
     FTree->setItemDelegate(new TFilterRowDelegate(*this));
-    FTree->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    FTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                           QAbstractItemView::EditKeyPressed);
     // Conditions move between groups by dragging; each keeps its identity.
     FTree->setDragDropMode(QAbstractItemView::InternalMove);
     FTree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -263,16 +277,18 @@ std::vector<TFilterOperator> TFilterBuilderDialog::OperatorsFor(TFilterValueKind
     return {std::begin(AllFilterOperators), std::end(AllFilterOperators)};
 }
 
-const TFilterField *TFilterBuilderDialog::FieldOf(const QTreeWidgetItem *Row) const
+const TFilterField *TFilterBuilderDialog::FindField(const QString &ItemName) const
 {
-    if (!Row || IsGroup(Row))
-        return nullptr;
-    const QString itemName = Row->data(colField, ItemNameRole).toString();
     for (const TFilterField &field : FFields) {
-        if (field.ItemName == itemName)
+        if (field.ItemName == ItemName)
             return &field;
     }
     return nullptr;
+}
+
+const TFilterField *TFilterBuilderDialog::FieldOf(const QTreeWidgetItem *Row) const
+{
+    return Row && !IsGroup(Row) ? FindField(Row->data(colField, ItemNameRole).toString()) : nullptr;
 }
 
 QTreeWidgetItem *TFilterBuilderDialog::AddNode(QTreeWidgetItem *Parent, const TFilterNode &Node)
@@ -296,25 +312,21 @@ QTreeWidgetItem *TFilterBuilderDialog::AddNode(QTreeWidgetItem *Parent, const TF
 void TFilterBuilderDialog::SetGroupKind(QTreeWidgetItem *Row, TFilterGroupKind Kind)
 {
     Row->setData(colField, GroupKindRole, int(Kind));
-    Row->setText(colField, Kind == TFilterGroupKind::Or ? GridText("cSFilterGroupOr", "Any of these (OR)")
-                                                        : GridText("cSFilterGroupAnd", "All of these (AND)"));
+    Row->setText(colField, GroupCaption(Kind));
 }
 
 void TFilterBuilderDialog::SetCondition(QTreeWidgetItem *Row, const TFilterCriterion &Criterion)
 {
-    const TFilterField *oldField = FieldOf(Row);
     Row->setData(colField, IdRole, Criterion.Id);
     Row->setData(colField, ItemNameRole, Criterion.ItemName);
     const TFilterField *field = FieldOf(Row);
-    // A condition moved to another field starts over with that field's first operator.
-    const bool newField = oldField && oldField != field;
     const std::vector<TFilterOperator> offered = OperatorsFor(field ? field->Kind : TFilterValueKind::Text);
     TFilterOperator op = Criterion.Operator;
-    if (newField || std::find(offered.begin(), offered.end(), op) == offered.end())
+    if (std::find(offered.begin(), offered.end(), op) == offered.end())
         op = offered.front();
     Row->setData(colField, FieldNameRole, field ? field->FieldName : Criterion.FieldName);
     Row->setData(colField, OperatorRole, int(op));
-    const int values = newField ? 0 : FilterOperatorValueCount(op);
+    const int values = FilterOperatorValueCount(op);
     Row->setData(colField, ValueRole, values >= 1 ? Criterion.Value : QVariant());
     Row->setData(colField, TextRole, values >= 1 ? Criterion.DisplayText : QString());
     Row->setData(colField, Value2Role, values >= 2 ? Criterion.Value2 : QVariant());

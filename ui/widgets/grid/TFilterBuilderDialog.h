@@ -62,6 +62,8 @@ public:
 
     // The field of a row's condition; nullptr when the row names none the builder offers.
     const TFilterField *FieldOf(const QTreeWidgetItem *Row) const;
+    // The field of an item; nullptr when the builder offers none.
+    const TFilterField *FindField(const QString &ItemName) const;
 
 private:
     void ApplyLanguage();

@@ -369,7 +369,7 @@ TFilterCriterionId TFilterCriteria::Add(TFilterCriterion Criterion)
     Criterion.Id = NextCriterionId();
     Criterion.Compile();
     FRoot.Children.push_back(TFilterNode::Leaf(std::move(Criterion)));
-    emit Changed();
+    NotifyChanged();
     return FRoot.Children.back().Criterion.Id;
 }
 
@@ -377,7 +377,7 @@ bool TFilterCriteria::Remove(TFilterCriterionId Id)
 {
     if (Id == 0 || !RemoveFrom(FRoot, Id))
         return false;
-    emit Changed();
+    NotifyChanged();
     return true;
 }
 
@@ -398,7 +398,7 @@ void TFilterCriteria::Clear()
     if (FRoot.Children.empty() && FRoot.GroupKind == TFilterGroupKind::And)
         return;
     FRoot = TFilterNode::Group(TFilterGroupKind::And);
-    emit Changed();
+    NotifyChanged();
 }
 
 void TFilterCriteria::SetRoot(TFilterNode Root)
@@ -407,6 +407,27 @@ void TFilterCriteria::SetRoot(TFilterNode Root)
         Root = TFilterNode::Group(TFilterGroupKind::And, {std::move(Root)});
     Adopt(Root);
     FRoot = std::move(Root);
+    NotifyChanged();
+}
+
+void TFilterCriteria::NotifyChanged()
+{
+    if (FUpdating > 0)
+        FChangedWhileUpdating = true;
+    else
+        emit Changed();
+}
+
+void TFilterCriteria::BeginUpdate()
+{
+    ++FUpdating;
+}
+
+void TFilterCriteria::EndUpdate()
+{
+    if (--FUpdating > 0 || !FChangedWhileUpdating)
+        return;
+    FChangedWhileUpdating = false;
     emit Changed();
 }
 
@@ -415,5 +436,5 @@ void TFilterCriteria::SetActive(bool Value)
     if (FActive == Value)
         return;
     FActive = Value;
-    emit Changed();
+    NotifyChanged();
 }

@@ -56,7 +56,7 @@ struct TFilterCriterion
     // Value is the stored value of the row's field, Text what the view shows for it.
     // A blank row meets blank and the negations only ("not equal", "not like", "not between").
     bool Matches(const QVariant &RowValue, const QString &RowText) const;
-    // True when Matches reads the shown text.
+    // True when Matches reads the shown text only, false when the stored value only.
     bool UsesText() const;
     // Prepares the value for matching; run again after changing the operator or value.
     void Compile();
@@ -138,6 +138,22 @@ public:
     // True when the filter leaves rows out: active and not empty.
     bool Filtering() const { return FActive && !IsEmpty(); }
 
+    // Changes between BeginUpdate and EndUpdate are told once, at the end: the rows are
+    // filtered once for a criterion replaced and switched on.
+    void BeginUpdate();
+    void EndUpdate();
+    class TUpdate
+    {
+    public:
+        explicit TUpdate(TFilterCriteria &Criteria) : FCriteria(Criteria) { FCriteria.BeginUpdate(); }
+        ~TUpdate() { FCriteria.EndUpdate(); }
+        TUpdate(const TUpdate &) = delete;
+        TUpdate &operator=(const TUpdate &) = delete;
+
+    private:
+        TFilterCriteria &FCriteria;
+    };
+
     // A pattern for like: "%", the text with its wildcards taken as they are, "%".
     static QString ContainsPattern(const QString &Text);
     // A like pattern as a regular expression over the whole text, ignoring case.
@@ -147,6 +163,10 @@ signals:
     void Changed();
 
 private:
+    void NotifyChanged();
+
     TFilterNode FRoot;
     bool FActive = false;
+    int FUpdating = 0;
+    bool FChangedWhileUpdating = false;
 };

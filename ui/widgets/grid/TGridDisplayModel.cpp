@@ -129,6 +129,24 @@ QVariant TGridDisplayModel::Decoration(const TColumnInfo &Info, const QVariant &
     return image ? QVariant(*image) : QVariant();
 }
 
+QVariant TGridDisplayModel::RowValue(int Row, int Column) const
+{
+    const TDataSet *dataSet = DataSet();
+    if (!dataSet || Row < 0 || Row >= dataSet->RowCount() || Column < 0 || Column >= dataSet->FieldCount())
+        return {};
+    return dataSet->RowValue(Row, Column);
+}
+
+QString TGridDisplayModel::RowText(int Row, int Column) const
+{
+    const TColumnInfo *info = this->Column(Column);
+    if (!info)
+        return RowValue(Row, Column).toString();
+    if (info->Editor && info->Editor->Kind == TEditItemKind::Image)
+        return {};
+    return DisplayValue(*info, RowValue(Row, Column)).toString();
+}
+
 QVariant TGridDisplayModel::data(const QModelIndex &Index, int Role) const
 {
     const TColumnInfo *info = Column(Index.column());

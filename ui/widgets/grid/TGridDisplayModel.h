@@ -40,6 +40,10 @@ public:
     void SetPriceField(const QString &FieldName);
 
     QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
+    // The stored value of a data row's field and the text the views show for it, read
+    // straight from the data set (filters read every row this way).
+    QVariant RowValue(int Row, int Column) const;
+    QString RowText(int Row, int Column) const;
 
     // The picture of a data row's field fitted into Bounds, decoded on demand (null until
     // ready: PictureReady follows). A picture that cannot be read stays null and is logged.

@@ -312,9 +312,9 @@ TFilterCriterionId TGridMain::AddFilterItem(const QString &FieldName, TFilterOpe
     if (!item)
         return 0;
     TFilterCriteria &filter = FFocusedView->Filter();
+    const TFilterCriteria::TUpdate update(filter);
     const TFilterCriterionId id = filter.Add(item->Name, FieldName, Operator, Value, DisplayText);
-    if (!filter.Active())
-        filter.SetActive(true);
+    filter.SetActive(true);
     return id;
 }
 
@@ -329,10 +329,20 @@ void TGridMain::RemoveFilterItem(TFilterCriterionId &Criterion)
     Criterion = 0;
 }
 
+void TGridMain::ReplaceFilterItem(TFilterCriterionId &Criterion, const QString &FieldName, TFilterOperator Operator,
+                                  const QVariant &Value, const QString &DisplayText)
+{
+    if (!FFocusedView)
+        return;
+    // The focused view filters its rows once, whichever view held the old criterion.
+    const TFilterCriteria::TUpdate update(FFocusedView->Filter());
+    RemoveFilterItem(Criterion);
+    Criterion = AddFilterItem(FieldName, Operator, Value, DisplayText);
+}
+
 void TGridMain::SetStatusFilter(TFilterCriterionId &Criterion, int StatusId, const QString &StatusName)
 {
-    RemoveFilterItem(Criterion);
-    Criterion = AddFilterItem(QStringLiteral("StatusId"), TFilterOperator::Equal, StatusId, StatusName);
+    ReplaceFilterItem(Criterion, QStringLiteral("StatusId"), TFilterOperator::Equal, StatusId, StatusName);
 }
 
 void TGridMain::ClearFocusedFilter(std::initializer_list<TFilterCriterionId *> Criteria)
@@ -344,6 +354,7 @@ void TGridMain::ClearFocusedFilter(std::initializer_list<TFilterCriterionId *> C
         if (criterion && filter.Contains(*criterion))
             *criterion = 0;
     }
+    const TFilterCriteria::TUpdate update(filter);
     filter.Clear();
     filter.SetActive(false);
 }

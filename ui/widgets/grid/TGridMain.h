@@ -61,6 +61,10 @@ public:
     // Removes the criterion Criterion names from the filter of whichever view holds it;
     // Criterion is 0 afterwards in every case.
     void RemoveFilterItem(TFilterCriterionId &Criterion);
+    // Replaces the criterion Criterion names, wherever it is, by one on the focused view's item
+    // bound to FieldName; Criterion names the new one (0 when the view has no such item).
+    void ReplaceFilterItem(TFilterCriterionId &Criterion, const QString &FieldName, TFilterOperator Operator,
+                           const QVariant &Value, const QString &DisplayText);
     // The status filter: replaces the criterion Criterion names by one on StatusId equal to
     // StatusId, shown as StatusName. Criterion names the new one (0 when the focused view
     // has no status item).

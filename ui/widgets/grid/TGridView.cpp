@@ -3,6 +3,7 @@
 #include "core/db/TDataSet.h"
 #include "core/db/TDataSetModel.h"
 #include "core/db/TField.h"
+#include "core/uEditRepository.h"
 #include "core/uRegistry.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/widgets/grid/TGridCustomizationDialog.h"
@@ -49,6 +50,7 @@ TGridView::TGridView(const QString &Name, TGridDisplayModel &Display, QWidget *P
     connect(&FFilter, &TFilterCriteria::Changed, this, &TGridView::UpdateFilterBox);
     connect(FFilterBox, &TGridFilterBox::ActiveToggled, &FFilter, &TFilterCriteria::SetActive);
     connect(FFilterBox, &TGridFilterBox::ClearClicked, this, [this] {
+        const TFilterCriteria::TUpdate update(FFilter);
         FFilter.Clear();
         FFilter.SetActive(false);
     });
@@ -433,6 +435,7 @@ bool TGridView::RestoreLayout(const QString &Key)
 
 void TGridView::ApplyFilter(TFilterNode Root)
 {
+    const TFilterCriteria::TUpdate update(FFilter);
     FFilter.SetRoot(std::move(Root));
     FFilter.SetActive(true);
 }
@@ -446,6 +449,8 @@ std::vector<TFilterField> TGridView::FilterFields() const
         TFilterField field{item.Name, item.FieldName, ItemCaption(item)};
         const int column = FDisplay.ColumnOf(item.FieldName);
         field.Editor = column >= 0 ? FDisplay.FieldEditor(column) : nullptr;
+        if (field.Editor && field.Editor->Kind == TEditItemKind::Image)
+            continue; // shown as a picture
         const TField *dataField = DataSet()->FindField(item.FieldName);
         field.DataType = dataField ? dataField->DataType() : ftUnknown;
         field.Kind = TFilterBuilderDialog::KindOf(field.Editor, field.DataType);

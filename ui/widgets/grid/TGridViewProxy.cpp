@@ -26,20 +26,24 @@ void TGridViewProxy::CriteriaChanged()
     FCriteria.Root().ForEachCriterion([&](const TFilterCriterion &Criterion) {
         FCriterionColumns[Criterion.Id] = display ? display->ColumnOf(Criterion.FieldName) : -1;
     });
-    invalidateFilter();
+    // One layout change for the whole new row set: removing and inserting the rows that
+    // changed, range by range, costs the views above a rebuild per range.
+    invalidate();
 }
 
-bool TGridViewProxy::filterAcceptsRow(int SourceRow, const QModelIndex &SourceParent) const
+bool TGridViewProxy::filterAcceptsRow(int SourceRow, const QModelIndex &) const
 {
     if (!FCriteria.Filtering())
         return true;
+    const auto *display = qobject_cast<const TGridDisplayModel *>(sourceModel());
     return FCriteria.Root().Evaluate([&](const TFilterCriterion &Criterion) {
         const auto column = FCriterionColumns.find(Criterion.Id);
-        if (column == FCriterionColumns.end() || column->second < 0)
+        if (!display || column == FCriterionColumns.end() || column->second < 0)
             return false; // a criterion on a field the data source lacks keeps no row
-        const QModelIndex index = sourceModel()->index(SourceRow, column->second, SourceParent);
-        const QString text = Criterion.UsesText() ? index.data(Qt::DisplayRole).toString() : QString();
-        return Criterion.Matches(index.data(Qt::EditRole), text);
+        // Each criterion reads only what it compares: the shown text or the stored value.
+        if (Criterion.UsesText())
+            return Criterion.Matches(QVariant(), display->RowText(SourceRow, column->second));
+        return Criterion.Matches(display->RowValue(SourceRow, column->second), QString());
     });
 }
 
