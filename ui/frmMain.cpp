@@ -543,6 +543,7 @@ void TKRVMainForm::BindCommands()
     bind("actExit", [this] { close(); });
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, [this] { actThumbSizeExecute(); });
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
+    BindFileCommands();
 }
 
 void TKRVMainForm::FormCreate()
