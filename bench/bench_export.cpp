@@ -1,6 +1,6 @@
 // korvane-bench export FILE: the program's real start-up, offscreen, on the collection FILE,
 // then the album table (unfiltered) written in each export format through the window's export
-// code, without dialogs, into a temporary folder, and the print preview. Figures:
+// code, without dialogs, into a temporary folder (or --out DIR, to look at them), and the print preview. Figures:
 //   xlsx_s html_s txt_s xml_s pdf_s  from the call until the file is closed
 //   preview_s                        from actPrintPreview until the preview is shown (Qt lays
 //                                    out every page before it shows the first)
@@ -22,13 +22,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QTimer>
 
 namespace {
 
-int MeasureExports(const QString &FileName)
+int MeasureExports(const QString &FileName, const QString &OutFolder)
 {
     SetMessageDlgHandler([](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
         std::fprintf(stderr, "korvane-bench: message: %s\n", qPrintable(Text));
@@ -47,9 +48,10 @@ int MeasureExports(const QString &FileName)
     TDataSet &releases = DataModuleMain->qReleasesMain;
     WaitFor([&] { return releases.AllFetched(); }, 120000);
 
-    QTemporaryDir folder;
-    if (!folder.isValid())
+    QTemporaryDir temporary;
+    if (!temporary.isValid())
         throw std::runtime_error("export: no temporary folder");
+    const QDir folder(OutFolder.isEmpty() ? temporary.path() : OutFolder);
     QStringList figures;
     const auto timed = [&](const QString &Key, const std::function<void(const QString &)> &Write, const QString &Name) {
         const QString target = folder.filePath(Name);
@@ -93,16 +95,16 @@ int MeasureExports(const QString &FileName)
 
 int RunExport(const QStringList &Args)
 {
-    if (Args.size() != 1)
+    if (Args.size() != 1 && Args.size() != 3)
         throw std::runtime_error("export: give the collection file");
     const QFileInfo file(Args.first());
     if (!file.isFile())
         throw std::runtime_error("export: no such file");
     const TPrivateUserFolders folders;
-    return MeasureExports(file.absoluteFilePath());
+    return MeasureExports(file.absoluteFilePath(), BenchOption(Args, QStringLiteral("out")));
 }
 
-const TBenchRegistrar Registrar("export", "export FILE   each export format and the print preview of the album table of FILE",
+const TBenchRegistrar Registrar("export", "export FILE [--out DIR]   each export format and the print preview of the album table of FILE",
                                 RunExport);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ui/widgets/grid/TGridDisplayModel.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include <QFileInfo>
@@ -76,7 +77,10 @@ public:
         FBold.setBold(true);
         FTitleFont = FBold;
         FTitleFont.setPointSize(TitlePoints);
-        FLine = QFontMetrics(FBody, &Device).height() * 13 / 10;
+        FBodyMetrics = std::make_unique<QFontMetrics>(FBody, &Device);
+        FBoldMetrics = std::make_unique<QFontMetrics>(FBold, &Device);
+        FLine = FBodyMetrics->height() * 13 / 10;
+        FPadding = Inches(0.03);
         Y = FTop;
         FPageCount = 1;
     }
@@ -106,7 +110,7 @@ public:
     }
     void Title(const QString &Text)
     {
-        FPainter.setFont(FTitleFont);
+        SetFont(FTitleFont);
         const int height = QFontMetrics(FTitleFont, &FDevice).height() * 3 / 2;
         FPainter.drawText(QRect(0, Y, FWidth, height), Qt::AlignLeft | Qt::AlignVCenter, Text);
         Y += height;
@@ -120,10 +124,26 @@ public:
         FPainter.setPen(GridLine);
         FPainter.drawRect(Rect);
         FPainter.setPen(Qt::black);
-        FPainter.setFont(Font);
-        const QRect inner = Rect.adjusted(Inches(0.03), 0, -Inches(0.03), 0);
-        const QString shown = QFontMetrics(Font, &FDevice).elidedText(Text.simplified(), Qt::ElideRight, inner.width());
-        FPainter.drawText(inner, int(Align | Qt::AlignVCenter), shown);
+        if (Text.isEmpty())
+            return;
+        SetFont(Font);
+        const QRect inner = Rect.adjusted(FPadding, 0, -FPadding, 0);
+        const QFontMetrics &metrics = &Font == &FBold ? *FBoldMetrics : *FBodyMetrics;
+        QString shown = Text.simplified();
+        // Measured (shaped) only when it might not fit: most cells are short.
+        int width = -1;
+        if (shown.size() * metrics.maxWidth() > inner.width()) {
+            shown = metrics.elidedText(shown, Qt::ElideRight, inner.width());
+            width = metrics.horizontalAdvance(shown);
+        }
+        // Drawn at its base line: no text layout per cell.
+        int x = inner.left();
+        if (Align & Qt::AlignRight)
+            x = inner.right() - (width < 0 ? metrics.horizontalAdvance(shown) : width);
+        else if (Align & Qt::AlignHCenter)
+            x = inner.center().x() - (width < 0 ? metrics.horizontalAdvance(shown) : width) / 2;
+        const int baseline = inner.top() + (inner.height() - metrics.height()) / 2 + metrics.ascent();
+        FPainter.drawText(QPoint(x, baseline), shown);
     }
     void Finish()
     {
@@ -134,9 +154,18 @@ public:
     int Y = 0;
 
 private:
+    // Font is one of the writer's fonts.
+    void SetFont(const QFont &Font)
+    {
+        if (&Font == FCurrentFont)
+            return;
+        FPainter.setFont(Font);
+        FCurrentFont = &Font;
+    }
+
     void Footer()
     {
-        FPainter.setFont(FBody);
+        SetFont(FBody);
         FPainter.setPen(Qt::black);
         FPainter.drawText(QRect(0, FBottom, FWidth, Inches(BandHeight)), Qt::AlignCenter, QString::number(FPageCount));
     }
@@ -149,7 +178,10 @@ private:
     int FBottom = 0;
     int FLine = 0;
     int FPageCount = 0;
+    int FPadding = 0;
     QFont FBody, FBold, FTitleFont;
+    std::unique_ptr<QFontMetrics> FBodyMetrics, FBoldMetrics;
+    const QFont *FCurrentFont = nullptr; // the painter's
 };
 
 TGridReport::TGridReport(TGridView &View) : FView(View) {}
@@ -200,9 +232,10 @@ void TGridReport::PrintTable(TPageWriter &Pages, const TExportTable &Table)
             Pages.Cell(QRect(x, Pages.Y, Pages.Width() - x, line), row.GroupText, Pages.Bold(), GroupShade);
         } else {
             for (size_t c = 0; c < columns.size(); ++c) {
-                const QVariant align = Table.Display().index(row.Record, columns[c].Column).data(Qt::TextAlignmentRole);
+                // Numbers stand right, as in the view.
+                const Qt::Alignment align = columns[c].Kind == TExportValueKind::Number ? Qt::AlignRight : Qt::AlignLeft;
                 Pages.Cell(QRect(left[c], Pages.Y, left[c + 1] - left[c], line), Table.Text(row.Record, columns[c]),
-                           Pages.Body(), QColor(), Qt::Alignment(align.toInt()) & Qt::AlignHorizontal_Mask);
+                           Pages.Body(), QColor(), align);
             }
         }
         Pages.Y += line;
