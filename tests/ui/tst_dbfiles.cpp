@@ -309,6 +309,25 @@ private slots:
         else
             QCOMPARE(QFileInfo(DBPath).size(), before);
     }
+
+    // The texts of these commands and of the export and print commands, in the program's
+    // English file and in the test language.
+    void textsInBothLanguages_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("English") << QString();
+        QTest::newRow("Test") << krvtest::TestDataPath(QStringLiteral("lang/"));
+    }
+    void textsInBothLanguages()
+    {
+        QFETCH(QString, folder);
+        TXMLLanguage language(folder);
+        QVERIFY(language.LoadLanguage(folder.isEmpty() ? QStringLiteral("English") : QStringLiteral("Test")));
+        for (const char *key : {"cSDBNotConnected", "cSInvalidDBFile", "cSConfirmOptimization", "cSSaveAsFailed",
+                                "cSConfirmOverwriteExport", "cSNoPrinter", "cSPdfOptionsCaption", "cSPdfOptionsTitle",
+                                "cSPdfOptionsOpenAfterwards"})
+            QVERIFY2(!language.Translate(QLatin1String(key)).isEmpty(), key);
+    }
 };
 
 KRV_TEST_MAIN(TestDatabaseFiles)
