@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -165,7 +166,11 @@ private:
 
 void WriteXlsxExport(const TExportTable &Table, const QString &FileName)
 {
-    TWorkbook book(FileName, QFile::encodeName(GetTempFolder()));
+    // The workbook's spill files in a folder only this user can read, removed afterwards.
+    const QTemporaryDir spill(GetTempFolder() + QStringLiteral("/korvane-xlsx-XXXXXX"));
+    if (!spill.isValid())
+        throw std::runtime_error(qPrintable(spill.errorString()));
+    TWorkbook book(FileName, QFile::encodeName(spill.path()));
     TSheetWriter(book.Book(), Table).Write();
     book.Close();
 }
