@@ -115,15 +115,20 @@ public:
         FPainter.drawText(QRect(0, Y, FWidth, height), Qt::AlignLeft | Qt::AlignVCenter, Text);
         Y += height;
     }
+    // A frame, drawn with the others of the page in one go (few pen changes in the document).
+    void Border(const QRect &Rect)
+    {
+        FBorders.push_back(Rect);
+        if (FBorders.size() >= 1024)
+            DrawBorders();
+    }
     // One cell's text, cut to its width.
     void Cell(const QRect &Rect, const QString &Text, const QFont &Font, const QColor &Shade = QColor(),
               Qt::Alignment Align = Qt::AlignLeft)
     {
         if (Shade.isValid())
             FPainter.fillRect(Rect, Shade);
-        FPainter.setPen(GridLine);
-        FPainter.drawRect(Rect);
-        FPainter.setPen(Qt::black);
+        Border(Rect);
         if (Text.isEmpty())
             return;
         SetFont(Font);
@@ -163,8 +168,17 @@ private:
         FCurrentFont = &Font;
     }
 
+    void DrawBorders()
+    {
+        FPainter.setPen(GridLine);
+        FPainter.drawRects(FBorders.data(), int(FBorders.size()));
+        FPainter.setPen(Qt::black);
+        FBorders.clear();
+    }
+
     void Footer()
     {
+        DrawBorders();
         SetFont(FBody);
         FPainter.setPen(Qt::black);
         FPainter.drawText(QRect(0, FBottom, FWidth, Inches(BandHeight)), Qt::AlignCenter, QString::number(FPageCount));
@@ -182,6 +196,7 @@ private:
     QFont FBody, FBold, FTitleFont;
     std::unique_ptr<QFontMetrics> FBodyMetrics, FBoldMetrics;
     const QFont *FCurrentFont = nullptr; // the painter's
+    std::vector<QRect> FBorders;         // not drawn yet
 };
 
 TGridReport::TGridReport(TGridView &View) : FView(View) {}
@@ -264,8 +279,7 @@ void TGridReport::PrintCards(TPageWriter &Pages, const TExportTable &Table, TGri
         if (slot == 0 && !Pages.Fits(height))
             Pages.NewPage();
         const QRect card(slot * (width + gap), Pages.Y, width, height);
-        painter.setPen(GridLine);
-        painter.drawRect(card);
+        Pages.Border(card);
         int y = card.top() + gap / 2;
         if (pictureColumn >= 0) {
             const QImage image = QImage::fromData(Table.Display().DataSet()->RowValue(row.Record, pictureColumn).toByteArray());
