@@ -122,13 +122,24 @@ public:
         if (FBorders.size() >= 1024)
             DrawBorders();
     }
-    // One cell's text, cut to its width.
+    void Line(const QLine &Line)
+    {
+        FLines.push_back(Line);
+        if (FLines.size() >= 1024)
+            DrawBorders();
+    }
+    // One cell: shade, frame and text.
     void Cell(const QRect &Rect, const QString &Text, const QFont &Font, const QColor &Shade = QColor(),
               Qt::Alignment Align = Qt::AlignLeft)
     {
         if (Shade.isValid())
             FPainter.fillRect(Rect, Shade);
         Border(Rect);
+        this->Text(Rect, Text, Font, Align);
+    }
+    // A text in Rect, cut to its width.
+    void Text(const QRect &Rect, const QString &Text, const QFont &Font, Qt::Alignment Align = Qt::AlignLeft)
+    {
         if (Text.isEmpty())
             return;
         SetFont(Font);
@@ -172,8 +183,10 @@ private:
     {
         FPainter.setPen(GridLine);
         FPainter.drawRects(FBorders.data(), int(FBorders.size()));
+        FPainter.drawLines(FLines.data(), int(FLines.size()));
         FPainter.setPen(Qt::black);
         FBorders.clear();
+        FLines.clear();
     }
 
     void Footer()
@@ -197,6 +210,7 @@ private:
     std::unique_ptr<QFontMetrics> FBodyMetrics, FBoldMetrics;
     const QFont *FCurrentFont = nullptr; // the painter's
     std::vector<QRect> FBorders;         // not drawn yet
+    std::vector<QLine> FLines;
 };
 
 TGridReport::TGridReport(TGridView &View) : FView(View) {}
@@ -235,26 +249,42 @@ void TGridReport::PrintTable(TPageWriter &Pages, const TExportTable &Table)
                        HeaderShade);
         Pages.Y += line;
     };
+    // The data rows' frames: a line under each row, and the column lines along each run of
+    // rows between group rows and page ends (far fewer strokes than a frame per cell).
+    int runTop = -1;
+    const auto closeRun = [&] {
+        if (runTop < 0)
+            return;
+        for (const int x : left)
+            Pages.Line(QLine(qMin(x, Pages.Width() - 1), runTop, qMin(x, Pages.Width() - 1), Pages.Y));
+        runTop = -1;
+    };
     header();
     const int indent = Pages.Inches(0.15);
     for (const TExportRow &row : Table.Rows()) {
         if (!Pages.Fits(line)) {
+            closeRun();
             Pages.NewPage();
             header();
         }
         if (row.IsGroup()) {
+            closeRun();
             const int x = row.Level * indent;
             Pages.Cell(QRect(x, Pages.Y, Pages.Width() - x, line), row.GroupText, Pages.Bold(), GroupShade);
         } else {
+            if (runTop < 0)
+                runTop = Pages.Y;
             for (size_t c = 0; c < columns.size(); ++c) {
                 // Numbers stand right, as in the view.
                 const Qt::Alignment align = columns[c].Kind == TExportValueKind::Number ? Qt::AlignRight : Qt::AlignLeft;
-                Pages.Cell(QRect(left[c], Pages.Y, left[c + 1] - left[c], line), Table.Text(row.Record, columns[c]),
-                           Pages.Body(), QColor(), align);
+                Pages.Text(QRect(left[c], Pages.Y, left[c + 1] - left[c], line), Table.Text(row.Record, columns[c]),
+                           Pages.Body(), align);
             }
+            Pages.Line(QLine(0, Pages.Y + line, Pages.Width() - 1, Pages.Y + line));
         }
         Pages.Y += line;
     }
+    closeRun();
 }
 
 void TGridReport::PrintCards(TPageWriter &Pages, const TExportTable &Table, TGridCardView &Cards)
