@@ -386,6 +386,28 @@ private slots:
         QCOMPARE(rows, expected);
     }
 
+    // Prices and dates are numbers with their formats in the workbook; tabs and line breaks
+    // become blanks in the text file; characters XML forbids are dropped from the XML.
+    void valuesInEachFormat()
+    {
+        OpenWindow(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName, Price, ReleaseDate) VALUES"
+                                  " ('A' || char(9) || 'B' || char(10) || 'C' || char(1) || 'D', 'x', 12.5, '1959-08-17')"));
+        Action("actAlbumTableView")->trigger();
+        TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
+        for (TGridItem &item : table.Items())
+            item.Visible = QStringList{"Artist", "Price", "ReleaseDate"}.contains(item.FieldName);
+        table.ItemsChanged();
+
+        const TXlsxSheet sheet = ReadXlsx(Export("actExportToExcel", "v"));
+        QCOMPARE(sheet.Rows.value(1).mid(1), (QStringList{"21779", "12.5"}));   // 1959-08-17 as a day number
+        QVERIFY(sheet.NumericCells.contains("B2") && sheet.NumericCells.contains("C2"));
+        const QByteArray styles = ZipEntry(Path("v.xlsx"), "xl/styles.xml");
+        QVERIFY2(styles.contains("&quot;$&quot;#,##0.00") && styles.contains("yyyy-mm-dd"), styles.constData());
+
+        QCOMPARE(ReadText(Export("actExportToText", "v")).value(1).value(0), QStringLiteral("A B C\x01" "D"));
+        QCOMPARE(ReadXml(Export("actExportToXML", "v")).value(1).value(0), QStringLiteral("A\tB\nCD"));
+    }
+
     // The format's extension replaces a typed one; an existing file of the written name is
     // replaced only after asking.
     void typedExtensionIsReplaced()
