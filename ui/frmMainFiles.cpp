@@ -158,7 +158,9 @@ void TKRVMainForm::OpenCollectionFile(const QString &FileName)
         CollectionOpened();
         throw;
     }
-    CollectionOpened();
+    // A file that failed the probe changed nothing (the module said so).
+    if (DBPath == FileName)
+        CollectionOpened();
 }
 
 void TKRVMainForm::CollectionOpened()

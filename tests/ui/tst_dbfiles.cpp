@@ -168,9 +168,11 @@ private slots:
 
         const QString text = Path(QStringLiteral("notes.txt"));
         krvtest::WriteFileBytes(text, "not a collection\n");
+        form->StatusFilterItemClick(form->Commands->rpmStatusFilter->actions().at(2));
         FChosen << text;
         Action(*form, "actOpenDatabase")->trigger();
         QCOMPARE(FMessages, QStringList{Translate("cSInvalidDBFile")});
+        QCOMPARE(form->GridMain->FocusedView()->Filter().Items().size(), size_t(1)); // still the open file's
         QCOMPARE(DBPath, other);
         QCOMPARE(FModule->ADConnection.FileName(), other);
         QCOMPARE(form->Ribbon->DocumentName(), QStringLiteral("b.db"));
