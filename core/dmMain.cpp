@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -131,11 +133,11 @@ void TDataModuleMain::CreateDatabase(const QString &FileName, const QString &Scr
 
 bool TDataModuleMain::TestConnection(const QString &FileName)
 {
-    try {
-        TSQLiteConnection probe;
-        probe.Open(FileName, TOpenMode::ReadOnly);
-        TSQLiteStatement lookup(probe, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                                      "COLLATE NOCASE"));
+    const auto probe = [&FileName](TOpenMode Mode) {
+        TSQLiteConnection connection;
+        connection.Open(FileName, Mode);
+        TSQLiteStatement lookup(connection, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                                           "name = ? COLLATE NOCASE"));
         for (const char *table : CollectionTables) {
             lookup.Bind(0, QString::fromLatin1(table));
             const bool found = lookup.Step();
@@ -146,6 +148,18 @@ bool TDataModuleMain::TestConnection(const QString &FileName)
             }
         }
         return true;
+    };
+    try {
+        try {
+            return probe(TOpenMode::ReadOnly);
+        } catch (const EDatabaseError &Error) {
+            // A write cut short (the program was killed) left a hot journal, which a read-only
+            // connection cannot roll back; a writable one restores the last committed state,
+            // as SQLite does at every opening.
+            if (Error.ErrorCode() != SQLITE_READONLY_ROLLBACK)
+                throw;
+            return probe(TOpenMode::Existing);
+        }
     } catch (const EDatabaseError &Error) {
         DebugLogFmt(QStringLiteral("TestConnection: \"%s\": %s"), FileName, Error.Message());
         return false;

@@ -44,7 +44,7 @@ public:
     // the new file). Throws EDatabaseError.
     void CreateDatabase(const QString &FileName, const QString &Script);
     // True when FileName exists, is an SQLite database and holds the collection's tables.
-    // Never creates or changes the file.
+    // Never creates the file, and changes it only to roll back a write that was cut short.
     bool TestConnection(const QString &FileName);
     // Switches to FileName: when TestConnection fails, shows cSInvalidDBFile and keeps the
     // open collection and DBPath. A write-protected file opens read-only. Adds missing

@@ -13,6 +13,7 @@
 #include "ui/frmMainCommands.h"
 #include "ui/widgets/grid/TGridMain.h"
 
+#include <sqlite3.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -21,7 +22,9 @@
 #include <memory>
 
 #include <QProcess>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTemporaryDir>
 
 namespace {
@@ -51,9 +54,25 @@ void MakeCollection(const QString &File, int Count)
                        .arg(Count));
 }
 
+// The child of the hot journal: a write to Target that stays open until the child is killed.
+int RunUnfinishedWrite(const QString &Target)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(Target).constData(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA cache_size = 10; BEGIN; UPDATE Releases SET Comments = hex(randomblob(500));"
+                         " DELETE FROM Releases", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
 // The child: the window over Source, repeating Command onto Target; a line after each.
 int RunChild(const QString &Command, const QString &Source, const QString &Target)
 {
+    if (Command == "unfinished")
+        return RunUnfinishedWrite(Target);
     InstallIconTheme();
     InitializeGlobals();
     SetMessageDlgHandler([](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
@@ -153,6 +172,29 @@ private slots:
                 QCOMPARE(ReleaseCount(target), command == "new" ? 0 : Releases);
         }
         qInfo("%d rounds completed before the kills", completedRounds);
+    }
+
+    // A collection whose last write was cut short opens, as it was before that write.
+    void unfinishedWriteIsRolledBackAtOpening()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("target.db");
+        MakeCollection(target, Releases);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(ChildVariable, "unfinished\n\n" + target);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForReadyRead(30000));
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(target + "-journal"));
+
+        TDataModuleMain module;
+        QVERIFY(module.TestConnection(target));
+        module.OpenDatabase(target);
+        QVERIFY(module.Connected());
+        QCOMPARE(module.qReleasesMain.RecordCount(), Releases);
     }
 };
 
