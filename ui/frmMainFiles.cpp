@@ -21,8 +21,6 @@
 #include <sys/stat.h>
 
 #include <QAction>
-#include <QActionGroup>
-#include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>

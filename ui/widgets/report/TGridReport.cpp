@@ -6,7 +6,6 @@
 #include "ui/widgets/grid/TGridCardView.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
