@@ -11,9 +11,13 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
 #include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -28,6 +32,7 @@ constexpr double CardPicture = 1.0;
 constexpr int BodyPoints = 8;
 constexpr int TitlePoints = 12;
 constexpr int PdfResolution = 300;
+constexpr qsizetype ShapeCacheLimit = 50000;
 // Columns the view gives no width share as a column of this many pixels.
 constexpr int DefaultColumnWidth = 100;
 
@@ -67,6 +72,9 @@ public:
         if (!FPainter.begin(&Device))
             throw std::runtime_error("The printer cannot be used.");
         FDpi = Device.logicalDpiY();  // the device's resolution
+        // Documents (PDF, printers) take shaped glyph runs cheaply; the preview's recorded
+        // pages do not, and draw the texts themselves.
+        FDrawShaped = FPainter.paintEngine()->type() != QPaintEngine::Picture;
         const QRect paint = Device.pageLayout().paintRectPixels(FDpi);
         FWidth = paint.width();
         FTop = Inches(BandHeight);
@@ -141,24 +149,29 @@ public:
     {
         if (Text.isEmpty())
             return;
-        SetFont(Font);
         const QRect inner = Rect.adjusted(FPadding, 0, -FPadding, 0);
         const QFontMetrics &metrics = &Font == &FBold ? *FBoldMetrics : *FBodyMetrics;
-        QString shown = Text.simplified();
-        // Measured (shaped) only when it might not fit: most cells are short.
-        int width = -1;
-        if (shown.size() * metrics.maxWidth() > inner.width()) {
-            shown = metrics.elidedText(shown, Qt::ElideRight, inner.width());
-            width = metrics.horizontalAdvance(shown);
+        const int top = inner.top() + (inner.height() - metrics.height()) / 2;
+        const auto left = [&](qreal Width) {
+            if (Align & Qt::AlignRight)
+                return inner.right() - Width;
+            if (Align & Qt::AlignHCenter)
+                return inner.center().x() - Width / 2;
+            return qreal(inner.left());
+        };
+        if (FDrawShaped) {
+            const TShapedText &shaped = Shaped(Text, Font, inner.width());
+            for (const QGlyphRun &run : shaped.Runs)
+                FPainter.drawGlyphRun(QPointF(left(shaped.Width), top), run);
+            return;
         }
-        // Drawn at its base line: no text layout per cell.
-        int x = inner.left();
-        if (Align & Qt::AlignRight)
-            x = inner.right() - (width < 0 ? metrics.horizontalAdvance(shown) : width);
-        else if (Align & Qt::AlignHCenter)
-            x = inner.center().x() - (width < 0 ? metrics.horizontalAdvance(shown) : width) / 2;
-        const int baseline = inner.top() + (inner.height() - metrics.height()) / 2 + metrics.ascent();
-        FPainter.drawText(QPoint(x, baseline), shown);
+        // Measured only when it might not fit: most cells are short.
+        SetFont(Font);
+        QString shown = Text.simplified();
+        if (shown.size() * metrics.maxWidth() > inner.width())
+            shown = metrics.elidedText(shown, Qt::ElideRight, inner.width());
+        const qreal width = Align & (Qt::AlignRight | Qt::AlignHCenter) ? metrics.horizontalAdvance(shown) : 0;
+        FPainter.drawText(QPointF(left(width), top + metrics.ascent()), shown);
     }
     void Finish()
     {
@@ -169,6 +182,29 @@ public:
     int Y = 0;
 
 private:
+    struct TShapedText
+    {
+        QList<QGlyphRun> Runs;
+        qreal Width = 0;
+    };
+    // Text as drawn in Font into Width: on one line, cut with an ellipsis when too long. Shaped
+    // once per text and width, since many cells repeat (genres, years, statuses...).
+    const TShapedText &Shaped(const QString &Text, const QFont &Font, int Width)
+    {
+        auto &cache = &Font == &FBold ? FBoldShapes : FBodyShapes;
+        const QPair<QString, int> key(Text, Width);
+        if (const auto found = cache.constFind(key); found != cache.constEnd())
+            return *found;
+        if (cache.size() >= ShapeCacheLimit)
+            cache.clear();
+        const QFontMetrics &metrics = &Font == &FBold ? *FBoldMetrics : *FBodyMetrics;
+        QTextLayout layout(metrics.elidedText(Text.simplified(), Qt::ElideRight, Width), Font, &FDevice);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        return *cache.insert(key, {layout.glyphRuns(), line.isValid() ? line.naturalTextWidth() : 0});
+    }
+
     // Font is one of the writer's fonts.
     void SetFont(const QFont &Font)
     {
@@ -210,6 +246,8 @@ private:
     const QFont *FCurrentFont = nullptr; // the painter's
     std::vector<QRect> FBorders;         // not drawn yet
     std::vector<QLine> FLines;
+    bool FDrawShaped = false;
+    QHash<QPair<QString, int>, TShapedText> FBodyShapes, FBoldShapes;
 };
 
 TGridReport::TGridReport(TGridView &View) : FView(View) {}
