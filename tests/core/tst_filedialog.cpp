@@ -1,0 +1,106 @@
+// The file dialogs as QFileDialog shows them, and a TFileDialog keeping its settings and the
+// last chosen name through the seam.
+
+#include "core/uFileDialog.h"
+#include "core/windows/uFileDialogBox.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+struct TSeenDialog
+{
+    QFileDialog::AcceptMode AcceptMode = QFileDialog::AcceptOpen;
+    QFileDialog::FileMode FileMode = QFileDialog::AnyFile;
+    bool ConfirmsOverwrite = false;
+    QStringList Filters;
+    QString DefaultSuffix;
+    QString Folder;
+};
+
+// Notes what the next modal file dialog shows, then chooses File in it (cancels when empty).
+void AnswerNextDialog(const QString &File, TSeenDialog &Seen)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, File, &Seen] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        Seen = {dialog->acceptMode(), dialog->fileMode(), !dialog->testOption(QFileDialog::DontConfirmOverwrite),
+                dialog->nameFilters(), dialog->defaultSuffix(), dialog->directory().absolutePath()};
+        if (File.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(File);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestFileDialog : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+
+private slots:
+    void initTestCase() { InstallFileDialogHandler(); }
+
+    void dialogsShowTheirSettings_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("save") << int(TFileDialogKind::Save);
+        QTest::newRow("open") << int(TFileDialogKind::Open);
+    }
+    void dialogsShowTheirSettings()
+    {
+        QFETCH(int, kind);
+        const bool save = kind == int(TFileDialogKind::Save);
+        // The open dialog takes an existing file; the save dialog a new one (an existing one
+        // would bring up the overwrite question).
+        const QString chosen = FDir.filePath(save ? "new.db" : "existing.db");
+        if (!save)
+            krvtest::WriteFileBytes(chosen, "x");
+        TFileDialog dialog{TFileDialogKind(kind)};
+        dialog.SetFilters({"Database File (*.db)", "All files (*)"});
+        dialog.SetDefaultSuffix("db");
+        dialog.SetFolder(FDir.path());
+        TSeenDialog seen;
+        AnswerNextDialog(chosen, seen);
+        QVERIFY(dialog.Execute(nullptr));
+        QCOMPARE(dialog.FileName(), chosen);
+        QCOMPARE(seen.AcceptMode, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        QCOMPARE(seen.FileMode, save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (save)
+            QVERIFY(seen.ConfirmsOverwrite);
+        QCOMPARE(seen.Filters, (QStringList{"Database File (*.db)", "All files (*)"}));
+        QCOMPARE(seen.DefaultSuffix, QStringLiteral("db"));
+        QCOMPARE(seen.Folder, FDir.path());
+
+        // Cancelled: the name stays the one chosen before.
+        AnswerNextDialog(QString(), seen);
+        QVERIFY(!dialog.Execute(nullptr));
+        QCOMPARE(dialog.FileName(), chosen);
+    }
+
+    void noHandlerCancels()
+    {
+        const TFileDialogHandler previous = SetFileDialogHandler({});
+        TFileDialog dialog(TFileDialogKind::Save);
+        QVERIFY(!dialog.Execute(nullptr));
+        SetFileDialogHandler(previous);
+    }
+};
+
+KRV_TEST_MAIN(TestFileDialog)
+#include "tst_filedialog.moc"

@@ -1,0 +1,375 @@
+#include "ui/widgets/report/TGridReport.h"
+
+#include "core/db/TDataSet.h"
+#include "ui/widgets/export/TExportTable.h"
+#include "ui/widgets/export/TExportTarget.h"
+#include "ui/widgets/grid/TGridCardView.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
+#include <QImage>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+// Thousandths of an inch, as the page settings give them.
+constexpr double MarginTop = 0.500, MarginBottom = 0.500, MarginLeft = 0.366, MarginRight = 0.189;
+constexpr double BandHeight = 0.200; // header and footer bands
+constexpr double CardWidth = 2.4;
+constexpr double CardGap = 0.1;
+constexpr double CardPicture = 1.0;
+constexpr int BodyPoints = 8;
+constexpr int TitlePoints = 12;
+constexpr int PdfResolution = 300;
+constexpr qsizetype ShapeCacheLimit = 50000;
+// Columns the view gives no width share as a column of this many pixels.
+constexpr int DefaultColumnWidth = 100;
+
+const QColor HeaderShade(0xC8, 0xC8, 0xC8);
+const QColor GroupShade(0xE4, 0xE4, 0xE4);
+const QColor GridLine(0xA0, 0xA0, 0xA0);
+
+} // namespace
+
+void SetUpReportPage(QPagedPaintDevice &Device)
+{
+    Device.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                     QMarginsF(MarginLeft, MarginTop, MarginRight, MarginBottom), QPageLayout::Inch));
+}
+
+void WritePdfReport(const QString &FileName, const std::function<void(QPagedPaintDevice &)> &Render)
+{
+    WriteThroughTemporary(FileName, [&](TExportTarget &Target) {
+        {
+            QPdfWriter writer(Target.WorkingName());
+            writer.setResolution(PdfResolution);
+            writer.setCreator(QStringLiteral("Korvane"));
+            SetUpReportPage(writer);
+            Render(writer);
+        }
+        if (QFileInfo(Target.WorkingName()).size() == 0)
+            Target.Fail(QStringLiteral("The PDF document could not be written (the disk may be full)."));
+    });
+}
+
+// The pages being painted: the band layout, new pages and the page numbers.
+class TGridReport::TPageWriter
+{
+public:
+    explicit TPageWriter(QPagedPaintDevice &Device) : FDevice(Device)
+    {
+        if (!FPainter.begin(&Device))
+            throw std::runtime_error("The printer cannot be used.");
+        FDpi = Device.logicalDpiY();  // the device's resolution
+        // Documents (PDF, printers) take shaped glyph runs cheaply; the preview's recorded
+        // pages do not, and draw the texts themselves.
+        FDrawShaped = FPainter.paintEngine()->type() != QPaintEngine::Picture;
+        const QRect paint = Device.pageLayout().paintRectPixels(FDpi);
+        FWidth = paint.width();
+        FTop = Inches(BandHeight);
+        FBottom = paint.height() - Inches(BandHeight);
+        FBody.setPointSize(BodyPoints);
+        FBold = FBody;
+        FBold.setBold(true);
+        FTitleFont = FBold;
+        FTitleFont.setPointSize(TitlePoints);
+        FBodyMetrics = std::make_unique<QFontMetrics>(FBody, &Device);
+        FBoldMetrics = std::make_unique<QFontMetrics>(FBold, &Device);
+        FLine = FBodyMetrics->height() * 13 / 10;
+        FPadding = Inches(0.03);
+        Y = FTop;
+        FPageCount = 1;
+    }
+    ~TPageWriter()
+    {
+        if (FPainter.isActive())
+            FPainter.end();
+    }
+
+    int Inches(double Value) const { return qRound(Value * FDpi); }
+    int Width() const { return FWidth; }
+    int LineHeight() const { return FLine; }
+    QPainter &Painter() { return FPainter; }
+    const QFont &Body() const { return FBody; }
+    const QFont &Bold() const { return FBold; }
+    int PageCount() const { return FPageCount; }
+
+    // True when Height more fits on the page below Y.
+    bool Fits(int Height) const { return Y + Height <= FBottom; }
+    // The footer of the page done, then a fresh page.
+    void NewPage()
+    {
+        Footer();
+        FDevice.newPage();
+        ++FPageCount;
+        Y = FTop;
+    }
+    void Title(const QString &Text)
+    {
+        SetFont(FTitleFont);
+        const int height = QFontMetrics(FTitleFont, &FDevice).height() * 3 / 2;
+        FPainter.drawText(QRect(0, Y, FWidth, height), Qt::AlignLeft | Qt::AlignVCenter, Text);
+        Y += height;
+    }
+    // A frame, drawn with the others of the page in one go (few pen changes in the document).
+    void Border(const QRect &Rect)
+    {
+        FBorders.push_back(Rect);
+        if (FBorders.size() >= 1024)
+            DrawBorders();
+    }
+    void Line(const QLine &Line)
+    {
+        FLines.push_back(Line);
+        if (FLines.size() >= 1024)
+            DrawBorders();
+    }
+    // One cell: shade, frame and text.
+    void Cell(const QRect &Rect, const QString &Text, const QFont &Font, const QColor &Shade = QColor(),
+              Qt::Alignment Align = Qt::AlignLeft)
+    {
+        if (Shade.isValid())
+            FPainter.fillRect(Rect, Shade);
+        Border(Rect);
+        this->Text(Rect, Text, Font, Align);
+    }
+    // A text in Rect, cut to its width.
+    void Text(const QRect &Rect, const QString &Text, const QFont &Font, Qt::Alignment Align = Qt::AlignLeft)
+    {
+        if (Text.isEmpty())
+            return;
+        const QRect inner = Rect.adjusted(FPadding, 0, -FPadding, 0);
+        const QFontMetrics &metrics = &Font == &FBold ? *FBoldMetrics : *FBodyMetrics;
+        const int top = inner.top() + (inner.height() - metrics.height()) / 2;
+        const auto left = [&](qreal Width) {
+            if (Align & Qt::AlignRight)
+                return inner.right() - Width;
+            if (Align & Qt::AlignHCenter)
+                return inner.center().x() - Width / 2;
+            return qreal(inner.left());
+        };
+        if (FDrawShaped) {
+            const TShapedText &shaped = Shaped(Text, Font, inner.width());
+            for (const QGlyphRun &run : shaped.Runs)
+                FPainter.drawGlyphRun(QPointF(left(shaped.Width), top), run);
+            return;
+        }
+        // Measured only when it might not fit: most cells are short.
+        SetFont(Font);
+        QString shown = Text.simplified();
+        if (shown.size() * metrics.maxWidth() > inner.width())
+            shown = metrics.elidedText(shown, Qt::ElideRight, inner.width());
+        const qreal width = Align & (Qt::AlignRight | Qt::AlignHCenter) ? metrics.horizontalAdvance(shown) : 0;
+        FPainter.drawText(QPointF(left(width), top + metrics.ascent()), shown);
+    }
+    void Finish()
+    {
+        Footer();
+        FPainter.end();
+    }
+
+    int Y = 0;
+
+private:
+    struct TShapedText
+    {
+        QList<QGlyphRun> Runs;
+        qreal Width = 0;
+    };
+    // Text as drawn in Font into Width: on one line, cut with an ellipsis when too long. Shaped
+    // once per text and width, since many cells repeat (genres, years, statuses...).
+    const TShapedText &Shaped(const QString &Text, const QFont &Font, int Width)
+    {
+        auto &cache = &Font == &FBold ? FBoldShapes : FBodyShapes;
+        const QPair<QString, int> key(Text, Width);
+        if (const auto found = cache.constFind(key); found != cache.constEnd())
+            return *found;
+        if (cache.size() >= ShapeCacheLimit)
+            cache.clear();
+        const QFontMetrics &metrics = &Font == &FBold ? *FBoldMetrics : *FBodyMetrics;
+        QTextLayout layout(metrics.elidedText(Text.simplified(), Qt::ElideRight, Width), Font, &FDevice);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        return *cache.insert(key, {layout.glyphRuns(), line.isValid() ? line.naturalTextWidth() : 0});
+    }
+
+    // Font is one of the writer's fonts.
+    void SetFont(const QFont &Font)
+    {
+        if (&Font == FCurrentFont)
+            return;
+        FPainter.setFont(Font);
+        FCurrentFont = &Font;
+    }
+
+    void DrawBorders()
+    {
+        FPainter.setPen(GridLine);
+        FPainter.drawRects(FBorders.data(), int(FBorders.size()));
+        FPainter.drawLines(FLines.data(), int(FLines.size()));
+        FPainter.setPen(Qt::black);
+        FBorders.clear();
+        FLines.clear();
+    }
+
+    void Footer()
+    {
+        DrawBorders();
+        SetFont(FBody);
+        FPainter.setPen(Qt::black);
+        FPainter.drawText(QRect(0, FBottom, FWidth, Inches(BandHeight)), Qt::AlignCenter, QString::number(FPageCount));
+    }
+
+    QPagedPaintDevice &FDevice;
+    QPainter FPainter;
+    int FDpi = 72;
+    int FWidth = 0;
+    int FTop = 0;
+    int FBottom = 0;
+    int FLine = 0;
+    int FPageCount = 0;
+    int FPadding = 0;
+    QFont FBody, FBold, FTitleFont;
+    std::unique_ptr<QFontMetrics> FBodyMetrics, FBoldMetrics;
+    const QFont *FCurrentFont = nullptr; // the painter's
+    std::vector<QRect> FBorders;         // not drawn yet
+    std::vector<QLine> FLines;
+    bool FDrawShaped = false;
+    QHash<QPair<QString, int>, TShapedText> FBodyShapes, FBoldShapes;
+};
+
+TGridReport::TGridReport(TGridView &View) : FView(View) {}
+
+int TGridReport::Print(QPagedPaintDevice &Device)
+{
+    const TExportTable table(FView);
+    TPageWriter pages(Device);
+    if (!FTitle.isEmpty())
+        pages.Title(FTitle);
+    if (auto *cards = qobject_cast<TGridCardView *>(&FView))
+        PrintCards(pages, table, *cards);
+    else
+        PrintTable(pages, table);
+    pages.Finish();
+    return pages.PageCount();
+}
+
+void TGridReport::PrintTable(TPageWriter &Pages, const TExportTable &Table)
+{
+    const auto &columns = Table.Columns();
+    // Widths in proportion to the view's, filling the printable width.
+    std::vector<int> left{0};
+    int total = 0;
+    for (const TExportColumn &column : columns)
+        total += column.Item->Width > 0 ? column.Item->Width : DefaultColumnWidth;
+    int share = 0;
+    for (const TExportColumn &column : columns) {
+        share += column.Item->Width > 0 ? column.Item->Width : DefaultColumnWidth;
+        left.push_back(int(qint64(Pages.Width()) * share / qMax(1, total)));
+    }
+    const int line = Pages.LineHeight();
+    const auto header = [&] {
+        for (size_t c = 0; c < columns.size(); ++c)
+            Pages.Cell(QRect(left[c], Pages.Y, left[c + 1] - left[c], line), columns[c].Caption, Pages.Bold(),
+                       HeaderShade);
+        Pages.Y += line;
+    };
+    // The data rows' frames: a line under each row, and the column lines along each run of
+    // rows between group rows and page ends (far fewer strokes than a frame per cell).
+    int runTop = -1;
+    const auto closeRun = [&] {
+        if (runTop < 0)
+            return;
+        for (const int x : left)
+            Pages.Line(QLine(qMin(x, Pages.Width() - 1), runTop, qMin(x, Pages.Width() - 1), Pages.Y));
+        runTop = -1;
+    };
+    header();
+    const int indent = Pages.Inches(0.15);
+    for (const TExportRow &row : Table.Rows()) {
+        if (!Pages.Fits(line)) {
+            closeRun();
+            Pages.NewPage();
+            header();
+        }
+        if (row.IsGroup()) {
+            closeRun();
+            const int x = row.Level * indent;
+            Pages.Cell(QRect(x, Pages.Y, Pages.Width() - x, line), row.GroupText, Pages.Bold(), GroupShade);
+        } else {
+            if (runTop < 0)
+                runTop = Pages.Y;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                // Numbers stand right, as in the view.
+                const Qt::Alignment align = columns[c].Kind == TExportValueKind::Number ? Qt::AlignRight : Qt::AlignLeft;
+                Pages.Text(QRect(left[c], Pages.Y, left[c + 1] - left[c], line), Table.Text(row.Record, columns[c]),
+                           Pages.Body(), align);
+            }
+            Pages.Line(QLine(0, Pages.Y + line, Pages.Width() - 1, Pages.Y + line));
+        }
+        Pages.Y += line;
+    }
+    closeRun();
+}
+
+void TGridReport::PrintCards(TPageWriter &Pages, const TExportTable &Table, TGridCardView &Cards)
+{
+    const TGridItem *picture = nullptr;
+    for (const TGridItem &item : Cards.Items())
+        if (item.Visible && item.Kind == TGridItemKind::Picture) {
+            picture = &item;
+            break;
+        }
+    const int pictureColumn = picture ? Table.Display().ColumnOf(picture->FieldName) : -1;
+    const int line = Pages.LineHeight();
+    const int width = Pages.Inches(CardWidth);
+    const int gap = Pages.Inches(CardGap);
+    const int pictureHeight = pictureColumn >= 0 ? Pages.Inches(CardPicture) + gap : 0;
+    const int height = pictureHeight + line * int(Table.Columns().size()) + gap;
+    const int perLine = qMax(1, (Pages.Width() + gap) / (width + gap));
+    const int captionWidth = width * 2 / 5;
+    QPainter &painter = Pages.Painter();
+    int slot = 0;
+    for (const TExportRow &row : Table.Rows()) {
+        if (slot == 0 && !Pages.Fits(height))
+            Pages.NewPage();
+        const QRect card(slot * (width + gap), Pages.Y, width, height);
+        Pages.Border(card);
+        int y = card.top() + gap / 2;
+        if (pictureColumn >= 0) {
+            const QImage image = QImage::fromData(Table.Display().DataSet()->RowValue(row.Record, pictureColumn).toByteArray());
+            const QRect bounds(card.left() + gap / 2, y, width - gap, Pages.Inches(CardPicture));
+            if (!image.isNull()) {
+                const QSize size = image.size().scaled(bounds.size(), Qt::KeepAspectRatio);
+                painter.drawImage(QRect(bounds.center() - QPoint(size.width() / 2, size.height() / 2), size), image);
+            }
+            y += pictureHeight;
+        }
+        for (const TExportColumn &column : Table.Columns()) {
+            const QString value = Table.Text(row.Record, column);
+            if (column.Item->Kind == TGridItemKind::Caption) {
+                Pages.Cell(QRect(card.left(), y, width, line), value, Pages.Bold(), GroupShade, Qt::AlignHCenter);
+            } else {
+                Pages.Cell(QRect(card.left(), y, captionWidth, line), column.Caption, Pages.Bold(), HeaderShade);
+                Pages.Cell(QRect(card.left() + captionWidth, y, width - captionWidth, line), value, Pages.Body());
+            }
+            y += line;
+        }
+        if (++slot == perLine) {
+            slot = 0;
+            Pages.Y += height + gap;
+        }
+    }
+}
