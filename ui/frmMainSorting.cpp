@@ -27,7 +27,7 @@ std::vector<TSortForm::TColumnEntry> SortColumns(const TGridView &View)
 {
     std::vector<TSortForm::TColumnEntry> columns;
     for (const TGridItem &item : View.Items()) {
-        if (!IsPictureItem(View, item))
+        if (!View.IsPictureItem(item))
             columns.push_back({View.ItemCaption(item), item.Name});
     }
     return columns;

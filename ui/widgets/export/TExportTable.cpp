@@ -35,12 +35,6 @@ TExportRow DataRow(int Record)
     return row;
 }
 
-bool IsPicture(const TGridDisplayModel &Display, const TGridItem &Item, int Column)
-{
-    const TEditRepositoryItem *editor = Display.FieldEditor(Column);
-    return Item.Kind == TGridItemKind::Picture || (editor && editor->Kind == TEditItemKind::Image);
-}
-
 } // namespace
 
 TExportTable::TExportTable(TGridView &View) : FViewName(View.Name()), FDisplay(View.Display())
@@ -60,7 +54,7 @@ void TExportTable::AddColumns(TGridView &View)
     const TDataSet *dataSet = View.DataSet();
     for (const TGridItem &item : View.Items()) {
         const int column = FDisplay.ColumnOf(item.FieldName);
-        if (!item.Visible || column < 0 || IsPicture(FDisplay, item, column))
+        if (!item.Visible || column < 0 || View.IsPictureItem(item))
             continue;
         const TField *field = dataSet->FindField(item.FieldName);
         FColumns.push_back({&item, item.FieldName, View.ItemCaption(item), column,

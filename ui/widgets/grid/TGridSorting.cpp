@@ -23,14 +23,6 @@ void ClearLevels(TGridView &View)
 
 } // namespace
 
-bool IsPictureItem(const TGridView &View, const TGridItem &Item)
-{
-    if (Item.Kind == TGridItemKind::Picture)
-        return true;
-    const TEditRepositoryItem *editor = View.Display().FieldEditor(View.Display().ColumnOf(Item.FieldName));
-    return editor && editor->Kind == TEditItemKind::Image;
-}
-
 std::vector<TGridSortLevel> SortLevels(const TGridView &View)
 {
     std::vector<TGridSortLevel> levels;

@@ -16,9 +16,6 @@ struct TGridSortLevel
     bool Descending = false;
 };
 
-// Items shown as pictures: picture rows, and items whose editor item is a picture editor.
-bool IsPictureItem(const TGridView &View, const TGridItem &Item);
-
 // The items the view sorts by, in the order they sort: grouped items, then sorted ones.
 std::vector<TGridSortLevel> SortLevels(const TGridView &View);
 bool HasSortedItem(const TGridView &View);

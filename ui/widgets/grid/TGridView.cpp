@@ -96,6 +96,14 @@ TGridItem *TGridView::FindItemByFieldName(const QString &FieldName)
     return nullptr;
 }
 
+bool TGridView::IsPictureItem(const TGridItem &Item) const
+{
+    if (Item.Kind == TGridItemKind::Picture)
+        return true;
+    const TEditRepositoryItem *editor = FDisplay.FieldEditor(FDisplay.ColumnOf(Item.FieldName));
+    return editor && editor->Kind == TEditItemKind::Image;
+}
+
 QString TGridView::ItemCaption(const TGridItem &Item) const
 {
     const int column = FDisplay.ColumnOf(Item.FieldName);
@@ -444,13 +452,11 @@ std::vector<TFilterField> TGridView::FilterFields() const
 {
     std::vector<TFilterField> fields;
     for (const TGridItem &item : FItems) {
-        if (item.Kind == TGridItemKind::Picture || !item.Filterable)
+        if (!item.Filterable || IsPictureItem(item))
             continue;
         TFilterField field{item.Name, item.FieldName, ItemCaption(item)};
         const int column = FDisplay.ColumnOf(item.FieldName);
         field.Editor = column >= 0 ? FDisplay.FieldEditor(column) : nullptr;
-        if (field.Editor && field.Editor->Kind == TEditItemKind::Image)
-            continue; // shown as a picture
         const TField *dataField = DataSet()->FindField(item.FieldName);
         field.DataType = dataField ? dataField->DataType() : ftUnknown;
         field.Kind = TFilterBuilderDialog::KindOf(field.Editor, field.DataType);

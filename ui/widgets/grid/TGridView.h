@@ -42,6 +42,9 @@ public:
     TGridItem *FindItemByFieldName(const QString &FieldName);
     // The caption of an item: its field's label.
     QString ItemCaption(const TGridItem &Item) const;
+    // Items shown as pictures: picture rows, and items whose editor item is a picture editor.
+    // They are neither sorted, filtered nor exported.
+    bool IsPictureItem(const TGridItem &Item) const;
     // Shows the items again after their visibility, order, sizes or sorting changed.
     void ItemsChanged();
 
