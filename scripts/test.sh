@@ -34,7 +34,8 @@ case "$MODE" in
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DKRV_SANITIZE=thread -DKRV_BUILD_BENCH=OFF -DKRV_BUILD_TOOLS=OFF
     cmake --build "$BUILD_DIR" -j "$JOBS" --target "${THREAD_SUITES[@]}"
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPPRESSIONS/tsan.supp"
+    # Why Qt and glib are not checked: see the suppression file.
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$SUPPRESSIONS/tsan.supp"
     ;;
   *)
     echo "usage: scripts/test.sh [--sanitize | --tsan]" >&2
