@@ -66,14 +66,18 @@ void TCustomDownloader::AddRecipient(qint64 Item, qint64 View)
 void TCustomDownloader::Start(QThreadPool &Pool, QObject *EndContext, std::function<void(TCustomDownloader *)> Ended)
 {
     FRunning = true;
-    Pool.start([this, EndContext, Ended] {
+    FEndContext = EndContext;
+    FEnded = std::move(Ended);
+    // The worker gets nothing but this object; the end's context and callback are read in the
+    // main thread only.
+    Pool.start([this] {
         Execute();
         // The last act of the worker thread: the object may be freed as soon as Ended has run.
         // Going through this object first puts the end behind the results it posted.
         QMetaObject::invokeMethod(
             this,
-            [this, EndContext, Ended] {
-                QMetaObject::invokeMethod(EndContext, [this, Ended] { Ended(this); }, Qt::QueuedConnection);
+            [this] {
+                QMetaObject::invokeMethod(FEndContext, [this, ended = FEnded] { ended(this); }, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
     });

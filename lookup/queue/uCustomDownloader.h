@@ -62,6 +62,9 @@ private:
     QPointer<QObject> FWindow;  // read in the main thread only
     QList<QPair<qint64, qint64>> FRecipients;  // (Item, View), in the order they asked
     std::unique_ptr<THTTPDownloader> FDownloader;
+    // Set by Start, read in the main thread only.
+    QObject *FEndContext = nullptr;
+    std::function<void(TCustomDownloader *)> FEnded;
     std::atomic<bool> FRunning = false;
     std::atomic<bool> FTerminated = false;
 };

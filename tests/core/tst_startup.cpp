@@ -88,7 +88,8 @@ private slots:
         QTest::addColumn<QByteArray>("regEnc"); // null: no file
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << QByteArray() << "reg.enc";
-        QTest::newRow("damaged") << QByteArray("BINARYSTREAM\x03\x00\x00\x00\x03\x00\x00\x00garbage", 31) << "";
+        static constexpr char damaged[] = "BINARYSTREAM\x03\x00\x00\x00\x03\x00\x00\x00garbage";
+        QTest::newRow("damaged") << QByteArray(damaged, sizeof damaged - 1) << "";
     }
     void badProductFileStopsBeforeTheSplash()
     {

@@ -719,9 +719,9 @@ private slots:
         };
         thread->SetURL(server.Url("/file"));
         thread->SetFileName(NewFileName());
-        QSignalSpy finished(thread, &QThread::finished);
         thread->start();
-        QVERIFY(finished.wait(5000));
+        // Not a QSignalSpy: finished() is emitted in the ending thread, and a spy records it there.
+        QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 5000);
         QCOMPARE(log.FileDone, QList<qint64>{4000});
         QVERIFY(!log.Progress.isEmpty());
         for (QThread *eventThread : std::as_const(log.Threads))
