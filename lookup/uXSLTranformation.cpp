@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -25,6 +26,11 @@
 namespace {
 
 constexpr auto MSXSLNamespace = "urn:schemas-microsoft-com:xslt";
+// A service's answer takes milliseconds; a style sheet still running after this long loops or
+// builds an output without end (each doubling of a text, say) and is stopped.
+constexpr qint64 TransformTimeLimitMs = 1000;
+// XPath steps one transformation may take, for an expression that explodes on its own.
+constexpr unsigned long TransformXPathOpLimit = 100'000'000;
 
 // Messages of the running transformation, for the exception text.
 thread_local std::string CollectedErrors;
@@ -58,6 +64,26 @@ int ReadFileInsideFolder(xsltSecurityPrefsPtr, xsltTransformContextPtr, const ch
         return 0;
     const QString canonical = CanonicalPath(QString::fromUtf8(Path));
     return !canonical.isEmpty() && canonical.startsWith(ReadableFolder) ? 1 : 0;
+}
+
+// libxslt calls its debugger hook before every instruction of a context whose debugStatus is
+// set; the context's _private holds the deadline of its transformation.
+void StopAfterDeadline(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContextPtr Ctxt)
+{
+    const auto *deadline = Ctxt ? static_cast<const QDeadlineTimer *>(Ctxt->_private) : nullptr;
+    if (deadline && deadline->hasExpired() && Ctxt->state != XSLT_STATE_STOPPED) {
+        CollectError(nullptr, "the style sheet ran longer than %lld ms\n", static_cast<long long>(TransformTimeLimitMs));
+        Ctxt->state = XSLT_STATE_STOPPED;
+    }
+}
+
+int AddNoCall(xsltTemplatePtr, xmlNodePtr)
+{
+    return 0;
+}
+
+void DropNoCall()
+{
 }
 
 xsltDocLoaderFunc LibraryLoader = nullptr;
@@ -96,6 +122,9 @@ void InitializeXSLT()
         LibraryLoader = xsltDocDefaultLoader;
         xsltSetLoaderFunc(SafeLoader);
         xsltSetGenericErrorFunc(nullptr, CollectError);
+        void *debuggerCallbacks[] = {reinterpret_cast<void *>(StopAfterDeadline), reinterpret_cast<void *>(AddNoCall),
+                                     reinterpret_cast<void *>(DropNoCall)};
+        xsltSetDebuggerCallbacks(3, debuggerCallbacks);
     });
 }
 
@@ -205,6 +234,11 @@ bool TransformXML(const QString &XML, const QString &XSL, QString &Output, const
     if (!ctxt || xsltSetCtxtSecurityPrefs(SecurityPrefs(), ctxt.get()) != 0)
         Fail(QStringLiteral("the transformation cannot be prepared"));
     xsltSetTransformErrorFunc(ctxt.get(), nullptr, CollectError);
+    QDeadlineTimer deadline(TransformTimeLimitMs);
+    ctxt->_private = &deadline;
+    ctxt->debugStatus = XSLT_DEBUG_RUN;
+    if (ctxt->xpathCtxt)
+        ctxt->xpathCtxt->opLimit = TransformXPathOpLimit;
     TXMLDocPtr result(xsltApplyStylesheetUser(style.get(), source.get(), nullptr, nullptr, nullptr, ctxt.get()));
     if (!result || ctxt->state == XSLT_STATE_ERROR || ctxt->state == XSLT_STATE_STOPPED)
         Fail(QStringLiteral("the transformation failed"));

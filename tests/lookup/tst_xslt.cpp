@@ -196,6 +196,11 @@ private slots:
             << StyleSheet("<xsl:template match=\"/\"><xsl:message terminate=\"yes\">stop</xsl:message></xsl:template>");
         QTest::newRow("output is text") << "<r>t</r>" << StyleSheet("<xsl:template match=\"/\">text</xsl:template>");
         QTest::newRow("output has two roots") << "<r/>" << StyleSheet("<xsl:template match=\"/\"><a/><b/></xsl:template>");
+        QString loops = "<xsl:if test=\"false()\"/>";
+        for (int depth = 0; depth < 6; ++depth)
+            loops = "<xsl:for-each select=\"//a\">" + loops + "</xsl:for-each>";
+        QTest::newRow("runs without end") << "<r>" + QString("<a/>").repeated(40) + "</r>"
+            << StyleSheet("<xsl:template match=\"/\"><o>" + loops + "</o></xsl:template>");
     }
     void failuresThrow()
     {
