@@ -458,6 +458,7 @@ void TKRVMainForm::CreateComponents()
     pnlQuickFilter->setFixedHeight(QuickFilterHeight);
     pnlQuickFilter->setAutoFillBackground(true);
     pnlQuickFilter->hide();
+    CreateQuickFilterPanel();
     gridLayout->addWidget(pnlQuickFilter);
     GridMain = new TGridMain(*DataModuleMain, pnlGridArea);
     GridMain->SetPopupMenu(Commands->rpmGrid);
@@ -539,8 +540,10 @@ void TKRVMainForm::BindCommands()
     for (int side = iplBottom; side <= iplTop; ++side)
         bind(PaneActionNames[side], [this, side] { PlaceDetailsPane(TInfoPaneLocation(side)); });
     bind("actFilterStatusAll", [this] { actFilterStatusAllExecute(); });
+    BindSearchCommands();
     bind("actHelp", [this] { actHelpExecute(); });
     bind("actExit", [this] { close(); });
+    BindSortingCommands();
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, Guarded(this, [this] { actThumbSizeExecute(); }));
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
 }
@@ -660,23 +663,28 @@ void TKRVMainForm::ApplyRibbonTheme(int Theme, int Accent)
 
 void TKRVMainForm::SwitchView(int View)
 {
-    TDataModuleMain &module = *DataModuleMain;
     QComboBox *searchBy = Commands->edtSearchBy;
-    TDataSet *oldDataSet = GetViewDataSet(GridMain->FocusedView());
-    const TField *oldField = oldDataSet ? module.FindFieldByDisplayLabel(*oldDataSet, searchBy->currentText()) : nullptr;
-    const QString oldFieldName = oldField ? oldField->FieldName() : QString();
+    const QString oldFieldName = searchBy->currentData(SearchByFieldRole).toString();
 
     GridMain->SwitchView(GridMain->View(View));
 
     TDataSet *dataSet = GetViewDataSet(GridMain->FocusedView());
-    QStringList labels = SearchableFieldLabels(*dataSet);
-    labels.sort(Qt::CaseInsensitive);
+    QList<const TField *> fields = SearchableFieldsOf(*dataSet);
+    std::stable_sort(fields.begin(), fields.end(), [](const TField *A, const TField *B) {
+        return A->DisplayLabel().compare(B->DisplayLabel(), Qt::CaseInsensitive) < 0;
+    });
+    QSignalBlocker blocker(searchBy);
     searchBy->clear();
-    searchBy->addItems(labels);
-    const TField *field = oldFieldName.isEmpty() ? nullptr : dataSet->FindField(oldFieldName);
-    if (!field)
-        field = dataSet->FindField(QStringLiteral("Artist"));
-    searchBy->setCurrentText(field ? field->DisplayLabel() : QString());
+    for (const TField *field : fields) {
+        searchBy->addItem(field->DisplayLabel());
+        searchBy->setItemData(searchBy->count() - 1, field->FieldName(), SearchByFieldRole);
+    }
+    int chosen = searchBy->findData(oldFieldName, SearchByFieldRole);
+    if (oldFieldName.isEmpty() || chosen < 0)
+        chosen = searchBy->findData(QStringLiteral("Artist"), SearchByFieldRole);
+    searchBy->setCurrentIndex(chosen);
+    blocker.unblock();
+    edtSearchByPropertiesEditValueChanged();
 }
 
 void TKRVMainForm::BuildStatusFilterMenu()

@@ -16,10 +16,14 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QVariant>
 
 class QAction;
 class QActionGroup;
+class QComboBox;
+class QKeyEvent;
 class QLabel;
+class QToolButton;
 class QProgressBar;
 class TAppMessageEvent;
 class TDetailsFrame;
@@ -28,6 +32,7 @@ class TGridMain;
 class TKeyboardStatePanel;
 class TMainCommands;
 class TRibbon;
+class TValueEditor;
 struct TGridItem;
 
 // The places of the details pane (the InfoPaneLocation setting).
@@ -91,6 +96,30 @@ public:
     // The view the grid shows (0 to 4).
     int FocusedView() const;
 
+    // --- search and filters (frmMainSearch.cpp) ---
+    // A button of the A-Z panel: a letter replaces the A-Z criterion, Show all removes it.
+    void btnAClick(QObject *Sender);
+    // Shows the A-Z panel exactly while the quick filter command is checked.
+    void actQuickFilterExecute();
+    // The "search by" entry changed: the keyword editor takes the entry's editor item.
+    void edtSearchByPropertiesEditValueChanged();
+    // The keyword editor's text changed: it becomes the keyword the search reads.
+    void edtSearchPropertiesChange();
+    // Enter in the keyword editor runs the search; true when the key was taken.
+    bool edtSearchKeyDown(QKeyEvent *Key);
+    // Replaces the keyword criterion by one on the chosen "search by" entry.
+    void actSearchExecute();
+    // Empties the focused view's filter.
+    void actShowAllExecute();
+    // Opens the filter builder on the focused view's whole filter.
+    void actAdvancedSearchExecute();
+    void BarSearchCaptionButtons0Click();
+    // The keyword the search reads (the value of edtSearch).
+    const QVariant &SearchKeyword() const { return FSearchKeyword; }
+    // The keyword editor inside edtSearch: plain text, or the editor of the "search by"
+    // entry's editor item.
+    TValueEditor *SearchEditor() const { return FSearchEditor; }
+
     TRibbon *Ribbon = nullptr;
     std::unique_ptr<TMainCommands> Commands;
     QWidget *pnlMain = nullptr;
@@ -98,6 +127,10 @@ public:
     TDetailsSplitter *splDetails = nullptr;   // between the grid area and the details pane
     QWidget *pnlGridArea = nullptr;
     QWidget *pnlQuickFilter = nullptr;   // the A-Z panel, hidden until the quick filter shows it
+    QLabel *lQuickSearchBy = nullptr;
+    QComboBox *cbQuickSearchBy = nullptr;   // "Artist" or "Release"
+    std::array<QToolButton *, 26> btnLetters{};   // btnA ... btnZ
+    QToolButton *btnShowAll = nullptr;
     TGridMain *GridMain = nullptr;       // the five views
     TDetailsFrame *FrameDetails = nullptr;
     QLabel *StatusPanelItems = nullptr;  // panel 0
@@ -143,6 +176,24 @@ private:
     void actHelpExecute();
     void ApplyScreenTips();
     void FillSearchByList();
+    void CreateQuickFilterPanel();
+    void ApplySearchLanguage();
+    // Puts the editor of the repository item EditorItem (empty: plain text) into edtSearch.
+    void SetSearchEditor(const QString &EditorItem);
+    void BindSearchCommands();
+
+    // Sorting, selection, columns and multi-edit of the focused view (frmMainSorting.cpp).
+    void BindSortingCommands();
+    void actSortExecute();
+    void actSortAscExecute();
+    void actSortDescExecute();
+    void actSortAscUpdate();
+    void actSortDescUpdate();
+    void actClearSortingExecute();
+    void actCustomizeColumnsExecute();
+    void actSelectAllExecute();
+    void actClearSelectionExecute();
+    void actMultiEditExecute();
 
     bool FStartMaximized = false;
     bool FShown = false;
@@ -155,6 +206,9 @@ private:
     TFilterCriterionId FStatusFilterItem = 0;
     TFilterCriterionId FQuickFilterItem = 0;
     TFilterCriterionId FSearchFilterItem = 0;
+    QVariant FSearchKeyword;
+    TValueEditor *FSearchEditor = nullptr;
+    QString FSearchEditorItem;   // the repository item of FSearchEditor; empty for plain text
 };
 
 // The one main window, while it exists.

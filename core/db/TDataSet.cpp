@@ -57,11 +57,6 @@ std::vector<QString> ScanParamNames(const QString &Sql)
     return names;
 }
 
-QString FieldRequiredText(const QString &Label)
-{
-    return DBText("cSDBFieldRequired", "The field \"%s\" must have a value.").replace(QLatin1String("%s"), Label);
-}
-
 struct TRowIdentity
 {
     qint64 Key;
