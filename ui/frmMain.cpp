@@ -546,6 +546,7 @@ void TKRVMainForm::BindCommands()
     BindSortingCommands();
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, Guarded(this, [this] { actThumbSizeExecute(); }));
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
+    BindFileCommands();
 }
 
 void TKRVMainForm::FormCreate()
