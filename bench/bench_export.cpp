@@ -7,6 +7,7 @@
 
 #include "app/uStartup.h"
 #include "bench/uBench.h"
+#include "bench/uBenchWindow.h"
 #include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"

@@ -34,36 +34,3 @@ QString Seconds(const QElapsedTimer &Timer);
 double Milliseconds(const QElapsedTimer &Timer);
 // Prints one line of key=value pairs and flushes.
 void PrintFigures(const QStringList &Pairs);
-
-// Runs the event loop until Done holds (asked after each round); false after TimeoutMs.
-template <typename TDone>
-bool WaitFor(TDone Done, int TimeoutMs = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (Done())
-            return true;
-        if (timer.elapsed() > TimeoutMs)
-            return false;
-        QThread::usleep(200);
-    }
-}
-
-// Settings and data of the run in a folder of their own, removed at the end.
-class TPrivateUserFolders
-{
-public:
-    TPrivateUserFolders()
-    {
-        if (!FRoot.isValid())
-            throw std::runtime_error("no temporary folder");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FRoot.filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(FRoot.filePath(QStringLiteral("data"))));
-    }
-
-private:
-    QTemporaryDir FRoot;
-};
-

@@ -4,6 +4,7 @@
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
 #include "core/uFileUtils.h"
+#include "core/uFormat.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "core/uZRTypes.h"
@@ -170,7 +171,7 @@ private slots:
         krvtest::WriteFileBytes(text, "not a collection\n");
         FChosen << text;
         Action(*form, "actOpenDatabase")->trigger();
-        QCOMPARE(FMessages, QStringList{Translate("cSInvalidDBFile")});
+        QCOMPARE(FMessages, QStringList{Format(Translate("cSInvalidDBFileOtherStaysOpen"), {text})});
         QCOMPARE(DBPath, other);
         QCOMPARE(FModule->ADConnection.FileName(), other);
         QCOMPARE(form->Ribbon->DocumentName(), QStringLiteral("b.db"));
