@@ -30,25 +30,6 @@ constexpr int ClientHeight = 471;
 constexpr int MinimumWidth = 618;
 constexpr int MinimumHeight = 434;
 
-QPushButton *ActionButton(QAction *Action, QWidget *Parent)
-{
-    auto *button = new QPushButton(Action->icon(), Action->text(), Parent);
-    button->setObjectName(QStringLiteral("btn") + Action->objectName().mid(3));
-    QObject::connect(button, &QPushButton::clicked, Action, &QAction::trigger);
-    QObject::connect(Action, &QAction::changed, button, [button, Action] {
-        button->setEnabled(Action->isEnabled());
-        button->setText(Action->text());
-    });
-    return button;
-}
-
-TNullableSpinEdit *SpinFromZero(QWidget *Parent)
-{
-    auto *spin = static_cast<TNullableSpinEdit *>(CreateRepositoryEditor(TValueEditorKind::Number, Parent));
-    spin->SetRange(0, std::numeric_limits<int>::max());
-    return spin;
-}
-
 } // namespace
 
 TEditTrackForm::TEditTrackForm(QWidget *Owner) : TRibbonEditorForm(Owner, QStringLiteral("EditTrackForm"))
@@ -62,11 +43,11 @@ TEditTrackForm::TEditTrackForm(QWidget *Owner) : TRibbonEditorForm(Owner, QStrin
     auto *layout = new QVBoxLayout(Body);
     auto *top = new QHBoxLayout;
     auto *left = new QFormLayout;
-    AddField(left, QStringLiteral("Artist"), CreateRepositoryEditor(TValueEditorKind::Text, Body));
-    AddField(left, QStringLiteral("TrackTitle"), CreateRepositoryEditor(TValueEditorKind::Text, Body));
+    AddFieldRow(left, FBindings, QStringLiteral("Artist"), CreateRepositoryEditor(TValueEditorKind::Text, Body));
+    AddFieldRow(left, FBindings, QStringLiteral("TrackTitle"), CreateRepositoryEditor(TValueEditorKind::Text, Body));
     auto *right = new QFormLayout;
-    AddField(right, QStringLiteral("DiscNo"), SpinFromZero(Body));
-    AddField(right, QStringLiteral("TrackNo"), SpinFromZero(Body));
+    AddFieldRow(right, FBindings, QStringLiteral("DiscNo"), SpinEditor(0, Body));
+    AddFieldRow(right, FBindings, QStringLiteral("TrackNo"), SpinEditor(0, Body));
     top->addLayout(left, 3);
     top->addLayout(right, 1);
     layout->addLayout(top);
@@ -134,21 +115,6 @@ void TEditTrackForm::CreateRibbon()
     SetScreenTip(Ribbon->HelpButton(), QStringLiteral("ScreenTipHelp"), false);
 }
 
-TValueEditor *TEditTrackForm::AddField(QFormLayout *Form, const QString &FieldName, TValueEditor *Editor)
-{
-    Editor->setObjectName(QStringLiteral("edt") + FieldName);
-    FBindings->Bind(Editor, FieldName);
-    if (qobject_cast<TNullableCheckBox *>(Editor)) {
-        Form->addRow(Editor);
-        FFieldCaptions.emplace_back(nullptr, FieldName);
-        return Editor;
-    }
-    auto *caption = new QLabel(Editor->parentWidget());
-    Form->addRow(caption, Editor);
-    FFieldCaptions.emplace_back(caption, FieldName);
-    return Editor;
-}
-
 QWidget *TEditTrackForm::CreateGeneralTab()
 {
     auto *page = new QSplitter(Qt::Horizontal);
@@ -156,17 +122,18 @@ QWidget *TEditTrackForm::CreateGeneralTab()
     auto *general = new QGroupBox(page);
     general->setObjectName(QStringLiteral("gbGeneral"));
     auto *form = new QFormLayout(general);
-    AddField(form, QStringLiteral("TrackLength"), RepositoryEditor(QStringLiteral("TimeItemTrackLength"), general));
-    AddField(form, QStringLiteral("GenreId"), RepositoryEditor(QStringLiteral("LookupComboBoxItemGenre"), general));
-    AddField(form, QStringLiteral("BPM"), SpinFromZero(general));
-    AddField(form, QStringLiteral("Rating"), RepositoryEditor(QStringLiteral("ImageComboBoxItemRating"), general));
-    AddField(form, QStringLiteral("IsLive"), CreateRepositoryEditor(TValueEditorKind::CheckBox, general))
-        ->setObjectName(QStringLiteral("cbIsLive"));
+    AddFieldRow(form, FBindings, QStringLiteral("TrackLength"), RepositoryEditor(QStringLiteral("TimeItemTrackLength"), general));
+    AddFieldRow(form, FBindings, QStringLiteral("GenreId"), RepositoryEditor(QStringLiteral("LookupComboBoxItemGenre"), general));
+    AddFieldRow(form, FBindings, QStringLiteral("BPM"), SpinEditor(0, general));
+    AddFieldRow(form, FBindings, QStringLiteral("Rating"), RepositoryEditor(QStringLiteral("ImageComboBoxItemRating"), general));
+    TValueEditor *live = CreateRepositoryEditor(TValueEditorKind::CheckBox, general);
+    live->setObjectName(QStringLiteral("cbIsLive"));
+    AddFieldRow(form, FBindings, QStringLiteral("IsLive"), live);
     auto *classical = new QGroupBox(page);
     classical->setObjectName(QStringLiteral("gbClassical"));
     auto *classicalForm = new QFormLayout(classical);
     for (const char *field : {"Composer", "Composition", "Conductor", "Orchestra", "Chorus"})
-        AddField(classicalForm, QLatin1String(field), CreateRepositoryEditor(TValueEditorKind::Text, classical));
+        AddFieldRow(classicalForm, FBindings, QLatin1String(field), CreateRepositoryEditor(TValueEditorKind::Text, classical));
     page->addWidget(general);
     page->addWidget(classical);
     return page;
@@ -225,14 +192,7 @@ void TEditTrackForm::ApplyLanguage()
         pcMain->setTabText(i, Translate(tabs[i]));
     findChild<QGroupBox *>(QStringLiteral("gbGeneral"))->setTitle(Translate(QStringLiteral("cSgbGeneral")));
     findChild<QGroupBox *>(QStringLiteral("gbClassical"))->setTitle(Translate(QStringLiteral("cSgbClassicMusic")));
-    TDataSet &labels = DataModuleMain->qTracksAll;
-    for (const auto &[caption, field] : FFieldCaptions) {
-        const QString label = labels.FieldDef(field).DisplayLabel();
-        if (caption)
-            caption->setText(label);
-        else if (auto *check = findChild<TNullableCheckBox *>(QStringLiteral("cbIsLive")))
-            check->SetCaption(label);
-    }
+    ApplyFieldCaptions(DataModuleMain->qTracksAll);
 }
 
 void TEditTrackForm::BindDataSource(TDataSetModel *Source)

@@ -50,7 +50,6 @@ private:
     QWidget *CreateGeneralTab();
     QWidget *CreateTextTab(TMemoEdit *&Memo, const QString &FieldName, const QString &Kind);
     QWidget *CreateCreditsTab();
-    TValueEditor *AddField(class QFormLayout *Form, const QString &FieldName, TValueEditor *Editor);
     void ApplyLanguage();
 
     void actNewExecute();
@@ -66,5 +65,4 @@ private:
     void ClearText(const QString &FieldName);
 
     TBindingGroup *FBindings = nullptr;
-    std::vector<std::pair<class QLabel *, QString>> FFieldCaptions;
 };

@@ -7,6 +7,9 @@
 #include "core/uZRStrings.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/uThemes.h"
+#include "ui/widgets/editors/TBindingGroup.h"
+#include "ui/widgets/editors/TNullableCheckBox.h"
+#include "ui/widgets/editors/TNullableSpinEdit.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/ribbon/TKeyboardStatePanel.h"
@@ -14,6 +17,9 @@
 #include "ui/widgets/ribbon/TRibbonLayoutStore.h"
 
 #include <QAction>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
@@ -219,4 +225,63 @@ TValueEditor *TRibbonEditorForm::RepositoryEditor(const QString &ItemName, QWidg
     const TEditRepositoryItem *item = DataModuleMain ? DataModuleMain->cxEditRepository.Find(ItemName) : nullptr;
     TValueEditor *editor = item ? CreateRepositoryEditor(*item, Parent) : nullptr;
     return editor ? editor : CreateRepositoryEditor(TValueEditorKind::Text, Parent);
+}
+
+TValueEditor *TRibbonEditorForm::SpinEditor(int Minimum, QWidget *Parent)
+{
+    auto *spin = static_cast<TNullableSpinEdit *>(CreateRepositoryEditor(TValueEditorKind::Number, Parent));
+    spin->SetRange(Minimum, std::numeric_limits<int>::max());
+    return spin;
+}
+
+QPushButton *TRibbonEditorForm::ActionButton(QAction *Action, QWidget *Parent)
+{
+    auto *button = new QPushButton(Action->icon(), Action->text(), Parent);
+    button->setObjectName(QStringLiteral("btn") + Action->objectName().mid(3));
+    button->setEnabled(Action->isEnabled());
+    connect(button, &QPushButton::clicked, Action, &QAction::trigger);
+    connect(Action, &QAction::changed, button, [button, Action] {
+        button->setEnabled(Action->isEnabled());
+        button->setText(Action->text());
+    });
+    return button;
+}
+
+TValueEditor *TRibbonEditorForm::AddFieldRow(QFormLayout *Form, TBindingGroup *Bindings, const QString &FieldName,
+                                             TValueEditor *Editor, QWidget *Beside)
+{
+    if (Editor->objectName().isEmpty())
+        Editor->setObjectName(QStringLiteral("edt") + FieldName);
+    Bindings->Bind(Editor, FieldName);
+    QWidget *field = Editor;
+    if (Beside) {
+        field = new QWidget(Editor->parentWidget());
+        auto *row = new QHBoxLayout(field);
+        row->setContentsMargins(0, 0, 0, 0);
+        Editor->setParent(field);
+        Beside->setParent(field);
+        row->addWidget(Editor, 1);
+        row->addWidget(Beside);
+    }
+    if (qobject_cast<TNullableCheckBox *>(Editor)) {
+        Form->addRow(field);
+        FFieldCaptions.push_back({Editor, FieldName});
+    } else {
+        auto *caption = new QLabel(Form->parentWidget());
+        Form->addRow(caption, field);
+        FFieldCaptions.push_back({caption, FieldName});
+    }
+    return Editor;
+}
+
+void TRibbonEditorForm::ApplyFieldCaptions(TDataSet &Labels)
+{
+    for (const TFieldCaption &each : FFieldCaptions) {
+        TField *field = Labels.FindField(each.FieldName);
+        const QString label = field ? field->DisplayLabel() : Labels.FieldDef(each.FieldName).DisplayLabel();
+        if (auto *check = qobject_cast<TNullableCheckBox *>(each.Caption))
+            check->SetCaption(label);
+        else if (auto *caption = qobject_cast<QLabel *>(each.Caption))
+            caption->setText(label);
+    }
 }

@@ -82,6 +82,15 @@ protected:
 
     // The editor of the database module's repository item ItemName.
     static class TValueEditor *RepositoryEditor(const QString &ItemName, QWidget *Parent);
+    static class TValueEditor *SpinEditor(int Minimum, QWidget *Parent);
+    // A push button that runs Action and follows its caption and enabled state.
+    static class QPushButton *ActionButton(QAction *Action, QWidget *Parent);
+    // A row of Form: the field's caption (set by ApplyFieldCaptions) and Editor bound to the
+    // field, with Beside after it; a check box is its own caption.
+    TValueEditor *AddFieldRow(class QFormLayout *Form, class TBindingGroup *Bindings, const QString &FieldName,
+                              TValueEditor *Editor, QWidget *Beside = nullptr);
+    // The captions of AddFieldRow from the display labels of Labels' fields.
+    void ApplyFieldCaptions(class TDataSet &Labels);
 
     void SetHelpTopic(const QString &Topic) { FHelpTopic = Topic; }
     // Theme, window colour, stored layout and the standard footer; derived windows call it
@@ -101,4 +110,10 @@ private:
     QTimer *FUpdateTimer = nullptr;
     QString FHelpTopic;
     QString FLastTextFolder;
+    struct TFieldCaption
+    {
+        QWidget *Caption; // a label, or the check box itself
+        QString FieldName;
+    };
+    std::vector<TFieldCaption> FFieldCaptions;
 };
