@@ -413,6 +413,7 @@ void TKRVMainForm::BindCommands()
     bind("actHelp", [this] { actHelpExecute(); });
     bind("actExit", [this] { close(); });
     BindSortingCommands();
+    BindEditCommands();
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, Guarded(this, [this] { actThumbSizeExecute(); }));
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
     BindFileCommands();
