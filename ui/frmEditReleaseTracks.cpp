@@ -13,6 +13,7 @@
 #include "ui/widgets/editors/TPictureEdit.h"
 #include "ui/widgets/editors/TPictureStrip.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 #include <QAction>
@@ -97,6 +98,7 @@ QWidget *TReleaseEditForm::CreateTracksTab()
     view.SetGroupSummary(DiscGroupText);
     view.SetNoDataText(Translate(QStringLiteral("cSNoDataToDisplay")));
     view.ItemsChanged();
+    view.GroupByBox()->hide(); // the discs group the tracks; the user regroups nothing here
     connect(&view, &TGridView::RecordActivated, this, [this] { actEditTrack->trigger(); });
 
     pmTracks = new QMenu(this);
