@@ -364,6 +364,13 @@ private slots:
         Action(form, "actSort")->trigger();
         QVERIFY(Levels(view).isEmpty());
         QVERIFY(!Action(form, "actSortDesc")->isEnabled());
+        QStringList rowsOfUnsorted{"not shown"};
+        WhenModal([&rowsOfUnsorted](QDialog &Dialog) {
+            rowsOfUnsorted = RowTexts(static_cast<TSortForm &>(Dialog));
+            Dialog.reject();
+        });
+        Action(form, "actSort")->trigger();
+        QVERIFY(rowsOfUnsorted.isEmpty());
     }
 
     // Of the tracks view's two "Artist" columns, the second one chosen is the one sorted.
