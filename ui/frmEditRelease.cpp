@@ -15,6 +15,8 @@
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
@@ -97,7 +99,10 @@ TReleaseEditForm::TReleaseEditForm(QWidget *Owner)
     FinishCreation();
 }
 
-TReleaseEditForm::~TReleaseEditForm() = default;
+TReleaseEditForm::~TReleaseEditForm()
+{
+    GridTracksDBTableView->StoreLayout(TGridMain::LayoutKey());
+}
 
 void TReleaseEditForm::CreateActions()
 {

@@ -14,6 +14,7 @@
 #include "ui/widgets/editors/TPictureStrip.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"
+#include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 #include <QAction>
@@ -99,6 +100,7 @@ QWidget *TReleaseEditForm::CreateTracksTab()
     view.SetNoDataText(Translate(QStringLiteral("cSNoDataToDisplay")));
     view.ItemsChanged();
     view.GroupByBox()->hide(); // the discs group the tracks; the user regroups nothing here
+    view.RestoreLayout(TGridMain::LayoutKey());
     connect(&view, &TGridView::RecordActivated, this, [this] { actEditTrack->trigger(); });
 
     pmTracks = new QMenu(this);

@@ -189,6 +189,39 @@ private slots:
         QCOMPARE(Module().qReleasesMain.FieldByName(QStringLiteral("ReleaseName"))->AsString(), QStringLiteral("First"));
     }
 
+    // Rows another window posts inside the level (a loan, a list entry) make the editor
+    // modified, and Cancel takes them back with the rest.
+    void writesInTheLevelCountAndCancelUndoesThem()
+    {
+        Module().ExecSQL(QStringLiteral("INSERT INTO Friends (Name) VALUES ('Pat')"));
+        TReleaseEditForm editor(nullptr);
+        Module().ExecSQL(QStringLiteral("INSERT INTO Loans (FriendID, ReleaseId) VALUES (1, %1)").arg(FFirst));
+        QVERIFY(editor.IsModified());
+        editor.UpdateActions();
+        QVERIFY(editor.actSaveAndClose->isEnabled());
+        FAnswers << mrNo;
+        editor.reject();
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Loans")).toInt(), 0);
+    }
+
+    // After New the credits and pictures are the new release's (none), so Remove cannot
+    // reach the former release's rows.
+    void newFollowsTheNewRelease()
+    {
+        Module().ExecSQL(QStringLiteral("INSERT INTO Musicians (ReleaseId, Musician) VALUES (%1, 'Ann')").arg(FFirst));
+        Module().qMusiciansPerRelease.Refresh();
+        TReleaseEditForm editor(nullptr);
+        QCOMPARE(Module().qMusiciansPerRelease.RowCount(), 1);
+        editor.actNew->trigger();
+        QCOMPARE(Module().qReleasesMain.State(), dsInsert);
+        QCOMPARE(Module().qMusiciansPerRelease.RowCount(), 0);
+        QCOMPARE(Module().qOtherPictures.RowCount(), 0);
+        FAnswers << mrNo;
+        editor.reject();
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Releases")).toInt(), 2);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Musicians")).toInt(), 1);
+    }
+
     void escapeAsksAndCancelKeepsTheWindow()
     {
         TReleaseEditForm editor(nullptr);
