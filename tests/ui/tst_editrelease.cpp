@@ -358,6 +358,29 @@ private slots:
         QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Releases")).toInt(), 1);
     }
 
+    // Lyrics are stored as bytes by the view of all tracks and read as text by the release's.
+    void lyricsFromTheTracksViewReadTheSame()
+    {
+        QTemporaryDir dir;
+        FChosenFile = dir.filePath(QStringLiteral("lyrics.txt"));
+        krvtest::WriteFileBytes(FChosenFile, "K\xC3\xB6ln\nzwei");
+        TDataSet &all = Module().qTracksAll;
+        all.Refresh();
+        QVERIFY(all.Locate(QStringLiteral("TrackTitle"), QStringLiteral("one")));
+        {
+            TEditTrackForm editor(nullptr);
+            editor.BindDataSource(&Module().dsTracksAll);
+            editor.findChild<QAction *>(QStringLiteral("actLoadLyrics"))->trigger();
+            editor.UpdateActions();
+            editor.actSave->trigger();
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+        }
+        Module().qTracksDetail.Refresh();
+        QVERIFY(Module().qTracksDetail.Locate(QStringLiteral("TrackTitle"), QStringLiteral("one")));
+        QCOMPARE(Module().qTracksDetail.FieldByName(QStringLiteral("Lyrics"))->AsString(),
+                 QString::fromUtf8("K\xC3\xB6ln\r\nzwei\r\n"));
+    }
+
     void trackCreditsFollowTheTrack()
     {
         TReleaseEditForm releaseEditor(nullptr);

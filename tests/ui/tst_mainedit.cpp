@@ -9,6 +9,7 @@
 #include "core/uZRStrings.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmEditRelease.h"
+#include "ui/frmEditTrack.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
 #include "ui/widgets/grid/TGridMain.h"
@@ -148,6 +149,30 @@ private slots:
         QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Releases")).toInt(), 3);
         QCOMPARE(FModule->qReleasesMain.RowCount(), 3);
         QCOMPARE(FModule->ADConnection.TransactionLevel(), 0);
+    }
+
+    // A track added in the tracks view belongs to the focused track's release, not to the
+    // release list's hidden current one.
+    void newTrackTakesTheFocusedTracksRelease()
+    {
+        CurrentView = mvTracks;
+        TKRVMainForm form;
+        QTRY_COMPARE(form.GridMain->ItemCount(), 3);
+        TGridView &tracks = *form.GridMain->View(mvTracks);
+        int third = -1;
+        for (int row = 0; row < FModule->qTracksAll.RowCount(); ++row)
+            if (FModule->qTracksAll.RowValue(row, FModule->qTracksAll.FieldByName(QStringLiteral("ReleaseId"))->Index()).toInt() == 3)
+                third = row;
+        QVERIFY(tracks.FocusRecord(third));
+        FModule->qReleasesMain.First();
+        WhenModal([](QDialog &Dialog) {
+            auto &editor = static_cast<TEditTrackForm &>(Dialog);
+            editor.UpdateActions();
+            editor.actSave->trigger();
+        });
+        form.Commands->Action(QStringLiteral("actAddReleaseManually"))->trigger();
+        QCOMPARE(Stored(QStringLiteral("SELECT ReleaseId FROM Tracks ORDER BY ID DESC LIMIT 1")).toInt(), 3);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Tracks")).toInt(), 4);
     }
 
     void regeneratedThumbnailsTakeTheCurrentSize()
