@@ -16,6 +16,7 @@
 #include "ui/widgets/grid/TGridView.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QBuffer>
 #include <QImageReader>
@@ -173,6 +174,20 @@ private slots:
         form.Commands->Action(QStringLiteral("actAddReleaseManually"))->trigger();
         QCOMPARE(Stored(QStringLiteral("SELECT ReleaseId FROM Tracks ORDER BY ID DESC LIMIT 1")).toInt(), 3);
         QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Tracks")).toInt(), 4);
+    }
+
+    // Refresh reads the dictionaries' names again: the status menu names a renamed status.
+    void refreshRenamesTheStatusEntries()
+    {
+        TKRVMainForm form;
+        QTRY_COMPARE(form.GridMain->ItemCount(), 3);
+        FModule->ExecSQL(QStringLiteral("UPDATE Statuses SET Status = 'Lent out' WHERE ID = 4"));
+        form.Commands->Action(QStringLiteral("actRefresh"))->trigger();
+        QStringList entries;
+        for (QAction *entry : form.Commands->rpmStatusFilter->actions())
+            entries << entry->text();
+        QVERIFY(entries.contains(QStringLiteral("Lent out")));
+        QVERIFY(!entries.contains(QStringLiteral("For sale")));
     }
 
     void regeneratedThumbnailsTakeTheCurrentSize()
