@@ -5,69 +5,16 @@
 
 #include "core/db/TBusyCursor.h"
 
-#include "core/db/uDBTexts.h"
 #include "core/uDateText.h"
 #include "core/uDebug.h"
-#include "core/uFormat.h"
-#include "core/uImageUtils.h"
 #include "core/uObjs.h"
+#include "core/uPictureCheck.h"
 #include "core/uTypes.h"
 #include "core/uZRTypes.h"
-
-#include <QBuffer>
-#include <QImageReader>
 
 namespace {
 
 constexpr double SecondsPerDay = 86400.0;
-
-[[noreturn]] void ThrowUnreadablePicture(const QString &Reason)
-{
-    throw EDatabaseError(Format(DBText("cSPictureNotDecodable", "The picture cannot be read (%s)."), {Reason}));
-}
-
-// Refuses what QImageReader would refuse to allocate, also when it would decode at a
-// smaller size: a cover of absurd dimensions is an error, not a thumbnail.
-void CheckAllocationLimit(const QSize &Size)
-{
-    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (limitBytes > 0 && qint64(Size.width()) * Size.height() * 4 > limitBytes) {
-        const QString text = DBText("cSPictureTooLarge", "The picture of %d x %d pixels is too large to be read.");
-        throw EDatabaseError(Format(text, {Size.width(), Size.height()}));
-    }
-}
-
-// The picture at thumbnail size: pictures wider or taller than Bounds become exactly Bounds
-// (the aspect ratio is not kept), smaller ones keep their size.
-QImage DecodeThumbnail(const QByteArray &Bytes, const QSize &Bounds)
-{
-    QBuffer buffer;
-    buffer.setData(Bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        CheckAllocationLimit(size);
-        if (size.width() > Bounds.width() || size.height() > Bounds.height())
-            reader.setScaledSize(Bounds); // JPEG decodes straight to about that size
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        ThrowUnreadablePicture(reader.errorString());
-    if (image.width() > Bounds.width() || image.height() > Bounds.height())
-        image = image.scaled(Bounds, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
-
-QVariant ThumbnailOf(const QByteArray &Picture)
-{
-    if (Picture.isEmpty())
-        return {};
-    const QByteArray jpeg = EncodeJPEG(DecodeThumbnail(Picture, QSize(LargeWidth, LargeHeight)), 90);
-    if (jpeg.isEmpty())
-        ThrowUnreadablePicture(QStringLiteral("JPEG"));
-    return jpeg;
-}
 
 } // namespace
 

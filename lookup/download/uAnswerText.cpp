@@ -55,8 +55,11 @@ std::optional<QString> TryDecode(const QByteArray &Body, const QByteArray &Encod
 
 QStringList SplitTextLines(const QString &Text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = Text.split(lineBreak);
+    // Plain replacing, not a regular expression: one finds nothing in a text holding an
+    // unpaired surrogate, which a UTF-16 answer may decode to.
+    QString text = Text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
