@@ -540,6 +540,8 @@ void TKRVMainForm::BindCommands()
         bind(PaneActionNames[side], [this, side] { PlaceDetailsPane(TInfoPaneLocation(side)); });
     bind("actFilterStatusAll", [this] { actFilterStatusAllExecute(); });
     bind("actHelp", [this] { actHelpExecute(); });
+    bind("actOptions", [this] { actOptionsExecute(); });
+    bind("actAbout", [this] { actAboutExecute(); });
     bind("actExit", [this] { close(); });
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, Guarded(this, [this] { actThumbSizeExecute(); }));
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
