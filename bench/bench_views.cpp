@@ -10,9 +10,9 @@
 
 #include "app/uStartup.h"
 #include "bench/uBench.h"
+#include "bench/uBenchWindow.h"
 #include "core/dmImages.h"
 #include "core/dmMain.h"
-#include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
@@ -20,7 +20,6 @@
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridMain.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include <QAbstractItemView>
@@ -29,8 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -48,54 +45,6 @@ double SecondsSinceProcessStart()
     const double started = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
     return uptime.readAll().split(' ').value(0).toDouble() - started;
 }
-
-// Marks paints of a viewport.
-class TPaintWatch : public QObject
-{
-public:
-    explicit TPaintWatch(QWidget *Viewport) { Viewport->installEventFilter(this); }
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            Painted = true;
-        return false;
-    }
-};
-
-// Runs the event loop until Done holds (asked after each round); false after TimeoutMs.
-template <typename TDone>
-bool WaitFor(TDone Done, int TimeoutMs = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (Done())
-            return true;
-        if (timer.elapsed() > TimeoutMs)
-            return false;
-        QThread::usleep(200);
-    }
-}
-
-// Settings and data of the run in a folder of their own, removed at the end.
-class TPrivateUserFolders
-{
-public:
-    TPrivateUserFolders()
-    {
-        if (!FRoot.isValid())
-            throw std::runtime_error("views: no temporary folder");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FRoot.filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(FRoot.filePath(QStringLiteral("data"))));
-    }
-
-private:
-    QTemporaryDir FRoot;
-};
 
 struct TStartFigures
 {
@@ -194,11 +143,7 @@ TScrollFigures MeasureScrolling(TGridCardView &Thumbs)
 
 int MeasureViews(const QString &FileName)
 {
-    // A message box is a failed run: its text is printed, nobody waits for a click.
-    SetMessageDlgHandler([](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-        std::fprintf(stderr, "korvane-bench: message: %s\n", qPrintable(Text));
-        return int(mrOk);
-    });
+    PrintMessageBoxes();
     InstallIconTheme();
     const TStartupModules modules;
     DBPath = FileName;

@@ -9,6 +9,8 @@
 // program's messages WM_APP_STARTED, WM_APP_THEME_CHANGED (wParam theme, lParam accent) and
 // WM_APP_LANGUAGE_CHANGED, posted to it as TAppMessageEvent.
 
+#include "core/uFileDialog.h"
+#include "ui/widgets/export/TGridExport.h"
 #include "ui/widgets/grid/TFilterCriteria.h"
 
 #include <array>
@@ -16,10 +18,15 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QVariant>
 
 class QAction;
+class QPagedPaintDevice;
 class QActionGroup;
+class QComboBox;
+class QKeyEvent;
 class QLabel;
+class QToolButton;
 class QProgressBar;
 class TAppMessageEvent;
 class TDetailsFrame;
@@ -28,6 +35,7 @@ class TGridMain;
 class TKeyboardStatePanel;
 class TMainCommands;
 class TRibbon;
+class TValueEditor;
 struct TGridItem;
 
 // The places of the details pane (the InfoPaneLocation setting).
@@ -91,6 +99,30 @@ public:
     // The view the grid shows (0 to 4).
     int FocusedView() const;
 
+    // --- search and filters (frmMainSearch.cpp) ---
+    // A button of the A-Z panel: a letter replaces the A-Z criterion, Show all removes it.
+    void btnAClick(QObject *Sender);
+    // Shows the A-Z panel exactly while the quick filter command is checked.
+    void actQuickFilterExecute();
+    // The "search by" entry changed: the keyword editor takes the entry's editor item.
+    void edtSearchByPropertiesEditValueChanged();
+    // The keyword editor's text changed: it becomes the keyword the search reads.
+    void edtSearchPropertiesChange();
+    // Enter in the keyword editor runs the search; true when the key was taken.
+    bool edtSearchKeyDown(QKeyEvent *Key);
+    // Replaces the keyword criterion by one on the chosen "search by" entry.
+    void actSearchExecute();
+    // Empties the focused view's filter.
+    void actShowAllExecute();
+    // Opens the filter builder on the focused view's whole filter.
+    void actAdvancedSearchExecute();
+    void BarSearchCaptionButtons0Click();
+    // The keyword the search reads (the value of edtSearch).
+    const QVariant &SearchKeyword() const { return FSearchKeyword; }
+    // The keyword editor inside edtSearch: plain text, or the editor of the "search by"
+    // entry's editor item.
+    TValueEditor *SearchEditor() const { return FSearchEditor; }
+
     TRibbon *Ribbon = nullptr;
     std::unique_ptr<TMainCommands> Commands;
     QWidget *pnlMain = nullptr;
@@ -98,6 +130,10 @@ public:
     TDetailsSplitter *splDetails = nullptr;   // between the grid area and the details pane
     QWidget *pnlGridArea = nullptr;
     QWidget *pnlQuickFilter = nullptr;   // the A-Z panel, hidden until the quick filter shows it
+    QLabel *lQuickSearchBy = nullptr;
+    QComboBox *cbQuickSearchBy = nullptr;   // "Artist" or "Release"
+    std::array<QToolButton *, 26> btnLetters{};   // btnA ... btnZ
+    QToolButton *btnShowAll = nullptr;
     TGridMain *GridMain = nullptr;       // the five views
     TDetailsFrame *FrameDetails = nullptr;
     QLabel *StatusPanelItems = nullptr;  // panel 0
@@ -106,6 +142,16 @@ public:
     QLabel *StatusPanelEmpty = nullptr;  // panel 3, empty
     TKeyboardStatePanel *StatusPanelKeyboard = nullptr;
     TStyleRibbonBackground StyleRibbonBackground;
+    // The one save dialog of the database and export commands, and the one open dialog.
+    TFileDialog SaveDialog{TFileDialogKind::Save};
+    TFileDialog OpenDialog{TFileDialogKind::Open};
+
+    // --- database files, export and printing (frmMainFiles.cpp) ---
+    // Writes what the focused view shows to FileName (no dialogs, no opening afterwards).
+    void ExportFocusedView(TExportFormat Format, const QString &FileName);
+    // Renders the focused view as printed pages on Printer (a QPrinter or QPdfWriter set up
+    // by SetUpReportPage); Title above the first page's rows when not empty.
+    void PrintFocusedView(QPagedPaintDevice &Printer, const QString &Title = QString());
 
 public slots:
     // The splitter moved, was closed or reopened: FrameClosed and the pane's size.
@@ -146,6 +192,47 @@ private:
     void actAboutExecute();
     void ApplyScreenTips();
     void FillSearchByList();
+    void CreateQuickFilterPanel();
+    void ApplySearchLanguage();
+    // Puts the editor of the repository item EditorItem (empty: plain text) into edtSearch.
+    void SetSearchEditor(const QString &EditorItem);
+    void BindSearchCommands();
+
+    // Sorting, selection, columns and multi-edit of the focused view (frmMainSorting.cpp).
+    void BindSortingCommands();
+    void actSortExecute();
+    void actSortAscExecute();
+    void actSortDescExecute();
+    void actSortAscUpdate();
+    void actSortDescUpdate();
+    void actClearSortingExecute();
+    void actCustomizeColumnsExecute();
+    void actSelectAllExecute();
+    void actClearSelectionExecute();
+    void actMultiEditExecute();
+
+    // frmMainFiles.cpp
+    void BindFileCommands();
+    void actSaveDatabaseExecute();
+    void actNewDatabaseExecute();
+    void actOpenDatabaseExecute();
+    void actSaveDatabaseAsExecute();
+    void actVacuumDBExecute();
+    void actExportExecute(TExportFormat Format);
+    void actExportToPDFExecute();
+    void actExportUpdate();
+    void actPrintExecute();
+    void actQuickPrintExecute();
+    void actPrintPreviewExecute();
+    // False, after saying so, when no collection is open.
+    bool CheckConnected();
+    void SetUpDatabaseDialog(TFileDialog &Dialog);
+    // Opens FileName through the database module; afterwards the document name, the status
+    // menu and the window's criteria follow whatever collection is open.
+    void OpenCollectionFile(const QString &FileName);
+    void CollectionOpened();
+    // False, after saying so, when the system has no printer.
+    bool CheckPrinterAvailable();
 
     bool FStartMaximized = false;
     bool FShown = false;
@@ -158,6 +245,9 @@ private:
     TFilterCriterionId FStatusFilterItem = 0;
     TFilterCriterionId FQuickFilterItem = 0;
     TFilterCriterionId FSearchFilterItem = 0;
+    QVariant FSearchKeyword;
+    TValueEditor *FSearchEditor = nullptr;
+    QString FSearchEditorItem;   // the repository item of FSearchEditor; empty for plain text
 };
 
 // The one main window, while it exists.

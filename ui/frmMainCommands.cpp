@@ -13,7 +13,7 @@
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QToolBar>
 
@@ -254,10 +254,10 @@ void TMainCommands::CreateSearchWidgets(QWidget *Owner)
     edtSearchBy = new QComboBox(Owner);
     edtSearchBy->setObjectName(QStringLiteral("edtSearchBy"));
     edtSearchBy->setMinimumWidth(130);
-    edtSearch = new QLineEdit(Owner);
+    edtSearch = new QWidget(Owner);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setMinimumWidth(130);
-    edtSearch->setClearButtonEnabled(true);
+    (new QHBoxLayout(edtSearch))->setContentsMargins(0, 0, 0, 0);
     lSearchBy = new QLabel(QStringLiteral("Search by"), Owner);
     lSearchBy->setObjectName(QStringLiteral("lSearchBy"));
     lSearch = new QLabel(QStringLiteral("Keyword"), Owner);

@@ -9,6 +9,7 @@
 #include <array>
 
 #include <QList>
+#include <QtCore/qnamespace.h>
 #include <QPointer>
 #include <QString>
 
@@ -16,7 +17,6 @@ class QAction;
 class QActionGroup;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QToolBar;
 class QWidget;
@@ -43,6 +43,9 @@ struct TMainActionDef
 };
 
 inline constexpr int MainActionCount = 59;
+
+// The role of edtSearchBy's entries that holds the entry's field name.
+inline constexpr int SearchByFieldRole = Qt::UserRole + 1;
 extern const std::array<TMainActionDef, MainActionCount> MainActionDefs;
 
 // The cards view keeps Shift+F2, which the form also gave the multi-edit command; multi-edit
@@ -109,8 +112,11 @@ public:
     QAction *sepStatus = nullptr;
 
     // Keyword search of the BarSearch group.
+    // Entries: a field's display label; Qt::UserRole its editor item (or nothing),
+    // SearchByFieldRole its field name.
     QComboBox *edtSearchBy = nullptr;
-    QLineEdit *edtSearch = nullptr;
+    // Holds the keyword editor, which the window replaces as the "search by" entry asks.
+    QWidget *edtSearch = nullptr;
     QLabel *lSearchBy = nullptr;
     QLabel *lSearch = nullptr;
 

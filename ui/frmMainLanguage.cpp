@@ -201,6 +201,7 @@ void TKRVMainForm::ApplyLanguage()
         FrameDetails->ApplyLanguage();
         ApplyScreenTips();
         FillSearchByList();
+        ApplySearchLanguage();
     }
 }
 
@@ -223,16 +224,26 @@ void TKRVMainForm::ApplyScreenTips()
 void TKRVMainForm::FillSearchByList()
 {
     TDataSet &releases = DataModuleMain->qReleasesMain;
-    QList<std::pair<QString, QString>> entries;   // display label, editor item
+    struct TEntry
+    {
+        QString Label, Field, Editor;
+    };
+    QList<TEntry> entries;
     for (const auto &[field, editor] : SearchByFields)
-        entries.append({releases.FieldDef(QLatin1String(field)).DisplayLabel(), QLatin1String(editor)});
-    std::stable_sort(entries.begin(), entries.end(), [](const auto &A, const auto &B) {
-        return A.first.compare(B.first, Qt::CaseInsensitive) < 0;
+        entries.append({releases.FieldDef(QLatin1String(field)).DisplayLabel(), QLatin1String(field),
+                        QLatin1String(editor)});
+    std::stable_sort(entries.begin(), entries.end(), [](const TEntry &A, const TEntry &B) {
+        return A.Label.compare(B.Label, Qt::CaseInsensitive) < 0;
     });
 
     QComboBox *searchBy = Commands->edtSearchBy;
+    QSignalBlocker blocker(searchBy);
     searchBy->clear();
-    for (const auto &[label, editor] : entries)
-        searchBy->addItem(label, editor);
-    searchBy->setCurrentText(releases.FieldDef(QStringLiteral("Artist")).DisplayLabel());
+    for (const TEntry &entry : entries) {
+        searchBy->addItem(entry.Label, entry.Editor);
+        searchBy->setItemData(searchBy->count() - 1, entry.Field, SearchByFieldRole);
+    }
+    searchBy->setCurrentIndex(searchBy->findData(QStringLiteral("Artist"), SearchByFieldRole));
+    blocker.unblock();
+    edtSearchByPropertiesEditValueChanged();
 }

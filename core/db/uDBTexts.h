@@ -5,3 +5,5 @@
 #include <QString>
 
 QString DBText(const char *Key, const char *English);
+// "The field "Label" must have a value." in the loaded language.
+QString FieldRequiredText(const QString &Label);

@@ -27,6 +27,7 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -537,6 +539,13 @@ private slots:
             each->setEnabled(true);
             spies << std::make_shared<QSignalSpy>(each, &QAction::triggered);
         }
+        // Commands that open a modal window (the print preview) are answered by closing it.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(50);
         QTest::keySequence(&form, QKeySequence(key));
         for (int i = 0; i < actions.size(); ++i)
             QCOMPARE(qMakePair(actions[i]->objectName(), int(spies[i]->count())),
@@ -549,11 +558,13 @@ private slots:
         ShowAndWait(form);
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
+        QSignalSpy multiEdit(Action(form, "actMultiEdit"), &QAction::triggered);
+        QVERIFY(Action(form, "actMultiEdit")->isEnabled());
         QTest::keyClick(&form, Qt::Key_F2, Qt::ShiftModifier);
         QCOMPARE(CurrentView, int(mvCards));
         QCOMPARE(CheckedViewActions(form), QStringList{"actCardsView"});
         QVERIFY(Action(form, "actCardsView")->isEnabled());
-        QVERIFY(!Action(form, "actMultiEdit")->isEnabled());
+        QCOMPARE(multiEdit.count(), 0);
     }
 
     // Help opens the overview page; the Insert key flips the keyboard panel's insert mode.

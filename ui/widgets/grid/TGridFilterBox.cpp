@@ -8,7 +8,8 @@
 #include <QToolButton>
 
 TGridFilterBox::TGridFilterBox(QWidget *Parent)
-    : QFrame(Parent), FActive(new QCheckBox(this)), FText(new QLabel(this)), FClear(new QToolButton(this))
+    : QFrame(Parent), FActive(new QCheckBox(this)), FText(new QLabel(this)), FClear(new QToolButton(this)),
+      FBuilder(new QToolButton(this))
 {
     setObjectName(QStringLiteral("GridFilterBox"));
     setAutoFillBackground(true);
@@ -17,11 +18,15 @@ TGridFilterBox::TGridFilterBox(QWidget *Parent)
     layout->addWidget(FClear);
     layout->addWidget(FActive);
     layout->addWidget(FText, 1);
+    layout->addWidget(FBuilder);
+    FBuilder->setObjectName(QStringLiteral("btnFilterBuilder"));
+    FBuilder->setAutoRaise(true);
     FClear->setText(QStringLiteral("\u00D7"));
     FClear->setAutoRaise(true);
     FText->setTextFormat(Qt::PlainText);
     connect(FActive, &QCheckBox::toggled, this, &TGridFilterBox::ActiveToggled);
     connect(FClear, &QToolButton::clicked, this, &TGridFilterBox::ClearClicked);
+    connect(FBuilder, &QToolButton::clicked, this, &TGridFilterBox::BuilderClicked);
     ApplyLanguage();
 }
 
@@ -40,5 +45,7 @@ QString TGridFilterBox::Text() const
 void TGridFilterBox::ApplyLanguage()
 {
     FClear->setToolTip(GridText("cSGridClearFilter", "Clear the filter"));
+    FBuilder->setText(GridText("cSGridCustomizeFilter", "Customize..."));
+    FBuilder->setToolTip(GridText("cSFilterBuilderCaption", "Filter builder"));
     FActive->setToolTip(GridText("cSGridFilterActive", "Filter on or off"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The strip under a view that shows its filter while the filter has criteria: a check box
-// that switches the filter on and off, the criteria as text, and a button that clears them.
+// that switches the filter on and off, the whole tree of criteria as text, a button that
+// clears them and one that opens the filter builder.
 
 #include <QFrame>
 
@@ -21,9 +22,11 @@ public:
 signals:
     void ActiveToggled(bool Active);
     void ClearClicked();
+    void BuilderClicked();
 
 private:
     QCheckBox *FActive;
     QLabel *FText;
     QToolButton *FClear;
+    QToolButton *FBuilder;
 };

@@ -22,6 +22,8 @@ struct TGridItem
     // Hidden items the user may show through the customization; items bound to ID (and
     // a few others) are never offered.
     bool Customizable = true;
+    // Offered by the filter builder (picture items never are).
+    bool Filterable = true;
     int Width = 0;      // table column or picture width in pixels; 0 = the view decides
     int LinesHigh = 1;  // card rows: height in text lines
     bool MultiLine = false;

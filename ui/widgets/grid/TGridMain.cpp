@@ -126,13 +126,21 @@ const QStringList &SearchableFields()
     return fields;
 }
 
+QList<const TField *> SearchableFieldsOf(const TDataSet &DataSet)
+{
+    QList<const TField *> fields;
+    for (const TField *field : DataSet.Fields()) {
+        if (SearchableFields().contains(field->FieldName(), Qt::CaseInsensitive))
+            fields << field;
+    }
+    return fields;
+}
+
 QStringList SearchableFieldLabels(const TDataSet &DataSet)
 {
     QStringList labels;
-    for (const TField *field : DataSet.Fields()) {
-        if (SearchableFields().contains(field->FieldName(), Qt::CaseInsensitive))
-            labels << field->DisplayLabel();
-    }
+    for (const TField *field : SearchableFieldsOf(DataSet))
+        labels << field->DisplayLabel();
     return labels;
 }
 
@@ -233,6 +241,7 @@ void TGridMain::CreateViews()
     AddFixedHidden(albums, {"ID"});
     AddColumns(albums, {{"Artist", 167}, {"ReleaseName", 232}, {"ReleaseYear", 50}, {"GenreId", 81},
                         {"MediaTypeId", 86}, {"StatusId", 91}, {"No", 42}, {"Rating", 93}});
+    albums.FindItemByFieldName(QStringLiteral("Rating"))->Filterable = false;
     AddHidden(albums, {"ReleaseDate", "Label", "Barcode", "Price", "Quantity", "ConditionId", "DatePurchased",
                        "CountryCode", "Location", "BuyNowLink", "DataProvider", "Composer", "Composition", "Conductor",
                        "Orcherstra", "Chorus", "ChanellsId", "IsLive", "IsRare", "OwnerId", "Spars", "PurchaseStore",
@@ -337,6 +346,12 @@ void TGridMain::ClearFocusedFilter(std::initializer_list<TFilterCriterionId *> C
     }
     filter.Clear();
     filter.SetActive(false);
+}
+
+void TGridMain::ShowFilterBuilder()
+{
+    if (FFocusedView)
+        FFocusedView->ShowFilterBuilder();
 }
 
 bool TGridMain::CanGoNext() const

@@ -23,6 +23,7 @@ class QMenu;
 class QStackedLayout;
 class TDataModuleMain;
 class TDataSet;
+class TField;
 class TGridCardView;
 class TGridDisplayModel;
 class TGridTableView;
@@ -67,6 +68,9 @@ public:
     // Removes every criterion of the focused view's filter and switches it off; the
     // references in Criteria that named one of them are cleared.
     void ClearFocusedFilter(std::initializer_list<TFilterCriterionId *> Criteria);
+
+    // Opens the filter builder on the focused view's whole filter.
+    void ShowFilterBuilder();
 
     // Navigation on the focused view (for the editors moving through the records).
     bool CanGoNext() const;
@@ -128,6 +132,7 @@ TDataSet *GetViewDataSet(const TGridView *View);
 
 // The fields the keyword search may use, sorted, compared without regard to case.
 const QStringList &SearchableFields();
-// Display labels of DataSet's fields, in field order, whose names are searchable (the
-// "search by" list of a view).
+// DataSet's fields, in field order, whose names are searchable (the "search by" list of a view).
+QList<const TField *> SearchableFieldsOf(const TDataSet &DataSet);
+// Their display labels.
 QStringList SearchableFieldLabels(const TDataSet &DataSet);

@@ -2,10 +2,13 @@
 
 #include "core/db/TDataSet.h"
 #include "core/db/TDataSetModel.h"
+#include "core/db/TField.h"
 #include "core/uRegistry.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/widgets/grid/TGridCustomizationDialog.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TFilterBuilderDialog.h"
+#include "ui/widgets/grid/TFilterText.h"
 #include "ui/widgets/grid/TGridFilterBox.h"
 
 #include <QAbstractItemView>
@@ -49,6 +52,7 @@ TGridView::TGridView(const QString &Name, TGridDisplayModel &Display, QWidget *P
         FFilter.Clear();
         FFilter.SetActive(false);
     });
+    connect(FFilterBox, &TGridFilterBox::BuilderClicked, this, &TGridView::ShowFilterBuilder);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(&FRows, signal, this, [this] { emit DataChanged(this); });
     connect(&FRows, &QAbstractItemModel::layoutChanged, this, [this] { emit DataChanged(this); });
@@ -351,15 +355,11 @@ void TGridView::FocusFromDataSet()
 
 void TGridView::UpdateFilterBox()
 {
-    QStringList parts;
-    for (const TFilterCriterion &criterion : FFilter.Items()) {
-        const TGridItem *item = FindItem(criterion.ItemName);
-        const QString caption = item ? ItemCaption(*item) : criterion.FieldName;
-        const QString operatorText = criterion.Operator == TFilterOperator::Like ? QStringLiteral("like")
-                                                                                  : QStringLiteral("=");
-        parts << QStringLiteral("(%1 %2 %3)").arg(caption, operatorText, criterion.DisplayText);
-    }
-    FFilterBox->SetFilter(parts.join(QStringLiteral(" AND ")), FFilter.Active());
+    const QString text = FilterTreeText(FFilter.Root(), [this](const TFilterCriterion &Criterion) {
+        const TGridItem *item = FindItem(Criterion.ItemName);
+        return item ? ItemCaption(*item) : Criterion.FieldName;
+    });
+    FFilterBox->SetFilter(text, FFilter.Active());
     FFilterBox->setVisible(!FFilter.IsEmpty());
 }
 
@@ -429,6 +429,36 @@ bool TGridView::RestoreLayout(const QString &Key)
 {
     const QByteArray data = RegistryReadBinary(HKEY_CURRENT_USER, Key + FName, LayoutValueName);
     return !data.isEmpty() && SetLayoutData(data);
+}
+
+void TGridView::ApplyFilter(TFilterNode Root)
+{
+    FFilter.SetRoot(std::move(Root));
+    FFilter.SetActive(true);
+}
+
+std::vector<TFilterField> TGridView::FilterFields() const
+{
+    std::vector<TFilterField> fields;
+    for (const TGridItem &item : FItems) {
+        if (item.Kind == TGridItemKind::Picture || !item.Filterable)
+            continue;
+        TFilterField field{item.Name, item.FieldName, ItemCaption(item)};
+        const int column = FDisplay.ColumnOf(item.FieldName);
+        field.Editor = column >= 0 ? FDisplay.FieldEditor(column) : nullptr;
+        const TField *dataField = DataSet()->FindField(item.FieldName);
+        field.DataType = dataField ? dataField->DataType() : ftUnknown;
+        field.Kind = TFilterBuilderDialog::KindOf(field.Editor, field.DataType);
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+void TGridView::ShowFilterBuilder()
+{
+    TFilterBuilderDialog dialog(FFilter.Root(), FilterFields(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        ApplyFilter(dialog.Result());
 }
 
 void TGridView::Customize()

@@ -19,6 +19,7 @@ class QVBoxLayout;
 class TDataSet;
 class TGridDisplayModel;
 class TGridFilterBox;
+struct TFilterField;
 
 class TGridView : public QWidget
 {
@@ -80,6 +81,15 @@ public:
     bool RestoreLayout(const QString &Key);
     QByteArray LayoutData() const;
     bool SetLayoutData(const QByteArray &Data);
+
+    // Replaces the whole filter by Root and switches it on.
+    void ApplyFilter(TFilterNode Root);
+
+    // Opens the filter builder on a copy of the whole filter; OK applies it and switches the
+    // filter on, Cancel changes nothing.
+    void ShowFilterBuilder();
+    // The items the builder offers: all but pictures and those that allow no filtering.
+    std::vector<TFilterField> FilterFields() const;
 
     // Opens the dialog where the user shows, hides and moves the items.
     void Customize();

@@ -23,8 +23,9 @@ void TGridViewProxy::CriteriaChanged()
 {
     FCriterionColumns.clear();
     const auto *display = qobject_cast<const TGridDisplayModel *>(sourceModel());
-    for (const TFilterCriterion &criterion : FCriteria.Items())
-        FCriterionColumns.push_back(display ? display->ColumnOf(criterion.FieldName) : -1);
+    FCriteria.Root().ForEachCriterion([&](const TFilterCriterion &Criterion) {
+        FCriterionColumns[Criterion.Id] = display ? display->ColumnOf(Criterion.FieldName) : -1;
+    });
     invalidateFilter();
 }
 
@@ -32,18 +33,14 @@ bool TGridViewProxy::filterAcceptsRow(int SourceRow, const QModelIndex &SourcePa
 {
     if (!FCriteria.Filtering())
         return true;
-    const std::vector<TFilterCriterion> &criteria = FCriteria.Items();
-    for (size_t i = 0; i < criteria.size(); ++i) {
-        const int column = i < FCriterionColumns.size() ? FCriterionColumns[i] : -1;
-        if (column < 0)
+    return FCriteria.Root().Evaluate([&](const TFilterCriterion &Criterion) {
+        const auto column = FCriterionColumns.find(Criterion.Id);
+        if (column == FCriterionColumns.end() || column->second < 0)
             return false; // a criterion on a field the data source lacks keeps no row
-        const QModelIndex index = sourceModel()->index(SourceRow, column, SourceParent);
-        const QString text = criteria[i].Operator == TFilterOperator::Like ? index.data(Qt::DisplayRole).toString()
-                                                                            : QString();
-        if (!criteria[i].Matches(index.data(Qt::EditRole), text))
-            return false;
-    }
-    return true;
+        const QModelIndex index = sourceModel()->index(SourceRow, column->second, SourceParent);
+        const QString text = Criterion.UsesText() ? index.data(Qt::DisplayRole).toString() : QString();
+        return Criterion.Matches(index.data(Qt::EditRole), text);
+    });
 }
 
 void TGridViewProxy::SetSortKeys(const std::vector<TGridSortKey> &Keys)

@@ -2,6 +2,7 @@
 // The rows one view shows: the rows of its data source that pass the view's filter, in the
 // view's sort order (several levels, each ascending or descending).
 
+#include <unordered_map>
 #include <vector>
 
 #include <QSortFilterProxyModel>
@@ -36,7 +37,7 @@ private:
     void CriteriaChanged();
 
     TFilterCriteria &FCriteria;
-    // Source column of each criterion, in the criteria's order.
-    std::vector<int> FCriterionColumns;
+    // Source column of each criterion by its identity; -1 for a field the source lacks.
+    std::unordered_map<quint64, int> FCriterionColumns;
     std::vector<TGridSortKey> FSortKeys;
 };

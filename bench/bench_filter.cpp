@@ -1,0 +1,198 @@
+// korvane-bench filter FILE: the program's real start-up, offscreen, on the collection FILE,
+// with the album table focused and every release read. Each figure runs from the command to
+// the next paint of the album table:
+//   keystroke_ms  the keyword search by artist after each of the first four letters of the
+//                 artist of the release with the lowest ID is typed (the slowest)
+//   az_ms         the letters A to Z of the quick-filter panel clicked in turn (the slowest)
+//   status_ms     each status entry of the status menu in turn (the slowest)
+//   builder_ms    the builder's tree "(Genre = g1 or Genre = g2) and Year between 1970 and
+//                 1999 and Artist like '%e%'" applied, g1 and g2 the two genres most used
+//   raw_like_ms   SELECT ID FROM Releases WHERE Artist LIKE ? with the last keyword's pattern
+//                 on a connection of its own, stepped to the end (median of 5): what reading
+//                 the rows alone costs, beside the figures
+
+#include "app/uStartup.h"
+#include "bench/uBench.h"
+#include "bench/uBenchWindow.h"
+#include "core/db/TSQLiteConnection.h"
+#include "core/db/TSQLiteStatement.h"
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uTypes.h"
+#include "ui/frmMain.h"
+#include "ui/frmMainCommands.h"
+#include "ui/widgets/editors/TValueEditor.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridView.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// Runs Command and waits for the next paint of View; the time in ms.
+template <typename TCommand>
+double TimeToPaint(TGridView &View, TCommand Command)
+{
+    TPaintWatch watch(View.ItemView()->viewport());
+    QElapsedTimer timer;
+    timer.start();
+    Command();
+    // A filter that leaves the same rows need not repaint: the paint is asked for, and counted.
+    View.ItemView()->viewport()->update();
+    if (!WaitFor([&] { return watch.Painted; }))
+        throw std::runtime_error("filter: the album table was never painted");
+    return Milliseconds(timer);
+}
+
+QAction &Command(TKRVMainForm &Form, const char *Name)
+{
+    return *Form.Commands->Action(QLatin1String(Name));
+}
+
+double MeasureKeystrokes(TKRVMainForm &Form, TGridView &View, const QString &Artist)
+{
+    QComboBox &searchBy = *Form.Commands->edtSearchBy;
+    searchBy.setCurrentIndex(searchBy.findData(QStringLiteral("Artist"), SearchByFieldRole));
+    double slowest = 0;
+    for (int length = 1; length <= qMin(4, int(Artist.size())); ++length) {
+        Form.SearchEditor()->SetValue(Artist.left(length));
+        slowest = qMax(slowest, TimeToPaint(View, [&] { Command(Form, "actSearch").trigger(); }));
+    }
+    return slowest;
+}
+
+double MeasureLetters(TKRVMainForm &Form, TGridView &View)
+{
+    Command(Form, "actQuickFilter").setChecked(true);
+    double slowest = 0;
+    for (QToolButton *letter : Form.btnLetters)
+        slowest = qMax(slowest, TimeToPaint(View, [&] { letter->click(); }));
+    return slowest;
+}
+
+double MeasureStatuses(TKRVMainForm &Form, TGridView &View)
+{
+    double slowest = 0;
+    const QList<QAction *> entries = Form.Commands->rpmStatusFilter->actions();
+    for (QAction *entry : entries) {
+        if (entry->isSeparator() || entry == &Command(Form, "actFilterStatusAll"))
+            continue;
+        slowest = qMax(slowest, TimeToPaint(View, [&] { entry->trigger(); }));
+    }
+    return slowest;
+}
+
+TFilterNode Condition(const TGridView &View, const char *Field, TFilterOperator Operator, const QVariant &Value,
+                      const QVariant &Value2 = {})
+{
+    TFilterCriterion criterion;
+    criterion.ItemName = View.Name() + QLatin1String(Field);
+    criterion.FieldName = QLatin1String(Field);
+    criterion.Operator = Operator;
+    criterion.Value = Value;
+    criterion.Value2 = Value2;
+    criterion.DisplayText = Value.toString();
+    criterion.DisplayText2 = Value2.toString();
+    return TFilterNode::Leaf(criterion);
+}
+
+double MeasureBuilder(TGridView &View)
+{
+    TSQLiteConnection &connection = DataModuleMain->ADConnection;
+    TSQLiteStatement genres(connection, QStringLiteral("SELECT GenreId FROM Releases WHERE GenreId IS NOT NULL "
+                                                       "GROUP BY GenreId ORDER BY COUNT(*) DESC, GenreId LIMIT 2"));
+    QVariantList most;
+    while (genres.Step())
+        most << genres.Value(0);
+    if (most.size() < 2)
+        throw std::runtime_error("filter: the collection has fewer than two genres");
+    using enum TFilterOperator;
+    const TFilterNode tree = TFilterNode::Group(
+        TFilterGroupKind::And,
+        {TFilterNode::Group(TFilterGroupKind::Or,
+                            {Condition(View, "GenreId", Equal, most[0]), Condition(View, "GenreId", Equal, most[1])}),
+         Condition(View, "ReleaseYear", Between, 1970, 1999), Condition(View, "Artist", Like, QStringLiteral("%e%"))});
+    return TimeToPaint(View, [&] { View.ApplyFilter(tree); });
+}
+
+double MeasureRawLike(const QString &FileName, const QString &Pattern)
+{
+    TSQLiteConnection connection;
+    connection.Open(FileName, TOpenMode::ReadOnly);
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        TSQLiteStatement select(connection, QStringLiteral("SELECT ID FROM Releases WHERE Artist LIKE ?"));
+        select.Bind(0, Pattern);
+        while (select.Step()) {
+        }
+        runs.push_back(Milliseconds(timer));
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+int MeasureFilters(const QString &FileName)
+{
+    PrintMessageBoxes();
+    InstallIconTheme();
+    const TStartupModules modules;
+    DBPath = FileName;
+    const TMainBlock mainBlock(*qApp);
+    TKRVMainForm &form = mainBlock.MainForm();
+    if (!DataModuleMain->Connected())
+        throw std::runtime_error("filter: the collection did not open");
+    Command(form, "actAlbumTableView").trigger();
+    TGridView &albums = *form.GridMain->View(mvAlbumTable);
+    TDataSet &releases = DataModuleMain->qReleasesMain;
+    if (!WaitFor([&] { return releases.AllFetched() && albums.RowCount() == releases.RowCount(); }))
+        throw std::runtime_error("filter: the releases were never read");
+
+    const QString artist = DataModuleMain->ADConnection.ExecScalar(QStringLiteral("SELECT Artist FROM Releases ORDER BY ID LIMIT 1"))
+                               .toString();
+    const double keystroke = MeasureKeystrokes(form, albums, artist);
+    const QString keywordPattern = QLatin1Char('%') + artist.left(4) + QLatin1Char('%');
+    Command(form, "actShowAll").trigger();
+    const double letters = MeasureLetters(form, albums);
+    Command(form, "actShowAll").trigger();
+    const double statuses = MeasureStatuses(form, albums);
+    Command(form, "actShowAll").trigger();
+    const double builder = MeasureBuilder(albums);
+    const int builderRows = albums.RowCount();
+    const double rawLike = MeasureRawLike(FileName, keywordPattern);
+
+    PrintFigures({QStringLiteral("releases=%1").arg(releases.RowCount()), QStringLiteral("artist=%1").arg(artist),
+                  QStringLiteral("builder_rows=%1").arg(builderRows)});
+    PrintFigures({QStringLiteral("keystroke_ms=%1").arg(keystroke, 0, 'f', 1),
+                  QStringLiteral("az_ms=%1").arg(letters, 0, 'f', 1),
+                  QStringLiteral("status_ms=%1").arg(statuses, 0, 'f', 1),
+                  QStringLiteral("builder_ms=%1").arg(builder, 0, 'f', 1),
+                  QStringLiteral("raw_like_ms=%1").arg(rawLike, 0, 'f', 1)});
+    return 0;
+}
+
+int RunFilter(const QStringList &Args)
+{
+    if (Args.size() != 1)
+        throw std::runtime_error("filter: give the collection file");
+    const QFileInfo file(Args.first());
+    if (!file.isFile())
+        throw std::runtime_error("filter: no such file");
+    const TPrivateUserFolders folders;
+    return MeasureFilters(file.absoluteFilePath());
+}
+
+const TBenchRegistrar Registrar("filter", "filter FILE    keyword, A-Z, status and builder filters on the album table",
+                                RunFilter);
+
+} // namespace

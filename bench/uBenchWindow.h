@@ -1,0 +1,56 @@
+#pragma once
+// Helpers of the subcommands that run the program's real window: waiting on the event loop,
+// watching paints, and settings of the run's own.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+
+// Marks paints of a viewport.
+class TPaintWatch : public QObject
+{
+public:
+    explicit TPaintWatch(QWidget *Viewport) { Viewport->installEventFilter(this); }
+    bool Painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Painted = true;
+        return false;
+    }
+};
+
+// Runs the event loop until Done holds (asked after each round); false after TimeoutMs.
+template <typename TDone>
+bool WaitFor(TDone Done, int TimeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (Done())
+            return true;
+        if (timer.elapsed() > TimeoutMs)
+            return false;
+        QThread::usleep(200);
+    }
+}
+
+// Settings and data of the run in a folder of their own, removed at the end.
+class TPrivateUserFolders
+{
+public:
+    TPrivateUserFolders();
+
+private:
+    QTemporaryDir FRoot;
+};
+
+// A message box is a failed run: its text is printed, nobody waits for a click.
+void PrintMessageBoxes();

@@ -1,0 +1,303 @@
+#include "core/db/TSQLiteConnection.h"
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TestEnvironment.h"
+#include "ui/frmMain.h"
+#include "ui/frmMainCommands.h"
+#include "ui/frmMultiEdit.h"
+#include "ui/widgets/editors/TValueEditor.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridSorting.h"
+#include "ui/widgets/grid/TGridView.h"
+
+#include <functional>
+#include <memory>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// Runs Handle on the next modal dialog as soon as its loop runs.
+void WhenModal(const std::function<void(QDialog &)> &Handle)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, Handle] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        Handle(*dialog);
+    });
+    timer->start();
+}
+
+// Chooses the entry of Field in the dialog's list.
+void ChooseField(TMultiEditForm &Form, const QString &Field)
+{
+    const int entry = Form.cbField->findData(Field);
+    QVERIFY2(entry >= 0, qPrintable(Field));
+    Form.cbField->setCurrentIndex(entry);
+}
+
+// Selects the records of View whose NameField is one of Names.
+void SelectRecords(TGridView &View, const QString &NameField, const QStringList &Names)
+{
+    TDataSet &dataSet = *View.DataSet();
+    dataSet.FetchAll();
+    const int field = dataSet.FieldByName(NameField)->Index();
+    QList<QPersistentModelIndex> indexes;
+    for (int record = 0; record < dataSet.RowCount(); ++record) {
+        if (Names.contains(dataSet.RowValue(record, field).toString())) {
+            QVERIFY(View.FocusRecord(record));
+            indexes << View.ItemView()->currentIndex();
+        }
+    }
+    QCOMPARE(indexes.size(), Names.size());
+    View.ClearSelection();
+    for (const QPersistentModelIndex &index : indexes)
+        View.ItemView()->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(View.SelectedRecords().size(), Names.size());
+}
+
+} // namespace
+
+class TestMultiEdit : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FFiles;
+    std::unique_ptr<TDataModuleMain> FModule;
+    QStringList FMessages;
+
+    // Table, ordered by ID, as "name=value" (NULL shown as "null").
+    QString Stored(const QString &Table, const QString &NameColumn, const QString &Column) const
+    {
+        TSQLiteConnection probe;
+        probe.Open(DBPath, TOpenMode::ReadOnly);
+        return probe
+            .ExecScalar(QStringLiteral("SELECT group_concat(%1 || '=' || IFNULL(%2, 'null'), ',') FROM "
+                                       "(SELECT * FROM %3 ORDER BY ID)")
+                            .arg(NameColumn, Column, Table))
+            .toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        CreateDataModuleImages();
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages << Text;
+            return int(mrOk);
+        });
+    }
+
+    // Each test writes to a collection of its own.
+    void init()
+    {
+        FFiles = std::make_unique<QTemporaryDir>();
+        DBPath = FFiles->filePath(QStringLiteral("collection.db"));
+        {
+            TDataModuleMain module;
+            module.CreateDatabase(DBPath, TDataModuleMain::GetNewDatabaseScript());
+            module.OpenDatabase(DBPath);
+            module.ExecSQL(QStringLiteral(
+                "INSERT INTO Releases (Artist, ReleaseName, Label, GenreId, IsLive) VALUES"
+                " ('A', 'One', 'L1', 1, 0), ('B', 'Two', 'L2', 1, 0), ('C', 'Three', 'L3', 2, 0),"
+                " ('D', 'Four', 'L4', 1, 0);"
+                "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle, IsLive) VALUES"
+                " (1, 1, 'a', 0), (1, 2, 'b', 0), (2, 1, 'c', 0)"));
+        }
+        FModule = std::make_unique<TDataModuleMain>();
+        FMessages.clear();
+        CurrentView = mvAlbumTable;
+    }
+
+    void cleanup()
+    {
+        FModule.reset();
+        FFiles.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        FreeDataModuleImages();
+        FinalizeGlobals();
+    }
+
+    void dialogTexts()
+    {
+        TMultiEditForm form(nullptr);
+        QCOMPARE(form.windowTitle(), QString("Multi edit"));
+        QCOMPARE(form.gbMain->title(), QString("Multi edit"));
+        QCOMPARE(form.lField->text(), QString("Field"));
+        QCOMPARE(form.lValue->text(), QString("Value"));
+        QCOMPARE(form.btnOK->text(), QString("&OK"));
+        QCOMPARE(form.btnCancel->text(), QString("&Cancel"));
+        QVERIFY(form.btnOK->isDefault());
+    }
+
+    // Showing fills the list for releases or tracks and chooses its first entry; each entry
+    // gets its own kind of editor, made anew (the old one freed) on each choice.
+    void fieldsAndEditors_data()
+    {
+        QTest::addColumn<bool>("tracks");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("release text") << false << 29 << "Artist" << "TTextEdit";
+        QTest::newRow("release genre") << false << 29 << "GenreId" << "TLookupComboBox";
+        QTest::newRow("release date") << false << 29 << "DatePurchased" << "TNullableDateEdit";
+        QTest::newRow("release year") << false << 29 << "ReleaseYear" << "TNullableSpinEdit";
+        QTest::newRow("release rating") << false << 29 << "Rating" << "TImageComboBox";
+        QTest::newRow("release country") << false << 29 << "CountryCode" << "TImageComboBox";
+        QTest::newRow("release spars") << false << 29 << "Spars" << "TListComboBox";
+        QTest::newRow("release price") << false << 29 << "Price" << "TCurrencyEdit";
+        QTest::newRow("release rare") << false << 29 << "IsRare" << "TNullableCheckBox";
+        QTest::newRow("release orchestra") << false << 29 << "Orcherstra" << "TTextEdit";
+        QTest::newRow("track length") << true << 14 << "TrackLength" << "TTrackLengthEdit";
+        QTest::newRow("track number") << true << 14 << "TrackNo" << "TNullableSpinEdit";
+        QTest::newRow("track live") << true << 14 << "IsLive" << "TNullableCheckBox";
+        QTest::newRow("track orchestra") << true << 14 << "Orchestra" << "TTextEdit";
+    }
+
+    void fieldsAndEditors()
+    {
+        QFETCH(bool, tracks);
+        QFETCH(int, count);
+        QFETCH(QString, field);
+        QFETCH(QString, editor);
+        TKRVMainForm main;
+        TMultiEditForm form(&main);
+        form.FEditTracks = tracks;
+        form.show();
+        QCOMPARE(form.cbField->count(), count);
+        QCOMPARE(form.cbField->currentIndex(), 0);
+        QCOMPARE(form.cbField->currentData().toString(), QString("Artist"));
+        QVERIFY(form.FValueEditor);
+        const QPointer<TValueEditor> first = form.FValueEditor;
+        ChooseField(form, field);
+        QCOMPARE(form.FValueEditor->metaObject()->className(), editor.toLatin1());
+        QCOMPARE(form.ChosenField()->FieldName(), field);
+        QCOMPARE(form.cbField->currentText(), form.ChosenField()->DisplayLabel());
+        if (auto *check = form.FValueEditor->findChild<QCheckBox *>())
+            QCOMPARE(check->text(), form.cbField->currentText());
+        if (field != QLatin1String("Artist"))
+            QVERIFY(first.isNull());
+        form.cbField->setCurrentIndex(-1);
+        QVERIFY(!form.FValueEditor);
+    }
+
+    // What the command writes, to the selected records only, in the order the view lists
+    // them; an error stops there with a message; empty values clear, but not a required
+    // field; Cancel and an empty selection write nothing.
+    void writing_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("message");
+        const QVariant null;
+        QTest::newRow("genre ID while sorted and filtered by genre")
+            << int(mvAlbumTable) << "GenreId" << QVariant(2) << QStringList{"One", "Four"} << true
+            << "One=2,Two=1,Three=2,Four=2" << "";
+        QTest::newRow("empty value clears") << int(mvAlbumTable) << "Label" << null << QStringList{"Two", "Four"}
+                                            << true << "One=L1,Two=null,Three=L3,Four=null" << "";
+        QTest::newRow("check box") << int(mvThumbs) << "IsLive" << QVariant(true) << QStringList{"Two"} << true
+                                   << "One=0,Two=1,Three=0,Four=0" << "";
+        QTest::newRow("empty release name refused")
+            << int(mvAlbumTable) << "ReleaseName" << QVariant("") << QStringList{"One", "Two"} << true
+            << "One=One,Two=Two,Three=Three,Four=Four" << "The field \"Title\" must have a value.";
+        QTest::newRow("cancel") << int(mvAlbumTable) << "Label" << QVariant("New") << QStringList{"One"} << false
+                                << "One=L1,Two=L2,Three=L3,Four=L4" << "";
+        QTest::newRow("nothing selected") << int(mvAlbumTable) << "Label" << QVariant("New") << QStringList{}
+                                          << true << "One=L1,Two=L2,Three=L3,Four=L4" << "";
+        QTest::newRow("tracks") << int(mvTracks) << "IsLive" << QVariant(true) << QStringList{"a", "c"} << true
+                                << "a=1,b=0,c=1" << "";
+    }
+
+    void writing()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QStringList, selected);
+        QFETCH(bool, accept);
+        QFETCH(QString, expected);
+        QFETCH(QString, message);
+        CurrentView = view;
+        TKRVMainForm main;
+        TGridView &grid = *main.GridMain->FocusedView();
+        QTRY_VERIFY(main.GridMain->ItemCount() > 0);
+        const bool tracks = view == mvTracks;
+        // Sorted and filtered by the genre: writing it moves records in and out of the view.
+        if (!tracks) {
+            ApplySortLevels(grid, {{grid.FindItemByFieldName("GenreId")->Name, false}});
+            main.GridMain->AddFilterItem("GenreId", TFilterOperator::Equal, 1, "Genre 1");
+        }
+        SelectRecords(grid, tracks ? "TrackTitle" : "ReleaseName", selected);
+        WhenModal([&](QDialog &Dialog) {
+            auto &form = static_cast<TMultiEditForm &>(Dialog);
+            QCOMPARE(form.FEditTracks, tracks);
+            ChooseField(form, field);
+            form.FValueEditor->SetValue(value);
+            (accept ? form.btnOK : form.btnCancel)->click();
+        });
+        main.Commands->Action(QStringLiteral("actMultiEdit"))->trigger();
+        QCOMPARE(Stored(tracks ? "Tracks" : "Releases", tracks ? "TrackTitle" : "ReleaseName", field), expected);
+        QCOMPARE(FMessages, message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(grid.updatesEnabled());
+    }
+
+    // A record the database refuses ends the loop there: those before it keep the value,
+    // the rest stay untouched, and the message says how many were written.
+    void refusedRecordStopsTheLoop()
+    {
+        {
+            TSQLiteConnection connection;
+            connection.Open(DBPath, TOpenMode::Existing);
+            connection.ExecSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Releases WHEN OLD.ReleaseName = "
+                                              "'Three' BEGIN SELECT RAISE(ABORT, 'Three stays as it is'); END"));
+        }
+        TKRVMainForm main;
+        TGridView &grid = *main.GridMain->FocusedView();
+        QTRY_COMPARE(main.GridMain->ItemCount(), 4);
+        ApplySortLevels(grid, {{grid.FindItemByFieldName("ReleaseName")->Name, false}});
+        SelectRecords(grid, "ReleaseName", {"One", "Three", "Two"});
+        WhenModal([](QDialog &Dialog) {
+            auto &form = static_cast<TMultiEditForm &>(Dialog);
+            ChooseField(form, "Label");
+            form.FValueEditor->SetValue(QStringLiteral("X"));
+            form.btnOK->click();
+        });
+        main.Commands->Action(QStringLiteral("actMultiEdit"))->trigger();
+        QCOMPARE(Stored("Releases", "ReleaseName", "Label"), QString("One=X,Two=L2,Three=L3,Four=L4"));
+        QCOMPARE(FMessages.size(), 1);
+        QVERIFY2(FMessages[0].contains(QLatin1String("after 1 record")), qPrintable(FMessages[0]));
+        QVERIFY2(FMessages[0].contains(QLatin1String("Three stays as it is")), qPrintable(FMessages[0]));
+        QVERIFY(grid.updatesEnabled());
+        QVERIFY(!FModule->qReleasesMain.IsEditing());
+    }
+};
+
+KRV_TEST_MAIN(TestMultiEdit)
+#include "tst_multiedit.moc"

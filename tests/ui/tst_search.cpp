@@ -1,0 +1,380 @@
+// The main window's search and filters on a small collection: the A-Z panel, the status
+// entries, the keyword search, Show all, and criteria kept per view.
+
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TestEnvironment.h"
+#include "ui/frmMain.h"
+#include "ui/frmMainCommands.h"
+#include "ui/widgets/editors/TLookupComboBox.h"
+#include "ui/widgets/editors/TTextEdit.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridView.h"
+
+#include <memory>
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+QAction *Action(const TKRVMainForm &Form, const char *Name)
+{
+    QAction *action = Form.Commands->Action(QLatin1String(Name));
+    if (!action)
+        qFatal("no action %s", Name);
+    return action;
+}
+
+// The IDs of the releases (or tracks) the focused view shows, in its order.
+QList<int> ShownIds(const TKRVMainForm &Form)
+{
+    TGridView &view = *Form.GridMain->FocusedView();
+    const int id = view.Display().ColumnOf(QStringLiteral("ID"));
+    QList<int> ids;
+    for (int row = 0; row < view.Rows().rowCount(); ++row)
+        ids << view.Rows().index(row, id).data(Qt::EditRole).toInt();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QToolButton *Letter(const TKRVMainForm &Form, char Letter)
+{
+    return Form.btnLetters[size_t(Letter - 'A')];
+}
+
+void ChooseSearchBy(TKRVMainForm &Form, const QString &FieldName)
+{
+    QComboBox *searchBy = Form.Commands->edtSearchBy;
+    const int entry = searchBy->findData(FieldName, SearchByFieldRole);
+    QVERIFY2(entry >= 0, qPrintable(FieldName));
+    searchBy->setCurrentIndex(entry);
+}
+
+QLineEdit *KeywordLine(const TKRVMainForm &Form)
+{
+    auto *editor = qobject_cast<TTextEdit *>(Form.SearchEditor());
+    if (!editor)
+        qFatal("the keyword editor is no text editor");
+    return editor->LineEdit();
+}
+
+void TypeKeyword(TKRVMainForm &Form, const QString &Keyword)
+{
+    KeywordLine(Form)->setText(Keyword);
+    QCOMPARE(Form.SearchKeyword().toString(), Keyword);
+}
+
+void PressEnter(TKRVMainForm &Form)
+{
+    QTest::keyClick(KeywordLine(Form), Qt::Key_Return);
+}
+
+QAction *StatusEntry(const TKRVMainForm &Form, int StatusId)
+{
+    for (QAction *action : Form.Commands->rpmStatusFilter->actions())
+        if (!action->isSeparator() && action->data().toInt() == StatusId)
+            return action;
+    qFatal("no status entry %d", StatusId);
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TDataModuleMain> FModule;
+    QTemporaryDir FFiles;
+    QString FCollection;
+    QStringList FMessages;
+
+    void UseLanguage(const QString &Folder, const QString &Name)
+    {
+        GlobalLanguage = TXMLLanguage(Folder);
+        QVERIFY(LoadLanguage(Name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        FCollection = FFiles.filePath(QStringLiteral("search.db"));
+        TDataModuleMain module;
+        module.CreateDatabase(FCollection, TDataModuleMain::GetNewDatabaseScript());
+        module.OpenDatabase(FCollection);
+        // Genres 1 A Cappella, 5 Acoustic (seed rows); statuses 1 In collection, 3 Wanted item, 4 For sale.
+        module.ExecSQL(QString::fromUtf8(
+            "INSERT INTO Releases (Artist, ReleaseName, StatusId, GenreId, Label, ReleaseYear) VALUES"
+            " ('Abba', 'Arrival', 1, 5, 'Polar', 1976),"
+            " ('AC/DC', 'Back in Black', 3, 5, NULL, 1980),"
+            " ('BJÖRK', 'Debut', 1, 1, '', 1993),"
+            " ('Ben 50% Folds', 'Rockin_the Suburbs', 1, 5, 'Epic', 2001),"
+            " ('Guns ''n'' Roses', 'Appetite', 4, 1, 'Geffen', 1987),"
+            " ('Bob Dylan', 'Blonde on Blonde', 1, 1, 'Columbia', 1966);"
+            "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) VALUES (1, 1, 'Money'), (2, 1, 'Hells Bells')"));
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages << Text;
+            return int(mrOk);
+        });
+    }
+
+    void init()
+    {
+        CurrentView = mvAlbumTable;
+        DBPath = FCollection;
+        FModule = std::make_unique<TDataModuleMain>();
+        FMessages.clear();
+    }
+
+    void cleanup()
+    {
+        FModule.reset();
+        UseLanguage(QString(), QStringLiteral("English"));
+    }
+
+    void cleanupTestCase() { FinalizeGlobals(); }
+
+    // F6 shows and hides the panel; its check state is the panel's visibility.
+    void quickFilterPanel()
+    {
+        TKRVMainForm form;
+        form.show();
+        QVERIFY(!form.pnlQuickFilter->isVisible());
+        QAction *quick = Action(form, "actQuickFilter");
+        QVERIFY(quick->isEnabled() && quick->isCheckable() && !quick->isChecked());
+        QCOMPARE(quick->shortcut(), QKeySequence(Qt::Key_F6));
+        quick->trigger();
+        QVERIFY(quick->isChecked());
+        QVERIFY(form.pnlQuickFilter->isVisible());
+        QCOMPARE(form.lQuickSearchBy->text(), QString("Search by:"));
+        QCOMPARE(form.btnShowAll->text(), QString("Show all"));
+        QCOMPARE(form.cbQuickSearchBy->currentText(), QString("Artist"));
+        QCOMPARE(form.cbQuickSearchBy->count(), 2);
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            QCOMPARE(Letter(form, letter)->text(), QString(QChar(letter)));
+            QCOMPARE(Letter(form, letter)->objectName(), QStringLiteral("btn") + QChar(letter));
+        }
+        quick->trigger();
+        QVERIFY(!quick->isChecked());
+        QVERIFY(!form.pnlQuickFilter->isVisible());
+    }
+
+    // Letters replace each other's criterion; the panel's Show all removes only it, in English
+    // and in a language that has no text for that button.
+    void lettersAndPanelShowAll_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "";
+        QTest::newRow("without a Show all text") << "Test";
+    }
+
+    void lettersAndPanelShowAll()
+    {
+        QFETCH(QString, language);
+        if (!language.isEmpty())
+            UseLanguage(krvtest::TestDataPath(QStringLiteral("lang/")), language);
+        TKRVMainForm form;
+        form.show(); // the status menu is built when the window shows
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        TFilterCriteria &filter = form.GridMain->FocusedView()->Filter();
+
+        Letter(form, 'A')->click();
+        QCOMPARE(ShownIds(form), (QList<int>{1, 2}));
+        Letter(form, 'B')->click();
+        QCOMPARE(filter.Items().size(), size_t(1));
+        QCOMPARE(ShownIds(form), (QList<int>{3, 4, 6}));
+        form.cbQuickSearchBy->setCurrentIndex(1); // by release name
+        Letter(form, 'B')->click();
+        QCOMPARE(ShownIds(form), (QList<int>{2, 6}));
+
+        StatusEntry(form, 1)->trigger();
+        ChooseSearchBy(form, "Artist");
+        TypeKeyword(form, "o");
+        PressEnter(form);
+        QCOMPARE(ShownIds(form), (QList<int>{6}));
+        QCOMPARE(filter.Items().size(), size_t(3));
+
+        form.btnShowAll->click();
+        QStringList kept;
+        for (const TFilterCriterion &criterion : filter.Items())
+            kept << criterion.FieldName;
+        QCOMPARE(kept, (QStringList{"StatusId", "Artist"}));
+        QCOMPARE(ShownIds(form), (QList<int>{4, 6}));
+        QVERIFY(FMessages.isEmpty());
+    }
+
+    // A letter, a status and a keyword narrow together; Show all empties the filter and
+    // switches it off; the next letter still adds its criterion.
+    void criteriaIntersectAndShowAll()
+    {
+        TKRVMainForm form;
+        form.show(); // the status menu is built when the window shows
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        TFilterCriteria &filter = form.GridMain->FocusedView()->Filter();
+        Letter(form, 'B')->click();
+        QCOMPARE(ShownIds(form), (QList<int>{3, 4, 6}));
+        StatusEntry(form, 1)->trigger();
+        QCOMPARE(ShownIds(form), (QList<int>{3, 4, 6}));
+        ChooseSearchBy(form, "ReleaseName");
+        TypeKeyword(form, "on");
+        Action(form, "actSearch")->trigger();
+        QCOMPARE(ShownIds(form), (QList<int>{6}));
+
+        Action(form, "actShowAll")->trigger();
+        QVERIFY(filter.IsEmpty());
+        QVERIFY(!filter.Active());
+        QCOMPARE(ShownIds(form).size(), 6);
+        QVERIFY(Action(form, "actFilterStatusAll")->isChecked());
+
+        Letter(form, 'G')->click();
+        QCOMPARE(ShownIds(form), (QList<int>{5}));
+        QVERIFY(filter.Active());
+        // The keyword's criterion was cleared with the rest: searching again adds one.
+        Action(form, "actSearch")->trigger();
+        QCOMPARE(filter.Items().size(), size_t(2));
+        QCOMPARE(ShownIds(form), QList<int>());
+    }
+
+    // The keyword is looked for anywhere in the field, in any case, taking "%", "_" and "'"
+    // as they are; an empty keyword keeps the rows whose field holds a value.
+    void keywords_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("percent") << "Artist" << "%" << QList<int>{4} << "%%%";
+        QTest::newRow("underscore") << "ReleaseName" << "_" << QList<int>{4} << "%_%";
+        QTest::newRow("quote") << "Artist" << "'" << QList<int>{5} << "%'%";
+        QTest::newRow("umlaut other case") << "Artist" << QString::fromUtf8("ö") << QList<int>{3}
+                                           << QString::fromUtf8("%ö%");
+        QTest::newRow("any case") << "Artist" << "DYL" << QList<int>{6} << "%DYL%";
+        QTest::newRow("empty keyword") << "Label" << "" << QList<int>{1, 4, 5, 6} << "%%";
+        QTest::newRow("number field") << "ReleaseYear" << "198" << QList<int>{2, 5} << "%198%";
+    }
+
+    void keywords()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keyword);
+        QFETCH(QList<int>, ids);
+        QFETCH(QString, shown);
+        TKRVMainForm form;
+        form.show(); // the status menu is built when the window shows
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        // After a view switch the entries carry no editor item: the keyword is plain text.
+        Action(form, "actThumbView")->trigger();
+        Action(form, "actAlbumTableView")->trigger();
+        ChooseSearchBy(form, field);
+        TypeKeyword(form, keyword);
+        PressEnter(form);
+        QCOMPARE(ShownIds(form), ids);
+        const std::vector<TFilterCriterion> criteria = form.GridMain->FocusedView()->Filter().Items();
+        QCOMPARE(criteria.size(), size_t(1));
+        QCOMPARE(criteria.front().DisplayText, shown);
+        QCOMPARE(criteria.front().FieldName, field);
+        // Searching again replaces the criterion.
+        PressEnter(form);
+        QCOMPARE(form.GridMain->FocusedView()->Filter().Items().size(), size_t(1));
+    }
+
+    // Right after the language texts are applied the entries carry their editor items: a
+    // lookup searches its key, shown with its name; plain entries get a text editor again.
+    void listEntriesSearchTheirValue_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("genre") << "GenreId" << QVariant(5) << QList<int>{1, 2, 4} << "Acoustic";
+        QTest::newRow("other genre") << "GenreId" << QVariant(1) << QList<int>{3, 5, 6} << "A Cappella";
+        QTest::newRow("status") << "StatusId" << QVariant(4) << QList<int>{5} << "For sale";
+        QTest::newRow("no genre chosen") << "GenreId" << QVariant() << QList<int>{} << "";
+    }
+
+    void listEntriesSearchTheirValue()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QList<int>, ids);
+        QFETCH(QString, shown);
+        TKRVMainForm form;
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        form.ApplyLanguage();
+        ChooseSearchBy(form, field);
+        TValueEditor *editor = form.SearchEditor();
+        QVERIFY(qobject_cast<TLookupComboBox *>(editor));
+        editor->SetValue(value);
+        QCOMPARE(form.SearchKeyword(), value);
+        Action(form, "actSearch")->trigger();
+        QCOMPARE(ShownIds(form), ids);
+        const std::vector<TFilterCriterion> criteria = form.GridMain->FocusedView()->Filter().Items();
+        QCOMPARE(criteria.size(), size_t(1));
+        QCOMPARE(criteria.front().Operator, TFilterOperator::Equal);
+        QCOMPARE(criteria.front().DisplayText, shown);
+
+        // Back to a plain entry: a text editor with an empty keyword.
+        ChooseSearchBy(form, "Artist");
+        QVERIFY(qobject_cast<TTextEdit *>(form.SearchEditor()));
+        QVERIFY(form.SearchKeyword().isNull());
+    }
+
+    // Two "Title" entries in the tracks view: each searches its own field.
+    void equalCaptionsSearchTheirOwnField()
+    {
+        TKRVMainForm form;
+        Action(form, "actTracksView")->trigger();
+        QTRY_COMPARE(ShownIds(form).size(), 2);
+        ChooseSearchBy(form, "TrackTitle");
+        TypeKeyword(form, "Bells");
+        PressEnter(form);
+        QCOMPARE(ShownIds(form), (QList<int>{2}));
+        ChooseSearchBy(form, "ReleaseName");
+        PressEnter(form);
+        QCOMPARE(ShownIds(form), QList<int>());
+        TypeKeyword(form, "Arri");
+        PressEnter(form);
+        QCOMPARE(ShownIds(form), (QList<int>{1}));
+    }
+
+    // Criteria stay with the view they were made in; the tracks have no status and no
+    // thumbnail size; a letter in a view without the field adds nothing.
+    void criteriaStayWithTheirView()
+    {
+        TKRVMainForm form;
+        form.show(); // the status menu is built when the window shows
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        StatusEntry(form, 1)->trigger();
+        Letter(form, 'B')->click();
+        QCOMPARE(ShownIds(form), (QList<int>{3, 4, 6}));
+        QVERIFY(!Action(form, "actThumbSize")->isEnabled());
+
+        Action(form, "actTracksView")->trigger();
+        QCOMPARE(ShownIds(form).size(), 2);
+        QVERIFY(!Action(form, "actStatusFilter")->isEnabled());
+        QVERIFY(!Action(form, "actThumbSize")->isEnabled());
+        QVERIFY(form.GridMain->FocusedView()->Filter().IsEmpty());
+        Action(form, "actShowAll")->trigger();
+
+        Action(form, "actAlbumTableView")->trigger();
+        QCOMPARE(ShownIds(form), (QList<int>{3, 4, 6}));
+        QCOMPARE(form.GridMain->FocusedView()->Filter().Items().size(), size_t(2));
+        Action(form, "actThumbView")->trigger();
+        QVERIFY(Action(form, "actThumbSize")->isEnabled());
+        QVERIFY(Action(form, "actStatusFilter")->isEnabled());
+    }
+};
+
+KRV_TEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -1,0 +1,29 @@
+#pragma once
+// A whole-number editor with up/down steps that can also be empty (NULL). Stepping from
+// empty starts at 0 (or the nearest bound).
+
+#include "ui/widgets/editors/TValueEditor.h"
+
+class QAbstractSpinBox;
+class TNullableSpinBox;
+
+class TNullableSpinEdit : public TValueEditor
+{
+    Q_OBJECT
+public:
+    explicit TNullableSpinEdit(QWidget *Parent = nullptr);
+
+    // Typed numbers outside the range are not accepted; SetValue clamps into it.
+    void SetRange(int Minimum, int Maximum);
+
+    QVariant Value() const override;
+    void SetValue(const QVariant &Value) override;
+    QString DisplayText() const override;
+    void SetReadOnly(bool ReadOnly) override;
+
+    QAbstractSpinBox *SpinBox() const;
+
+private:
+    TNullableSpinBox *FSpin;
+    QVariant FShownValue;
+};

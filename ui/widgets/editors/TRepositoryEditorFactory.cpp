@@ -1,0 +1,69 @@
+#include "ui/widgets/editors/TRepositoryEditorFactory.h"
+
+#include "core/dmMain.h"
+#include "core/uEditRepository.h"
+#include "ui/widgets/editors/TCurrencyEdit.h"
+#include "ui/widgets/editors/TImageComboBox.h"
+#include "ui/widgets/editors/TLookupComboBox.h"
+#include "ui/widgets/editors/TMaskEdit.h"
+#include "ui/widgets/editors/TNullableCheckBox.h"
+#include "ui/widgets/editors/TNullableDateEdit.h"
+#include "ui/widgets/editors/TNullableSpinEdit.h"
+#include "ui/widgets/editors/TTextEdit.h"
+#include "ui/widgets/editors/TTrackLengthEdit.h"
+
+namespace {
+
+TValueEditor *CreateItemEditor(const TEditRepositoryItem &Item, QWidget *Parent)
+{
+    switch (Item.Kind) {
+    case TEditItemKind::LookupComboBox: {
+        TDataSetModel *source = DataModuleMain ? DataModuleMain->DataSourceByName(Item.Lookup.ListSource) : nullptr;
+        return new TLookupComboBox(source, Item.Lookup, Parent);
+    }
+    case TEditItemKind::ImageComboBox:
+        return new TImageComboBox(Item, Parent);
+    case TEditItemKind::MaskEdit:
+        return new TMaskEdit(Item.RegExpMask, Item.MaxLength, Parent);
+    case TEditItemKind::TimeEdit:
+        return new TTrackLengthEdit(Parent);
+    case TEditItemKind::ComboBox:
+        return new TListComboBox(Item.ComboItems, Parent);
+    case TEditItemKind::CheckBox:
+        return new TNullableCheckBox(Parent);
+    case TEditItemKind::HyperLink:
+        return new TTextEdit(Parent);
+    case TEditItemKind::Image:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TValueEditor *CreateRepositoryEditor(const TEditRepositoryItem &Item, QWidget *Parent)
+{
+    TValueEditor *editor = CreateItemEditor(Item, Parent);
+    if (editor && Item.ReadOnly)
+        editor->SetReadOnly(true);
+    return editor;
+}
+
+TValueEditor *CreateRepositoryEditor(TValueEditorKind Kind, QWidget *Parent)
+{
+    switch (Kind) {
+    case TValueEditorKind::Text:
+        return new TTextEdit(Parent);
+    case TValueEditorKind::Number:
+        return new TNullableSpinEdit(Parent);
+    case TValueEditorKind::Date:
+        return new TNullableDateEdit(Parent);
+    case TValueEditorKind::TrackLength:
+        return new TTrackLengthEdit(Parent);
+    case TValueEditorKind::Currency:
+        return new TCurrencyEdit(Parent);
+    case TValueEditorKind::CheckBox:
+        return new TNullableCheckBox(Parent);
+    }
+    return nullptr;
+}

@@ -1,0 +1,16 @@
+#include "ui/widgets/editors/TValueEditor.h"
+
+#include <QVBoxLayout>
+
+TValueEditor::TValueEditor(QWidget *Parent) : QWidget(Parent)
+{
+}
+
+void TValueEditor::SetInner(QWidget *Inner)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Inner);
+    setFocusProxy(Inner);
+    setSizePolicy(Inner->sizePolicy());
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The base of the shared value editors. An editor holds one value as a QVariant; an invalid
+// QVariant is NULL, a state of its own that shows as an empty editor (a check box shows it
+// grayed). Windows read and write values through this interface only, so the same editor
+// serves the keyword box, the filter builder, the multi-edit dialog and the record editors.
+
+#include <QVariant>
+#include <QWidget>
+
+class TValueEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TValueEditor(QWidget *Parent = nullptr);
+
+    // The value typed for storing (int, qlonglong, double, bool, QDate or QString); an
+    // invalid QVariant while the editor is empty.
+    virtual QVariant Value() const = 0;
+    // Shows Value; a NULL value empties the editor. ValueChanged follows when the value
+    // differs from the shown one.
+    virtual void SetValue(const QVariant &Value) = 0;
+    bool IsEmpty() const { return Value().isNull(); }
+    void Clear() { SetValue(QVariant()); }
+    // The text the editor shows for its value (a dictionary name, a formatted price...);
+    // empty while the editor is empty.
+    virtual QString DisplayText() const = 0;
+    virtual void SetReadOnly(bool ReadOnly) = 0;
+
+signals:
+    // The value changed, by the user or by SetValue.
+    void ValueChanged();
+
+protected:
+    // Lays out Inner as the one child that fills the editor and takes its focus.
+    void SetInner(QWidget *Inner);
+};
