@@ -85,7 +85,8 @@ TOptionsForm::TOptionsForm(QWidget *Owner) : QDialog(Owner)
 
 void TOptionsForm::CreateControls()
 {
-    resize(608, 373);
+    // Tall enough for the four rotated tabs to show without scroll arrows.
+    resize(608, 440);
     setMinimumSize(459, 273);
     auto *layout = new QVBoxLayout(this);
     LayoutControlGroup = new QTabWidget(this);
