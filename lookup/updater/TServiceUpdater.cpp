@@ -157,7 +157,7 @@ void TServiceUpdater::DownloadError(quint8 ErrorKind, const QString &ErrorMessag
 {
     if (FCancelled || ErrorKind == dekCancelled)
         return;
-    DebugLog(QStringLiteral("TServiceUpdater.OnError ") + ErrorMessage);
+    DebugLog(QStringLiteral("TServiceUpdaterForm.OnError ") + ErrorMessage);
     FState = usFailed;
     if (CanRetry())
         StartDownload();

@@ -51,7 +51,7 @@ inline bool WriteZip(const QString &FileName, const QList<TZipEntry> &Entries)
     return zip_close(archive) == 0;
 }
 
-// Definitions that load, and a folder's worth of files around them.
+// Definitions that load.
 inline const QByteArray ValidDefinitions =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<InfoGrabber version=\"1\"><Services/></InfoGrabber>\n";
 

@@ -95,6 +95,21 @@ private slots:
         QCOMPARE(CurrencySymbol, QStringLiteral("kr "));
         QCOMPARE(RegistryReadBool(HKEY_CURRENT_USER, UpdateKeyPath, AutoUpdateValue, true), false);
         QCOMPARE(RegistryReadInteger(HKEY_CURRENT_USER, UpdateKeyPath, AutoUpdateIntervalValue, 0), 2);
+        // Kept over a restart.
+        SaveSettings();
+        ThemeIndex = 0;
+        LargeWidth = 0;
+        LoadSettings();
+        QCOMPARE(ThemeIndex, 4);
+        QCOMPARE(LargeWidth, 700);
+    }
+
+    void updateNowWithoutServerFailsAtOnce()
+    {
+        RegistryDeleteValue(HKEY_CURRENT_USER, UpdateKeyPath, UpdateServerURLValue);
+        TOptionsForm form;
+        form.btUpdate->click();
+        QCOMPARE(FMessages, QStringList{Translate(QStringLiteral("cSErrorFailedToUpdate"))});
     }
 
     void storedIntervalIsShownClamped_data()
