@@ -13,21 +13,23 @@
 #include "ui/frmMain.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/uThemes.h"
-#include "ui/widgets/editors/TRepositoryEditorFactory.h"
-#include "ui/widgets/editors/TValueEditor.h"
+#include "ui/widgets/editors/TRepositoryItemDelegate.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTransposeProxyModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,15 +55,6 @@ namespace {
 constexpr int MinThumbBound = 16;
 constexpr int MaxThumbBound = 4096;
 
-TValueEditorKind PlainKind(const QString &Field)
-{
-    if (Field == QLatin1String("Quantity") || Field == QLatin1String("BPM"))
-        return TValueEditorKind::Number;
-    if (Field == QLatin1String("IsLive") || Field == QLatin1String("IsRare"))
-        return TValueEditorKind::CheckBox;
-    return TValueEditorKind::Text;
-}
-
 QSpinBox *MakeThumbBound(QWidget *Parent)
 {
     auto *box = new QSpinBox(Parent);
@@ -81,16 +74,17 @@ TOptionsForm::TOptionsForm(QWidget *Owner) : QDialog(Owner)
     setObjectName(QStringLiteral("OptionsForm"));
     CreateControls();
     GuardHandler(this, [this] { FormCreate(); });
+    // Grown where the four rotated tabs with their texts need more height.
+    resize(QSize(608, 373).expandedTo(minimumSizeHint()));
 }
 
 void TOptionsForm::CreateControls()
 {
-    // Tall enough for the four rotated tabs to show without scroll arrows.
-    resize(608, 440);
     setMinimumSize(459, 273);
     auto *layout = new QVBoxLayout(this);
     LayoutControlGroup = new QTabWidget(this);
     LayoutControlGroup->setTabPosition(QTabWidget::West);
+    LayoutControlGroup->setUsesScrollButtons(false);
     tsGeneral = CreateGeneralPage();
     tsAutoUpdater = CreateAutoUpdaterPage();
     tsConnection = CreateConnectionPage();
@@ -232,39 +226,43 @@ QWidget *TOptionsForm::CreateConnectionPage()
 
 QWidget *TOptionsForm::CreateDefaultValuesPage()
 {
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    auto *inner = new QWidget(scroll);
-    auto *grid = new QGridLayout(inner);
-    const TEditRepository *repository = DataModuleMain ? &DataModuleMain->cxEditRepository : nullptr;
-    for (const TDefaultValueRow &row : DefaultValueRows) {
-        const QString field = QString::fromLatin1(row.Field);
-        const TEditRepositoryItem *item =
-            repository && *row.RepositoryItem ? repository->Find(QString::fromLatin1(row.RepositoryItem)) : nullptr;
-        TValueEditor *editor = item ? CreateRepositoryEditor(*item, inner) : nullptr;
-        if (!editor)
-            editor = CreateRepositoryEditor(PlainKind(field), inner);
-        editor->setObjectName(field);
-        auto *label = new QLabel(field, inner);
-        label->setFixedWidth(147);
-        const int line = grid->rowCount();
-        grid->addWidget(label, line, 0);
-        grid->addWidget(editor, line, 1);
-        DefaultValueLabels.append(label);
-        DefaultValueEditors.append(editor);
-        // Every change goes into the row at once; OK stores it, Cancel drops it.
-        connect(editor, &TValueEditor::ValueChanged, this, Guarded(this, [this, editor, field] {
-            if (FFilling || !DataModuleMain || !DataModuleMain->qDefaultValues.Active())
-                return;
-            TDataSet &values = DataModuleMain->qDefaultValues;
-            TDataModuleMain::EditIfBrowsing(values);
-            values.FieldByName(field)->SetValue(editor->Value());
-        }));
+    vgDefaultValues = new QTableView(this);
+    vgDefaultValues->horizontalHeader()->hide();
+    vgDefaultValues->horizontalHeader()->setStretchLastSection(true);
+    vgDefaultValues->verticalHeader()->setFixedWidth(147);
+    vgDefaultValues->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    vgDefaultValues->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    vgDefaultValues->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (!DataModuleMain)
+        return vgDefaultValues;
+    // The one row of DefaultValues shown as a vertical grid: a field a line.
+    FDefaultValuesDisplay = new TGridDisplayModel(&DataModuleMain->dsDefaultValues, this);
+    for (const TDefaultValueRow &row : DefaultValueRows)
+        if (*row.RepositoryItem)
+            FDefaultValuesDisplay->SetFieldEditor(QString::fromLatin1(row.Field), QString::fromLatin1(row.RepositoryItem));
+    auto *vertical = new QTransposeProxyModel(this);
+    vertical->setSourceModel(FDefaultValuesDisplay);
+    vgDefaultValues->setModel(vertical);
+    vgDefaultValues->setItemDelegate(new TRepositoryItemDelegate(*FDefaultValuesDisplay, vgDefaultValues));
+    ArrangeDefaultValueRows();
+    connect(vertical, &QAbstractItemModel::modelReset, this, [this] { ArrangeDefaultValueRows(); });
+    connect(vertical, &QAbstractItemModel::layoutChanged, this, [this] { ArrangeDefaultValueRows(); });
+    return vgDefaultValues;
+}
+
+void TOptionsForm::ArrangeDefaultValueRows()
+{
+    QHeaderView *header = vgDefaultValues->verticalHeader();
+    const int rows = vgDefaultValues->model()->rowCount();
+    for (int row = 0; row < rows; ++row)
+        vgDefaultValues->setRowHidden(row, true);
+    for (int position = 0; position < DefaultValueRows.size(); ++position) {
+        const int row = FDefaultValuesDisplay->ColumnOf(QString::fromLatin1(DefaultValueRows.at(position).Field));
+        if (row < 0)
+            continue;
+        vgDefaultValues->setRowHidden(row, false);
+        header->moveSection(header->visualIndex(row), position);
     }
-    grid->setRowStretch(grid->rowCount(), 1);
-    grid->setColumnStretch(1, 1);
-    scroll->setWidget(inner);
-    return scroll;
 }
 
 void TOptionsForm::ShowConnectionOnly()
@@ -317,18 +315,10 @@ void TOptionsForm::FormCreate()
     cbUpdateInterval->setCurrentIndex(std::clamp(
         RegistryReadInteger(HKEY_CURRENT_USER, UpdateKeyPath, AutoUpdateIntervalValue, 0), 0, cbUpdateInterval->count() - 1));
     chbAutoUpdateSiteListClick();
-    LoadDefaultValues();
+    if (DataModuleMain)
+        TDataModuleMain::CancelIfEditing(DataModuleMain->qDefaultValues);
+    tsDefaultValues->setEnabled(DataModuleMain && DataModuleMain->qDefaultValues.Active());
     FFilling = false;
-}
-
-void TOptionsForm::LoadDefaultValues()
-{
-    const bool open = DataModuleMain && DataModuleMain->qDefaultValues.Active();
-    tsDefaultValues->setEnabled(open);
-    for (TValueEditor *editor : DefaultValueEditors) {
-        const TField *field = open ? DataModuleMain->qDefaultValues.FieldByName(editor->objectName()) : nullptr;
-        editor->SetValue(field ? field->Value() : QVariant());
-    }
 }
 
 void TOptionsForm::ApplyLanguage()
@@ -359,10 +349,6 @@ void TOptionsForm::ApplyLanguage()
     lUsername->setText(T("cSProxyUsername"));
     lPassword->setText(T("cSProxyPassword"));
     btnTest->setText(T("cSTestConnection"));
-    if (DataModuleMain && DataModuleMain->qDefaultValues.Active())
-        for (int row = 0; row < DefaultValueLabels.size(); ++row)
-            if (const TField *field = DataModuleMain->qDefaultValues.FieldByName(DefaultValueEditors.at(row)->objectName()))
-                DefaultValueLabels.at(row)->setText(field->DisplayLabel());
     btnOK->setText(T("cSbtnOK"));
     btnCancel->setText(T("cSbtnCancel"));
     btnResetToDefaults->setText(T("cSResetToDefaults"));
@@ -414,6 +400,7 @@ void TOptionsForm::btnOKClick()
     ProxyPort = port;
     StoreProxyCredentials();
     CurrencySymbol = cbCurrency->currentText();
+    vgDefaultValues->setCurrentIndex(QModelIndex());  // commits a cell editor still open
     if (DataModuleMain)
         TDataModuleMain::PostIfEditing(DataModuleMain->qDefaultValues);
     accept();

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -15,7 +16,8 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
-class TValueEditor;
+class QTableView;
+class TGridDisplayModel;
 
 class TOptionsForm : public QDialog
 {
@@ -63,8 +65,7 @@ public:
     QLineEdit *edtPassword = nullptr;
     QPushButton *btnTest = nullptr;
 
-    QList<QLabel *> DefaultValueLabels;
-    QList<TValueEditor *> DefaultValueEditors;
+    QTableView *vgDefaultValues = nullptr;
 
     QPushButton *btnResetToDefaults = nullptr;
     QPushButton *btnOK = nullptr;
@@ -77,7 +78,8 @@ private:
     QWidget *CreateConnectionPage();
     QWidget *CreateDefaultValuesPage();
     void FormCreate();
-    void LoadDefaultValues();
+    // Shows the default-values fields in their order and hides the others (the key).
+    void ArrangeDefaultValueRows();
     void ApplyLanguage();
     void btnOKClick();
     void btnResetToDefaultsClick();
@@ -92,6 +94,7 @@ private:
     bool ReadPort(int &Port);
     void StoreProxyCredentials();
 
+    TGridDisplayModel *FDefaultValuesDisplay = nullptr;
     bool FFilling = false;
 };
 

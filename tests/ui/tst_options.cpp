@@ -15,6 +15,9 @@
 #include "ui/frmMainCommands.h"
 #include "ui/frmOptions.h"
 #include "ui/widgets/editors/TValueEditor.h"
+#include "core/db/TDataSetModel.h"
+#include <QHeaderView>
+#include <QTableView>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -267,10 +270,27 @@ private slots:
     {
         TNewCollection collection;
         TOptionsForm form;
-        QCOMPARE(form.DefaultValueEditors.size(), 16);
-        TValueEditor *quantity = form.findChild<TValueEditor *>(QStringLiteral("Quantity"));
-        QVERIFY(quantity);
-        quantity->SetValue(3);
+        QAbstractItemModel *grid = form.vgDefaultValues->model();
+        QStringList shown;
+        for (int visual = 0; visual < grid->rowCount(); ++visual) {
+            const int row = form.vgDefaultValues->verticalHeader()->logicalIndex(visual);
+            if (!form.vgDefaultValues->isRowHidden(row))
+                shown << grid->index(row, 0).data(TDataSetModel::FieldNameRole).toString();
+        }
+        QCOMPARE(shown, (QStringList{"Channel", "Condition", "Genre", "Location", "MediaTypes", "Status", "Quantity",
+                                     "Rating", "Country", "Owner", "Spars", "Currency", "PurchaseStore", "IsLive",
+                                     "IsRare", "BPM"}));
+        form.show();
+        const int quantityRow = shown.indexOf("Quantity");
+        const QModelIndex quantity = grid->index(form.vgDefaultValues->verticalHeader()->logicalIndex(quantityRow), 0);
+        form.vgDefaultValues->setCurrentIndex(quantity);
+        form.vgDefaultValues->edit(quantity);
+        auto *editor = qobject_cast<TValueEditor *>(form.vgDefaultValues->indexWidget(quantity));
+        if (!editor)
+            editor = form.vgDefaultValues->findChild<TValueEditor *>();
+        QVERIFY(editor);
+        editor->SetValue(3);
+        form.btnOK->setFocus();  // the grid loses focus: the edit stays
         form.btnOK->click();
         QCOMPARE(collection.Scalar(QStringLiteral("SELECT Quantity FROM DefaultValues")).toInt(), 3);
     }
