@@ -2,11 +2,9 @@
 // server: version check, attempts, installation into the user's folder, the settings it
 // writes, cancelling and the version check's deadline.
 
-#include "core/uDateTime.h"
 #include "core/uFileUtils.h"
 #include "core/uRegistry.h"
 #include "core/uTypes.h"
-#include "core/uZRSettings.h"
 #include "lookup/uInfoGrabber.h"
 #include "lookup/updater/TServiceUpdater.h"
 #include "lookup/updater/uUpdateSettings.h"
