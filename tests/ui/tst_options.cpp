@@ -4,6 +4,8 @@
 
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
+#include "core/uFileUtils.h"
+#include "core/uMessages.h"
 #include "core/uRegistry.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
@@ -13,6 +15,8 @@
 #include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
+#include "ui/widgets/ribbon/TRibbon.h"
+#include "ui/widgets/ribbon/TRibbonTab.h"
 #include "ui/frmOptions.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "core/db/TDataSetModel.h"
@@ -295,33 +299,49 @@ private slots:
         QCOMPARE(collection.Scalar(QStringLiteral("SELECT Quantity FROM DefaultValues")).toInt(), 3);
     }
 
+    // A theme or language chosen in the dialog shows on the main window at once; after
+    // Cancel the window takes the stored ones back.
     void mainWindowPreviewsAndTakesBack()
     {
+        QTemporaryDir languages;
+        QVERIFY(QFile::copy(GetLangFolder() + QStringLiteral("English.xml"), languages.filePath("English.xml")));
+        QVERIFY(QFile::copy(TestDataPath(QStringLiteral("lang/Test.xml")), languages.filePath("Test.xml")));
+        GlobalLanguage = TXMLLanguage(languages.path() + QLatin1Char('/'));
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
         TDataModuleMain module;
         ThemeIndex = 0;
         ColorSchemeAccentIndex = 1;
         TKRVMainForm window;
+        const auto generalTab = [&window] { return window.Ribbon->FindTab(QStringLiteral("rtGeneral"))->Caption(); };
         const QColor stored = window.StyleRibbonBackground.Color;
-        const QString language = GetCurrentLanguage();
+        const QString storedTab = generalTab();
         QColor previewed;
+        QString previewedTab;
         bool sawDialog = false;
         QTimer::singleShot(0, &window, [&] {
-            auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            auto *options = dynamic_cast<TOptionsForm *>(form);
+            auto *options = dynamic_cast<TOptionsForm *>(QApplication::activeModalWidget());
             if (!options)
                 return;
             sawDialog = true;
             options->cbTheme->setCurrentIndex(4);
+            // As choosing a language in the list does; only English ships in the language folder.
+            LoadLanguage(QStringLiteral("Test"));
+            PostAppMessage(&window, WM_APP_LANGUAGE_CHANGED);
             QCoreApplication::processEvents();
             previewed = window.StyleRibbonBackground.Color;
+            previewedTab = generalTab();
             options->btnCancel->click();
         });
         window.Commands->Action(QStringLiteral("actOptions"))->trigger();
         QVERIFY(sawDialog);
         QVERIFY(previewed != stored);
+        QCOMPARE(previewedTab, QStringLiteral("Allgemein"));
         QCOMPARE(window.StyleRibbonBackground.Color, stored);
+        QCOMPARE(generalTab(), storedTab);
         QCOMPARE(ThemeIndex, 0);
-        QCOMPARE(GetCurrentLanguage(), language);
+        QCOMPARE(GetCurrentLanguage(), QStringLiteral("English"));
+        GlobalLanguage = TXMLLanguage();
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
     }
 };
 
