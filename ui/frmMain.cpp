@@ -544,6 +544,7 @@ void TKRVMainForm::BindCommands()
     bind("actHelp", [this] { actHelpExecute(); });
     bind("actExit", [this] { close(); });
     BindSortingCommands();
+    BindLendingCommands();
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, Guarded(this, [this] { actThumbSizeExecute(); }));
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
 }

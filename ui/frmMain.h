@@ -195,6 +195,10 @@ private:
     void actClearSelectionExecute();
     void actMultiEditExecute();
 
+    // Lending and the side windows of the collection (frmMainLending.cpp).
+    void BindLendingCommands();
+    void actLoanSelectedExecute();
+
     bool FStartMaximized = false;
     bool FShown = false;
     TInfoPaneLocation FPaneLocation = iplBottom;
