@@ -9,6 +9,7 @@
 #include "core/windows/frmDebug.h"
 #include "core/windows/frmSplash.h"
 #include "core/windows/uDialogsBox.h"
+#include "core/windows/uFileDialogBox.h"
 #include "ui/frmMain.h"
 
 #include <cstdio>
@@ -122,6 +123,7 @@ int RunKorvane(QApplication &Application)
         SetMessageDlgHandler(PrintMessageBox);
     else
         InstallMessageBoxHandler();
+    InstallFileDialogHandler();
     InstallDebugLogSink();
 
     std::unique_ptr<TStartupModules> modules;

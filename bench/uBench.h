@@ -4,8 +4,13 @@
 // print their figures as key=value pairs, the summary as the last line.
 
 #include <functional>
+#include <stdexcept>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QString>
 #include <QStringList>
 

@@ -4,6 +4,7 @@
 
 namespace {
 TMessageDlgHandler Handler;
+TFileDialogHandler FileHandler;
 } // namespace
 
 TMsgDlgButtons EffectiveButtons(TMsgDlgButtons Buttons)
@@ -29,4 +30,15 @@ int MessageDlgZR(QWidget *Owner, const QString &Text, const QString &Caption, TM
     if (!Handler)
         return mrNone;
     return Handler(Owner, Text, Caption, DlgType, EffectiveButtons(Buttons));
+}
+
+TFileDialogHandler SetFileDialogHandler(TFileDialogHandler NewHandler)
+{
+    std::swap(FileHandler, NewHandler);
+    return NewHandler;
+}
+
+QString ExecuteFileDialog(QWidget *Owner, const TFileDialogRequest &Request)
+{
+    return FileHandler ? FileHandler(Owner, Request) : QString();
 }

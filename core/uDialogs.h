@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -37,3 +38,26 @@ TMessageDlgHandler SetMessageDlgHandler(TMessageDlgHandler Handler);
 
 int MessageDlgZR(QWidget *Owner, const QString &Text, const QString &Caption, TMsgDlgType DlgType,
                  TMsgDlgButtons Buttons);
+
+// The program's file dialogs. Like the message box, the dialog is shown by a handler that the
+// windows layer installs; a test installs one that answers at once.
+enum class TFileDialogKind : quint8 {
+    Save, // asks before overwriting an existing file
+    Open  // accepts only existing files
+};
+
+struct TFileDialogRequest
+{
+    TFileDialogKind Kind = TFileDialogKind::Save;
+    QStringList Filters;   // "Database File (*.db)", "All files (*)", ...
+    QString DefaultSuffix; // added to a name typed without one
+    QString Folder;        // first folder; empty: the dialog chooses
+    QString FileName;      // the name the dialog starts with
+};
+
+// The chosen file's path; empty when the user cancelled.
+using TFileDialogHandler = std::function<QString(QWidget *Owner, const TFileDialogRequest &Request)>;
+// Installs the handler that shows file dialogs; returns the one it replaces.
+TFileDialogHandler SetFileDialogHandler(TFileDialogHandler Handler);
+// Empty (cancelled) when no handler is installed.
+QString ExecuteFileDialog(QWidget *Owner, const TFileDialogRequest &Request);

@@ -163,29 +163,41 @@ bool DeleteFileIfExists(const QString &FileName)
     return QFile::remove(FileName);
 }
 
-bool CopyFileChecked(const QString &Source, const QString &Target)
+bool CopyFileChecked(const QString &Source, const QString &Target, QString *ErrorText)
 {
-    QFile source(Source);
-    if (!QFileInfo(Source).isFile() || !source.open(QIODevice::ReadOnly))
+    const auto fail = [ErrorText](const QString &Reason) {
+        if (ErrorText)
+            *ErrorText = Reason;
         return false;
+    };
+    QFile source(Source);
+    if (!QFileInfo(Source).isFile())
+        return fail(QStringLiteral("The file to copy does not exist."));
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString());
     const QFileInfo target(Target);
     // Read-only by its permission bits too, which the super-user could otherwise write through.
-    if (target.exists() && (!target.isFile() || !target.isWritable() || !(target.permissions() & QFile::WriteOwner)))
-        return false;
+    if (target.exists() && !target.isFile())
+        return fail(QStringLiteral("The target is not a file."));
+    if (target.exists() && (!target.isWritable() || !(target.permissions() & QFile::WriteOwner)))
+        return fail(QStringLiteral("The target is read-only."));
     // Written beside the target and renamed over it, so a failed copy leaves the target as it was.
     QSaveFile output(Target);
     if (!output.open(QIODevice::WriteOnly))
-        return false;
+        return fail(output.errorString());
     constexpr qint64 ChunkSize = 1 << 20;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(ChunkSize);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
+            const QString reason = source.errorString();
             output.cancelWriting();
-            break;
+            return fail(reason);
         }
         output.write(chunk);
     }
-    return output.commit() && QFileInfo::exists(Target);
+    if (!output.commit())
+        return fail(output.errorString());
+    return QFileInfo::exists(Target) || fail(QStringLiteral("The copy is missing after it was written."));
 }
 
 void CreateEmptyFile(const QString &FileName)

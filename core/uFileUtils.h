@@ -28,8 +28,9 @@ QString FormatFileSize(qint64 Size);
 // 0 when the file does not exist.
 qint64 GetFileSize64(const QString &FileName);
 bool DeleteFileIfExists(const QString &FileName);
-// Copies Source over Target; false (Target untouched) when Target is read-only or the copy fails.
-bool CopyFileChecked(const QString &Source, const QString &Target);
+// Copies Source over Target; false (Target untouched) when Target is read-only or the copy fails,
+// with the reason in ErrorText when given.
+bool CopyFileChecked(const QString &Source, const QString &Target, QString *ErrorText = nullptr);
 // Creates or truncates the file; throws std::runtime_error when that fails.
 void CreateEmptyFile(const QString &FileName);
 // Names of the files in Folder (hidden ones too, no folders); empty when it cannot be listed.

@@ -9,7 +9,7 @@ PACKAGES=(
   libqt6svg6 libqt6opengl6-dev qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3 libxml2-dev libxslt1-dev libcrypto++-dev zlib1g-dev libssl-dev
   nlohmann-json3-dev libdiscid-dev libzip-dev libxlsxwriter-dev
-  famfamfam-flag-png breeze-icon-theme
+  famfamfam-flag-png breeze-icon-theme poppler-utils
   xvfb xauth
 )
 

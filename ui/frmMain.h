@@ -9,6 +9,8 @@
 // program's messages WM_APP_STARTED, WM_APP_THEME_CHANGED (wParam theme, lParam accent) and
 // WM_APP_LANGUAGE_CHANGED, posted to it as TAppMessageEvent.
 
+#include "core/uFileDialog.h"
+#include "ui/widgets/export/TGridExport.h"
 #include "ui/widgets/grid/TFilterCriteria.h"
 
 #include <array>
@@ -19,6 +21,7 @@
 #include <QVariant>
 
 class QAction;
+class QPagedPaintDevice;
 class QActionGroup;
 class QComboBox;
 class QKeyEvent;
@@ -139,6 +142,16 @@ public:
     QLabel *StatusPanelEmpty = nullptr;  // panel 3, empty
     TKeyboardStatePanel *StatusPanelKeyboard = nullptr;
     TStyleRibbonBackground StyleRibbonBackground;
+    // The one save dialog of the database and export commands, and the one open dialog.
+    TFileDialog SaveDialog{TFileDialogKind::Save};
+    TFileDialog OpenDialog{TFileDialogKind::Open};
+
+    // --- database files, export and printing (frmMainFiles.cpp) ---
+    // Writes what the focused view shows to FileName (no dialogs, no opening afterwards).
+    void ExportFocusedView(TExportFormat Format, const QString &FileName);
+    // Renders the focused view as printed pages on Printer (a QPrinter or QPdfWriter set up
+    // by SetUpReportPage); Title above the first page's rows when not empty.
+    void PrintFocusedView(QPagedPaintDevice &Printer, const QString &Title = QString());
 
 public slots:
     // The splitter moved, was closed or reopened: FrameClosed and the pane's size.
@@ -198,6 +211,29 @@ private:
     // Lending and the side windows of the collection (frmMainLending.cpp).
     void BindLendingCommands();
     void actLoanSelectedExecute();
+
+    // frmMainFiles.cpp
+    void BindFileCommands();
+    void actSaveDatabaseExecute();
+    void actNewDatabaseExecute();
+    void actOpenDatabaseExecute();
+    void actSaveDatabaseAsExecute();
+    void actVacuumDBExecute();
+    void actExportExecute(TExportFormat Format);
+    void actExportToPDFExecute();
+    void actExportUpdate();
+    void actPrintExecute();
+    void actQuickPrintExecute();
+    void actPrintPreviewExecute();
+    // False, after saying so, when no collection is open.
+    bool CheckConnected();
+    void SetUpDatabaseDialog(TFileDialog &Dialog);
+    // Opens FileName through the database module; afterwards the document name, the status
+    // menu and the window's criteria follow whatever collection is open.
+    void OpenCollectionFile(const QString &FileName);
+    void CollectionOpened();
+    // False, after saying so, when the system has no printer.
+    bool CheckPrinterAvailable();
 
     bool FStartMaximized = false;
     bool FShown = false;

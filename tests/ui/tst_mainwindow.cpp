@@ -539,13 +539,13 @@ private slots:
             each->setEnabled(true);
             spies << std::make_shared<QSignalSpy>(each, &QAction::triggered);
         }
-        // Commands that open a dialog find it closed at once.
+        // Commands that open a modal window (the print preview) are answered by closing it.
         QTimer closer;
         connect(&closer, &QTimer::timeout, [] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                dialog->reject();
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
         });
-        closer.start(5);
+        closer.start(50);
         QTest::keySequence(&form, QKeySequence(key));
         for (int i = 0; i < actions.size(); ++i)
             QCOMPARE(qMakePair(actions[i]->objectName(), int(spies[i]->count())),

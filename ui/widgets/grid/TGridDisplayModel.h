@@ -38,6 +38,7 @@ public:
     const TEditRepositoryItem *FieldEditor(int Column) const;
     // The field shown as a price (currency symbol in front).
     void SetPriceField(const QString &FieldName);
+    const QString &PriceField() const { return FPriceField; }
 
     QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
 

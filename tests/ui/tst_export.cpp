@@ -1,0 +1,522 @@
+// Exports of the focused view (xlsx, HTML, text, XML) read back, and the printed report
+// through PDF and the print preview.
+
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uFileUtils.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "ui/frmMain.h"
+#include "ui/frmMainCommands.h"
+#include "ui/widgets/export/TPdfOptionsDialog.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridTableView.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <zip.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// A row read back: its cells, or for a group row one cell "group:" + its text.
+using TRows = QList<QStringList>;
+
+QString NodeText(xmlNode *Node)
+{
+    xmlChar *content = xmlNodeGetContent(Node);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(content));
+    xmlFree(content);
+    return text;
+}
+
+QString Attribute(xmlNode *Node, const char *Name)
+{
+    xmlChar *value = xmlGetProp(Node, BAD_CAST Name);
+    const QString text = value ? QString::fromUtf8(reinterpret_cast<const char *>(value)) : QString();
+    xmlFree(value);
+    return text;
+}
+
+bool Is(xmlNode *Node, const char *Name)
+{
+    return Node->type == XML_ELEMENT_NODE && xmlStrcmp(Node->name, BAD_CAST Name) == 0;
+}
+
+std::vector<xmlNode *> Children(xmlNode *Node, const char *Name = nullptr)
+{
+    std::vector<xmlNode *> found;
+    for (xmlNode *child = Node->children; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && (!Name || Is(child, Name)))
+            found.push_back(child);
+    return found;
+}
+
+void Descendants(xmlNode *Node, const char *Name, std::vector<xmlNode *> &Found)
+{
+    for (xmlNode *child = Node->children; child; child = child->next) {
+        if (Is(child, Name))
+            Found.push_back(child);
+        Descendants(child, Name, Found);
+    }
+}
+
+using TDoc = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
+
+TDoc ParseXml(const QByteArray &Bytes)
+{
+    return TDoc(xmlReadMemory(Bytes.constData(), int(Bytes.size()), nullptr, nullptr, XML_PARSE_NONET), xmlFreeDoc);
+}
+
+TRows ReadText(const QString &File)
+{
+    TRows rows;
+    const QString text = QString::fromUtf8(krvtest::ReadFileBytes(File));
+    if (text.contains(u'\r'))
+        rows << QStringList{"CR found"};
+    for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts))
+        rows << (line.contains(u'\t') ? line.split(u'\t') : QStringList{"group:" + line});
+    return rows;
+}
+
+TRows ReadHtml(const QString &File)
+{
+    const QByteArray bytes = krvtest::ReadFileBytes(File);
+    TDoc doc(htmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", HTML_PARSE_NONET), xmlFreeDoc);
+    std::vector<xmlNode *> rows;
+    Descendants(xmlDocGetRootElement(doc.get()), "tr", rows);
+    TRows result;
+    for (xmlNode *row : rows) {
+        QStringList cells;
+        for (xmlNode *cell : Children(row))
+            cells << NodeText(cell);
+        const std::vector<xmlNode *> cellNodes = Children(row);
+        if (cellNodes.size() == 1 && !Attribute(cellNodes[0], "colspan").isEmpty())
+            cells = QStringList{"group:" + cells.first()};
+        result << cells;
+    }
+    return result;
+}
+
+// Records as cells; groups as "group:caption=value".
+TRows ReadXml(const QString &File)
+{
+    TDoc doc = ParseXml(krvtest::ReadFileBytes(File));
+    xmlNode *root = xmlDocGetRootElement(doc.get());
+    TRows result;
+    QStringList header;
+    for (xmlNode *column : Children(Children(root, "Columns").at(0), "Column"))
+        header << Attribute(column, "caption");
+    result << header;
+    const std::function<void(xmlNode *)> walk = [&](xmlNode *Parent) {
+        for (xmlNode *node : Children(Parent)) {
+            if (Is(node, "Group")) {
+                result << QStringList{"group:" + Attribute(node, "caption") + "=" + Attribute(node, "value")};
+                walk(node);
+            } else if (Is(node, "Record")) {
+                QStringList cells;
+                for (xmlNode *cell : Children(node))
+                    cells << NodeText(cell);
+                result << cells;
+            }
+        }
+    };
+    walk(root);
+    return result;
+}
+
+QByteArray ZipEntry(const QString &File, const char *Entry)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(File).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {};
+    QByteArray bytes;
+    if (zip_file_t *file = zip_fopen(archive, Entry, 0)) {
+        char buffer[65536];
+        zip_int64_t read = 0;
+        while ((read = zip_fread(file, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, qsizetype(read));
+        zip_fclose(file);
+    }
+    zip_close(archive);
+    return bytes;
+}
+
+struct TXlsxSheet
+{
+    TRows Rows;
+    QStringList NumericCells; // "B2"...
+    int Formulas = 0;
+    int BoldRows = 0;         // rows whose first cell has a style (header and groups)
+};
+
+TXlsxSheet ReadXlsx(const QString &File)
+{
+    TDoc doc = ParseXml(ZipEntry(File, "xl/worksheets/sheet1.xml"));
+    TXlsxSheet sheet;
+    if (!doc)
+        return sheet;
+    std::vector<xmlNode *> rows;
+    Descendants(xmlDocGetRootElement(doc.get()), "row", rows);
+    for (xmlNode *row : rows) {
+        QStringList cells;
+        const std::vector<xmlNode *> cellNodes = Children(row, "c");
+        for (xmlNode *cell : cellNodes) {
+            const QString type = Attribute(cell, "t");
+            if (type.isEmpty() || type == "n")
+                sheet.NumericCells << Attribute(cell, "r");
+            std::vector<xmlNode *> formulas;
+            Descendants(cell, "f", formulas);
+            sheet.Formulas += int(formulas.size());
+            cells << NodeText(cell);
+        }
+        const bool styled = !cellNodes.empty() && !Attribute(cellNodes[0], "s").isEmpty();
+        sheet.BoldRows += styled;
+        if (styled && !sheet.Rows.isEmpty() && cells.size() == 1)
+            cells.first().prepend("group:");
+        sheet.Rows << cells;
+    }
+    return sheet;
+}
+
+QString Run(const QString &Program, const QStringList &Arguments)
+{
+    QProcess process;
+    process.start(Program, Arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPages(const QString &File)
+{
+    const QString info = Run("pdfinfo", {File});
+    for (const QString &line : info.split(u'\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+const QString Tricky = QStringLiteral("<b>&\"'");
+
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TDataModuleMain> FModule;
+    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TKRVMainForm> FForm;
+    QStringList FMessages;
+    int FAnswer = mrYes;
+    QStringList FChosen;
+    QList<TFileDialogRequest> FRequests;
+    QList<QUrl> FOpened;
+
+    QString Path(const QString &Name) const { return FDir->filePath(Name); }
+    QAction *Action(const char *Name) const { return FForm->Commands->Action(QLatin1String(Name)); }
+
+    void OpenWindow(const QString &Sql)
+    {
+        const QString file = Path("c.db");
+        {
+            TDataModuleMain module;
+            module.CreateDatabase(file, TDataModuleMain::GetNewDatabaseScript());
+            module.OpenDatabase(file);
+            if (!Sql.isEmpty())
+                module.ExecSQL(Sql);
+        }
+        DBPath = file;
+        FForm = std::make_unique<TKRVMainForm>();
+    }
+
+    // The album table grouped by label, sorted by artist, filtered to artists with an "e",
+    // showing artist, title, year and number, with two records selected.
+    TGridTableView &PrepareAlbumTable()
+    {
+        OpenWindow(QStringLiteral(
+            "INSERT INTO Releases (Artist, ReleaseName, ReleaseYear, No, Label) VALUES"
+            " ('Miles Davis', 'Kind of Blue', 1959, 1, 'Columbia'),"
+            " ('Nina Simone', '") + QString(Tricky).replace("'", "''") + QStringLiteral("', 1965, 2, 'Philips'),"
+            " ('Chet Baker', 'Chet', 1959, 3, 'Riverside'),"
+            " ('Bill Evans', 'Sunday', 1961, 4, 'Riverside'),"
+            " ('Zoot Sims', 'Down Home', 1960, 5, 'Bethlehem')"));
+        Action("actAlbumTableView")->trigger();
+        TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
+        for (TGridItem &item : table.Items())
+            item.Visible = QStringList{"Artist", "ReleaseName", "ReleaseYear", "No"}.contains(item.FieldName);
+        table.ItemsChanged();
+        table.GroupBy(table.Name() + "Label");
+        table.SortBy(table.Name() + "Artist", false);
+        FForm->GridMain->AddFilterItem("Artist", TFilterOperator::Like, "%e%", "%e%");
+        table.FocusRecord(0);
+        table.SelectAll();
+        return table;
+    }
+
+    TRows ExpectedAlbumRows() const
+    {
+        return {{"Artist", "Title", "Year", "No."},
+                {"group:Label : Columbia"},
+                {"Miles Davis", "Kind of Blue", "1959", "1"},
+                {"group:Label : Philips"},
+                {"Nina Simone", Tricky, "1965", "2"},
+                {"group:Label : Riverside"},
+                {"Bill Evans", "Sunday", "1961", "4"},
+                {"Chet Baker", "Chet", "1959", "3"}};
+    }
+
+    QString Export(const char *Action, const QString &Name)
+    {
+        FChosen << Path(Name);
+        this->Action(Action)->trigger();
+        return FOpened.isEmpty() ? QString() : FOpened.constLast().toLocalFile();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages << Text;
+            return FAnswer;
+        });
+        SetFileDialogHandler([this](QWidget *, const TFileDialogRequest &Request) {
+            FRequests << Request;
+            return FChosen.isEmpty() ? QString() : FChosen.takeFirst();
+        });
+        SetShellOpenHandler([this](const QUrl &Url) { FOpened << Url; });
+        SetPdfOptionsHandler([](QWidget *, TPdfOptions &Options) {
+            Options.Title = QStringLiteral("My albums");
+            Options.OpenAfterwards = true;
+            return true;
+        });
+    }
+
+    void init()
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        FModule = std::make_unique<TDataModuleMain>();
+        FMessages.clear();
+        FChosen.clear();
+        FRequests.clear();
+        FOpened.clear();
+        FAnswer = mrYes;
+    }
+
+    void cleanup()
+    {
+        FForm.reset();
+        FModule.reset();
+    }
+
+    void cleanupTestCase() { FinalizeGlobals(); }
+
+    // Each format read back holds the view's rows (all of them, not the two selected),
+    // columns and order, with the groups expanded.
+    void exportsHoldTheViewsRows_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("excel") << "actExportToExcel" << "xlsx" << "Excel files (*.xlsx)";
+        QTest::newRow("html") << "actExportToHTML" << "html" << "HTML files (*.html)";
+        QTest::newRow("text") << "actExportToText" << "txt" << "Text files (*.txt)";
+        QTest::newRow("xml") << "actExportToXML" << "xml" << "XML files (*.xml)";
+    }
+    void exportsHoldTheViewsRows()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, suffix);
+        QFETCH(QString, filter);
+        TGridTableView &table = PrepareAlbumTable();
+        table.FocusRecord(1);
+        QVERIFY(Action(qPrintable(action))->isEnabled());
+        SaveDialogNamed();
+        const QString written = Export(qPrintable(action), "albums");
+        QVERIFY(FMessages.isEmpty());
+        QCOMPARE(written, Path("albums." + suffix));
+        const TFileDialogRequest &request = FRequests.constLast();
+        QVERIFY(request.FileName.isEmpty());
+        QCOMPARE(request.DefaultSuffix, suffix);
+        QCOMPARE(request.Filters, (QStringList{filter, "All files (*)"}));
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files).size(), 2); // the collection and the export
+
+        TRows expected = ExpectedAlbumRows();
+        TRows rows;
+        if (suffix == "xlsx") {
+            const TXlsxSheet sheet = ReadXlsx(written);
+            rows = sheet.Rows;
+            QCOMPARE(sheet.Formulas, 0);
+            QCOMPARE(sheet.BoldRows, 4);
+            for (const char *cell : {"C3", "D3", "C5", "D8"})
+                QVERIFY2(sheet.NumericCells.contains(cell), cell);
+            QVERIFY(!sheet.NumericCells.contains("A3"));
+        } else if (suffix == "html") {
+            rows = ReadHtml(written);
+        } else if (suffix == "txt") {
+            rows = ReadText(written);
+        } else {
+            rows = ReadXml(written);
+            for (QStringList &row : expected)
+                if (row.first().startsWith("group:"))
+                    row.first().replace(" : ", "=");
+        }
+        // Group rows of the table view may carry a count after the value.
+        for (QStringList &row : rows)
+            if (row.size() == 1 && row.first().contains(" ("))
+                row.first() = row.first().section(" (", 0, 0);
+        QCOMPARE(rows, expected);
+    }
+
+    // The format's extension replaces a typed one; an existing file of the written name is
+    // replaced only after asking.
+    void typedExtensionIsReplaced()
+    {
+        PrepareAlbumTable();
+        QCOMPARE(Export("actExportToHTML", "list.desktop"), Path("list.html"));
+        QVERIFY(!QFileInfo::exists(Path("list.desktop")));
+        QVERIFY(FMessages.isEmpty());
+
+        krvtest::WriteFileBytes(Path("list.html"), "keep");
+        FAnswer = mrNo;
+        FOpened.clear();
+        Export("actExportToHTML", "list.desktop");
+        QCOMPARE(FMessages.size(), 1);
+        QVERIFY(FMessages.first().contains(Path("list.html")));
+        QVERIFY(FOpened.isEmpty());
+        QCOMPARE(krvtest::ReadFileBytes(Path("list.html")), QByteArray("keep"));
+
+        FAnswer = mrYes;
+        QCOMPARE(Export("actExportToHTML", "list.desktop"), Path("list.html"));
+        QVERIFY(krvtest::ReadFileBytes(Path("list.html")).contains("Miles Davis"));
+    }
+
+    // A folder that cannot be written: the failure is shown and no file is left.
+    void failedExportLeavesNoFile_data() { exportsHoldTheViewsRows_data(); }
+    void failedExportLeavesNoFile()
+    {
+        QFETCH(QString, action);
+        PrepareAlbumTable();
+        krvtest::WriteFileBytes(Path("plain"), "x");
+        Export(qPrintable(action), "plain/albums");
+        QCOMPARE(FMessages.size(), 1);
+        QVERIFY(FOpened.isEmpty());
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void exportsDisabledOnAnEmptyView()
+    {
+        OpenWindow(QString());
+        for (const char *name : {"actExportToExcel", "actExportToHTML", "actExportToText", "actExportToXML", "actExportToPDF"})
+            QVERIFY2(!Action(name)->isEnabled(), name);
+        for (const char *name : {"actPrint", "actQuickPrint", "actPrintPreview"})
+            QVERIFY2(Action(name)->isEnabled(), name);
+    }
+
+    // Records hidden by the filter still count.
+    void exportsEnabledWhenTheFilterHidesEverything()
+    {
+        PrepareAlbumTable();
+        FForm->GridMain->AddFilterItem("Artist", TFilterOperator::Like, "nobody", "nobody");
+        QCOMPARE(FForm->GridMain->ItemCount(), 0);
+        QVERIFY(Action("actExportToXML")->isEnabled());
+    }
+
+    // Many rows: the pages of the PDF and of the preview, each with the headers and its
+    // number; the title on the first.
+    void printedTableRepeatsHeaders()
+    {
+        QString sql = "INSERT INTO Releases (Artist, ReleaseName, No) VALUES ";
+        for (int i = 1; i <= 150; ++i)
+            sql += QStringLiteral("%1('Artist %2', 'Album %2', %2)").arg(i > 1 ? "," : "").arg(i, 3, 10, QChar('0'));
+        OpenWindow(sql);
+        Action("actAlbumTableView")->trigger();
+        const QString pdf = Export("actExportToPDF", "albums.pdf");
+        QCOMPARE(pdf, Path("albums.pdf"));
+        QCOMPARE(FRequests.constLast().Filters.first(), QStringLiteral("PDF Document (*.pdf)"));
+        const int pages = PdfPages(pdf);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        const QString pageSize = Run("pdfinfo", {pdf});
+        QVERIFY2(pageSize.contains("612 x 792"), qPrintable(pageSize));   // Letter
+        const QStringList texts = Run("pdftotext", {"-layout", pdf, "-"}).split(u'\f', Qt::SkipEmptyParts);
+        QCOMPARE(texts.size(), pages);
+        QVERIFY(texts.first().contains("My albums"));
+        QStringList allText;
+        for (int page = 0; page < pages; ++page) {
+            QVERIFY2(texts[page].contains("Artist"), qPrintable(QString::number(page)));
+            QCOMPARE(texts[page].trimmed().split(u'\n').last().trimmed(), QString::number(page + 1));
+            allText << texts[page];
+        }
+        for (int i : {1, 75, 150})
+            QVERIFY(allText.join("").contains(QStringLiteral("Album %1").arg(i, 3, 10, QChar('0'))));
+
+        int previewPages = -1;
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            previewPages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
+            preview->close();
+        });
+        Action("actPrintPreview")->trigger();
+        QVERIFY(FMessages.isEmpty());
+        QVERIFY2(qAbs(previewPages - pages) <= 1, qPrintable(QString("%1 %2").arg(previewPages).arg(pages)));
+    }
+
+    // A card view prints its cards, each whole on one page.
+    void cardViewPrintsCards()
+    {
+        QString sql = "INSERT INTO Releases (Artist, ReleaseName, ReleaseYear) VALUES ";
+        for (int i = 1; i <= 40; ++i)
+            sql += QStringLiteral("%1('Band %2', 'Record %2', %3)").arg(i > 1 ? "," : "").arg(i, 2, 10, QChar('0')).arg(1960 + i);
+        OpenWindow(sql);
+        Action("actCardsView")->trigger();
+        const QString pdf = Export("actExportToPDF", "cards.pdf");
+        const QString text = Run("pdftotext", {pdf, "-"});
+        for (int i : {1, 20, 40})
+            QVERIFY2(text.contains(QStringLiteral("Record %1").arg(i, 2, 10, QChar('0'))), qPrintable(text.left(500)));
+        QVERIFY(PdfPages(pdf) >= 2);
+        QVERIFY(!text.contains("Artist\tTitle"));
+    }
+
+    // Print and quick print say so when the system has no printer.
+    void noPrinterIsReported()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("a printer is installed");
+        OpenWindow(QString());
+        for (const char *name : {"actPrint", "actQuickPrint"}) {
+            FMessages.clear();
+            Action(name)->trigger();
+            QCOMPARE(FMessages, QStringList{Translate("cSNoPrinter")});
+        }
+    }
+
+private:
+    void SaveDialogNamed()
+    {
+        // The export empties the name the dialog kept from a database command.
+        FForm->SaveDialog.SetFileName(Path("kept.db"));
+    }
+};
+
+KRV_TEST_MAIN(TestExport)
+#include "tst_export.moc"

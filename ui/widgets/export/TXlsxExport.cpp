@@ -1,0 +1,171 @@
+#include "core/uFileUtils.h"
+#include "core/uTypes.h"
+#include "ui/widgets/export/TExportTable.h"
+#include "ui/widgets/export/TExportWriters.h"
+
+#include <xlsxwriter.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include <QDateTime>
+#include <QFile>
+
+namespace {
+
+// The longest text a cell holds.
+constexpr qsizetype MaxCellText = 32767;
+
+QByteArray CellText(const QString &Text)
+{
+    if (Text.size() <= MaxCellText)
+        return Text.toUtf8();
+    qsizetype length = MaxCellText;
+    if (Text.at(length - 1).isHighSurrogate())
+        --length;
+    return Text.left(length).toUtf8();
+}
+
+// Excel's number format text: the symbol quoted, so that its characters are not codes.
+QByteArray CurrencyFormat()
+{
+    QString symbol = CurrencySymbol;
+    symbol.replace(QLatin1Char('"'), QString());
+    return QStringLiteral("\"%1\"#,##0.00").arg(symbol).toUtf8();
+}
+
+class TWorkbook
+{
+public:
+    TWorkbook(const QString &FileName, const QByteArray &TempFolder)
+        : FFileName(QFile::encodeName(FileName)), FTempFolder(TempFolder)
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = FTempFolder.data();
+        options.use_zip64 = LXW_TRUE;
+        FBook = workbook_new_opt(FFileName.constData(), &options);
+        if (!FBook)
+            throw std::runtime_error("The workbook cannot be created.");
+    }
+    ~TWorkbook()
+    {
+        // Not closed: the half-written file is dropped by the export.
+        if (FBook)
+            workbook_close(FBook);
+    }
+    lxw_workbook *Book() const { return FBook; }
+    void Close()
+    {
+        const lxw_error error = workbook_close(FBook);
+        FBook = nullptr;
+        if (error != LXW_NO_ERROR)
+            throw std::runtime_error(lxw_strerror(error));
+    }
+
+private:
+    QByteArray FFileName;
+    QByteArray FTempFolder;
+    lxw_workbook *FBook = nullptr;
+};
+
+void Check(lxw_error Error)
+{
+    if (Error != LXW_NO_ERROR)
+        throw std::runtime_error(lxw_strerror(Error));
+}
+
+class TSheetWriter
+{
+public:
+    TSheetWriter(lxw_workbook *Book, const TExportTable &Table) : FTable(Table)
+    {
+        FSheet = workbook_add_worksheet(Book, nullptr);
+        FBold = workbook_add_format(Book);
+        format_set_bold(FBold);
+        FDate = workbook_add_format(Book);
+        format_set_num_format(FDate, "yyyy-mm-dd");
+        FDateTime = workbook_add_format(Book);
+        format_set_num_format(FDateTime, "yyyy-mm-dd hh:mm:ss");
+        FPrice = workbook_add_format(Book);
+        FPriceFormat = CurrencyFormat();
+        format_set_num_format(FPrice, FPriceFormat.constData());
+        if (!FSheet || !FBold || !FDate || !FDateTime || !FPrice)
+            throw std::runtime_error("The worksheet cannot be created.");
+    }
+
+    void Write()
+    {
+        const auto &columns = FTable.Columns();
+        for (size_t c = 0; c < columns.size(); ++c)
+            Check(worksheet_write_string(FSheet, 0, lxw_col_t(c), CellText(columns[c].Caption).constData(), FBold));
+        lxw_row_t row = 1;
+        for (const TExportRow &record : FTable.Rows()) {
+            if (record.IsGroup())
+                Check(worksheet_write_string(FSheet, row, 0, CellText(record.GroupText).constData(), FBold));
+            else
+                for (size_t c = 0; c < columns.size(); ++c)
+                    WriteCell(row, lxw_col_t(c), record.Record, columns[c]);
+            ++row;
+        }
+    }
+
+private:
+    void WriteCell(lxw_row_t Row, lxw_col_t Col, int Record, const TExportColumn &Column)
+    {
+        const QVariant value = FTable.Value(Record, Column);
+        if (value.isNull() && Column.Kind != TExportValueKind::Text)
+            return;
+        bool number = false;
+        switch (Column.Kind) {
+        case TExportValueKind::Number:
+        case TExportValueKind::Price: {
+            const double amount = value.toDouble(&number);
+            if (number) {
+                Check(worksheet_write_number(FSheet, Row, Col, amount,
+                                             Column.Kind == TExportValueKind::Price ? FPrice : nullptr));
+                return;
+            }
+            break;
+        }
+        case TExportValueKind::Date: {
+            QDateTime when = value.toDateTime();
+            if (!when.isValid())
+                when = QDateTime(value.toDate(), QTime(0, 0));
+            if (when.isValid()) {
+                const QDate d = when.date();
+                const QTime t = when.time();
+                lxw_datetime cell{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
+                Check(worksheet_write_datetime(FSheet, Row, Col, &cell, t == QTime(0, 0) ? FDate : FDateTime));
+                return;
+            }
+            break;
+        }
+        case TExportValueKind::Boolean:
+            Check(worksheet_write_boolean(FSheet, Row, Col, value.toBool(), nullptr));
+            return;
+        case TExportValueKind::Text:
+            break;
+        }
+        const QString text = FTable.Text(Record, Column);
+        if (!text.isEmpty())
+            Check(worksheet_write_string(FSheet, Row, Col, CellText(text).constData(), nullptr));
+    }
+
+    const TExportTable &FTable;
+    lxw_worksheet *FSheet = nullptr;
+    lxw_format *FBold = nullptr;
+    lxw_format *FDate = nullptr;
+    lxw_format *FDateTime = nullptr;
+    lxw_format *FPrice = nullptr;
+    QByteArray FPriceFormat;
+};
+
+} // namespace
+
+void WriteXlsxExport(const TExportTable &Table, const QString &FileName)
+{
+    TWorkbook book(FileName, QFile::encodeName(GetTempFolder()));
+    TSheetWriter(book.Book(), Table).Write();
+    book.Close();
+}
