@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/db/TTransactionLevel.h"
 #include "core/dmMain.h"
 #include "core/uZRStrings.h"
 #include "ui/uHandlerGuard.h"
@@ -145,9 +146,9 @@ void TAddLoanForm::actOKExecute()
 // One level of its own around the rows, so a refused row leaves none of them stored.
 void TAddLoanForm::PostLoans()
 {
-    TDataModuleMain &module = *DataModuleMain;
-    TDataSet &loans = module.qLoans;
-    module.StartTransaction();
+    TDataSet &loans = DataModuleMain->qLoans;
+    TTransactionLevel level(DataModuleMain->ADConnection);
+    level.Begin();
     try {
         for (int row = 0; row < clbAlbums->count(); ++row) {
             const QListWidgetItem *item = clbAlbums->item(row);
@@ -162,10 +163,10 @@ void TAddLoanForm::PostLoans()
             loans.FieldByName(QStringLiteral("Description"))->SetValue(memDescription->toPlainText());
             loans.Post();
         }
-        module.CommitIfActive();
+        level.Commit();
     } catch (...) {
         TDataModuleMain::CancelIfEditing(loans);
-        module.RollbackIfActive();
+        level.Rollback();
         loans.Refresh();
         throw;
     }

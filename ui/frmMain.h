@@ -211,6 +211,7 @@ private:
     // Lending and the side windows of the collection (frmMainLending.cpp).
     void BindLendingCommands();
     void actLoanSelectedExecute();
+    void actEditFriendsExecute();
 
     // frmMainFiles.cpp
     void BindFileCommands();

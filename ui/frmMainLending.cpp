@@ -7,6 +7,7 @@
 #include "core/db/TDataSet.h"
 #include "core/dmMain.h"
 #include "ui/frmAddLoan.h"
+#include "ui/frmFriends.h"
 #include "ui/frmMainCommands.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/uViewUpdatesSuspended.h"
@@ -65,9 +66,13 @@ QList<TLentRelease> SelectedReleases(const TGridView &View)
 
 void TKRVMainForm::BindLendingCommands()
 {
-    QAction *action = Commands->Action(QStringLiteral("actLoanSelected"));
-    connect(action, &QAction::triggered, this, Guarded(this, [this] { actLoanSelectedExecute(); }));
-    action->setEnabled(true);
+    const auto bind = [this](const char *Name, void (TKRVMainForm::*Handler)()) {
+        QAction *action = Commands->Action(QLatin1String(Name));
+        connect(action, &QAction::triggered, this, Guarded(this, [this, Handler] { (this->*Handler)(); }));
+        action->setEnabled(true);
+    };
+    bind("actLoanSelected", &TKRVMainForm::actLoanSelectedExecute);
+    bind("actEditFriends", &TKRVMainForm::actEditFriendsExecute);
 }
 
 void TKRVMainForm::actLoanSelectedExecute()
@@ -81,4 +86,11 @@ void TKRVMainForm::actLoanSelectedExecute()
     TViewUpdatesSuspended suspended(view);
     if (form.exec() == QDialog::Accepted)
         DataModuleMain->qReleaseInfo.Refresh();
+}
+
+void TKRVMainForm::actEditFriendsExecute()
+{
+    TFriendsForm form(this);
+    TViewUpdatesSuspended suspended(GridMain->FocusedView());
+    form.exec();
 }
