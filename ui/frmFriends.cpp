@@ -17,6 +17,7 @@
 #include "ui/uHandlerGuard.h"
 #include "ui/widgets/grid/TGridCardView.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 namespace {
@@ -111,6 +112,7 @@ void TFriendsForm::CreateViews()
     TGridItem &hiddenPicture = GridDBTableView->AddItem(QStringLiteral("Picture"), TGridItemKind::Picture);
     hiddenPicture.Width = 65;
     hiddenPicture.Visible = false;
+    GridDBTableView->GroupByBox()->setVisible(false);
 
     for (TGridView *view : {static_cast<TGridView *>(GridDBCardView), static_cast<TGridView *>(GridDBTableView)}) {
         view->ItemsChanged();
