@@ -30,7 +30,8 @@ TValueEditor *CreateFriendBox(QWidget *Parent)
 
 QString LoanFieldLabel(const QString &FieldName)
 {
-    return Translate(QStringLiteral("cSLoansField") + FieldName) + u':';
+    const QString label = DataModuleMain ? DataModuleMain->qLoans.FieldDef(FieldName).DisplayLabel() : FieldName;
+    return label + u':';
 }
 
 } // namespace

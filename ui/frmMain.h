@@ -212,6 +212,7 @@ private:
     void BindLendingCommands();
     void actLoanSelectedExecute();
     void actEditFriendsExecute();
+    void actShowStatsExecute();
 
     // frmMainFiles.cpp
     void BindFileCommands();

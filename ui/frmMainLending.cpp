@@ -8,6 +8,7 @@
 #include "core/dmMain.h"
 #include "ui/frmAddLoan.h"
 #include "ui/frmFriends.h"
+#include "ui/frmStats.h"
 #include "ui/frmMainCommands.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/uViewUpdatesSuspended.h"
@@ -73,6 +74,7 @@ void TKRVMainForm::BindLendingCommands()
     };
     bind("actLoanSelected", &TKRVMainForm::actLoanSelectedExecute);
     bind("actEditFriends", &TKRVMainForm::actEditFriendsExecute);
+    bind("actShowStats", &TKRVMainForm::actShowStatsExecute);
 }
 
 void TKRVMainForm::actLoanSelectedExecute()
@@ -91,6 +93,13 @@ void TKRVMainForm::actLoanSelectedExecute()
 void TKRVMainForm::actEditFriendsExecute()
 {
     TFriendsForm form(this);
+    TViewUpdatesSuspended suspended(GridMain->FocusedView());
+    form.exec();
+}
+
+void TKRVMainForm::actShowStatsExecute()
+{
+    TStatsForm form(this);
     TViewUpdatesSuspended suspended(GridMain->FocusedView());
     form.exec();
 }

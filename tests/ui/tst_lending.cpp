@@ -123,6 +123,38 @@ private slots:
                      .toString(),
                  "2,4");
     }
+
+    // Each side window runs modally over a view that does not paint meanwhile and is gone
+    // when its command ends.
+    void sideWindowsOpenAndEnd_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("friends") << "actEditFriends" << "FriendsForm";
+        QTest::newRow("statistics") << "actShowStats" << "StatsForm";
+    }
+    void sideWindowsOpenAndEnd()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        CurrentView = mvAlbumTable;
+        TKRVMainForm main;
+        TGridView &grid = *main.GridMain->FocusedView();
+        QTRY_VERIFY(main.GridMain->ItemCount() > 0);
+        QString opened;
+        bool gridPainting = true;
+        WhenModal([&](QDialog &Dialog) {
+            opened = Dialog.objectName();
+            gridPainting = grid.updatesEnabled();
+            Dialog.reject();
+        });
+        main.Commands->Action(command)->trigger();
+        QCOMPARE(opened, window);
+        QVERIFY(!gridPainting);
+        QVERIFY(grid.updatesEnabled());
+        QVERIFY(main.findChildren<QDialog *>().isEmpty());
+        QCOMPARE(FMessages, QStringList());
+    }
 };
 
 KRV_TEST_MAIN(TestLending)
