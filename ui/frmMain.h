@@ -213,6 +213,8 @@ private:
     void actLoanSelectedExecute();
     void actEditFriendsExecute();
     void actShowStatsExecute();
+    // The dictionaries dialog on Level (a TDictionaryLevel), alone or with all on tabs.
+    void EditDictionaries(int Level, bool Single);
 
     // frmMainFiles.cpp
     void BindFileCommands();

@@ -7,6 +7,7 @@
 #include "core/db/TDataSet.h"
 #include "core/dmMain.h"
 #include "ui/frmAddLoan.h"
+#include "ui/frmDictionaries.h"
 #include "ui/frmFriends.h"
 #include "ui/frmStats.h"
 #include "ui/frmMainCommands.h"
@@ -75,6 +76,33 @@ void TKRVMainForm::BindLendingCommands()
     bind("actLoanSelected", &TKRVMainForm::actLoanSelectedExecute);
     bind("actEditFriends", &TKRVMainForm::actEditFriendsExecute);
     bind("actShowStats", &TKRVMainForm::actShowStatsExecute);
+    const std::pair<const char *, TDictionaryLevel> dictionaries[] = {
+        {"actEditMediaTypes", dlMediaTypes}, {"actEditStatuses", dlStatuses},     {"actEditGenres", dlGenres},
+        {"actEditConditions", dlConditions}, {"actEditChannels", dlChannels}, {"actEditInstruments", dlInstruments}};
+    for (const auto &[name, level] : dictionaries) {
+        QAction *action = Commands->Action(QLatin1String(name));
+        connect(action, &QAction::triggered, this,
+                Guarded(this, [this, level = level] { EditDictionaries(level, true); }));
+        action->setEnabled(true);
+    }
+    connect(Commands->BarDictionariesCaptionButtons0, &QAction::triggered, this,
+            Guarded(this, [this] { EditDictionaries(dlMediaTypes, false); }));
+    Commands->BarDictionariesCaptionButtons0->setEnabled(true);
+}
+
+// The statuses feed the status filter menu: it is built again once they may have changed.
+void TKRVMainForm::EditDictionaries(int Level, bool Single)
+{
+    bool accepted = false;
+    {
+        TDictionaryForm form(this);
+        form.SetActiveLevel(TDictionaryLevel(Level));
+        form.SetSingleDictionary(Single);
+        TViewUpdatesSuspended suspended(GridMain->FocusedView());
+        accepted = form.exec() == QDialog::Accepted;
+    }
+    if (accepted && (!Single || Level == dlStatuses))
+        BuildStatusFilterMenu();
 }
 
 void TKRVMainForm::actLoanSelectedExecute()

@@ -7,6 +7,7 @@
 #include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmAddLoan.h"
+#include "ui/frmDictionaries.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
 #include "ui/widgets/editors/TValueEditor.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 
 // Lending from the main window: the selected releases (a track stands for its release, each
@@ -154,6 +156,45 @@ private slots:
         QVERIFY(grid.updatesEnabled());
         QVERIFY(main.findChildren<QDialog *>().isEmpty());
         QCOMPARE(FMessages, QStringList());
+    }
+
+    // OK in the statuses (alone or among all dictionaries) builds the status menu again from
+    // the stored statuses; Cancel leaves it as it was.
+    void statusMenuFollowsTheStatuses_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("statuses, OK") << "actEditStatuses" << true << true;
+        QTest::newRow("statuses, Cancel") << "actEditStatuses" << false << false;
+        QTest::newRow("all dictionaries, OK") << "BarDictionariesCaptionButtons0" << true << true;
+    }
+    void statusMenuFollowsTheStatuses()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, accept);
+        QFETCH(bool, renamed);
+        TKRVMainForm main;
+        QTRY_VERIFY(main.GridMain->ItemCount() > 0);
+        WhenModal([accept](QDialog &Dialog) {
+            auto &form = static_cast<TDictionaryForm &>(Dialog);
+            form.SetActiveLevel(dlStatuses);
+            TDataSet &statuses = DataModuleMain->qStatuses;
+            QVERIFY(statuses.LocateKey(1));
+            statuses.Edit();
+            statuses.FieldByName("Status")->SetAsString("On the shelf");
+            (accept ? form.btnOK : form.btnCancel)->click();
+        });
+        QAction *action = command.startsWith("act") ? main.Commands->Action(command)
+                                                    : main.Commands->BarDictionariesCaptionButtons0;
+        action->trigger();
+        QStringList entries;
+        for (QAction *entry : main.Commands->rpmStatusFilter->actions().mid(2))
+            entries << entry->text();
+        QCOMPARE(entries.contains("On the shelf"), renamed);
+        QCOMPARE(FCollection->Scalar("SELECT Status FROM Statuses WHERE ID = 1").toString() == "On the shelf", renamed);
+        if (accept)
+            QCOMPARE(entries.size(), FCollection->Count("Statuses"));
     }
 };
 
