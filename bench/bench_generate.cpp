@@ -1,6 +1,7 @@
-// korvane-bench generate --releases N --out FILE [--seed S]: a synthetic collection made
-// with the program's own schema script: per release 12 tracks, one cover of 300x300 with
-// its 250x250 thumbnail, and a few credits; artists, titles, years and genres varied.
+// korvane-bench generate --releases N --out FILE [--seed S] [--loans N]: a synthetic
+// collection made with the program's own schema script: per release 12 tracks, one cover of
+// 300x300 with its 250x250 thumbnail, and a few credits; artists, titles, years and genres
+// varied; with --loans, that many loans to a few friends, open, overdue and returned.
 
 #include "bench/uBench.h"
 #include "core/db/TSQLiteStatement.h"
@@ -59,13 +60,42 @@ std::vector<TCover> MakeCovers()
     return covers;
 }
 
+constexpr int Friends = 25;
+
+// Loans of random releases, about a third returned, the rest due in the past, in the
+// future or never, around today so that every status shows.
+void AddLoans(TSQLiteConnection &Db, int Releases, int Loans, std::mt19937 &Random)
+{
+    TSQLiteStatement friendRow(Db, QStringLiteral("INSERT INTO Friends (Name, Description) VALUES (?, ?)"));
+    for (int i = 1; i <= Friends; ++i) {
+        friendRow.Bind(0, QStringLiteral("%1 %2").arg(Pick(FirstWords, Random)).arg(i));
+        friendRow.Bind(1, Pick(SecondWords, Random));
+        friendRow.Execute();
+    }
+    TSQLiteStatement loan(Db, QStringLiteral(
+        "INSERT INTO Loans (FriendID, ReleaseId, LoanDate, DueDate, ReturnDate, Description) VALUES (?, ?, ?, ?, ?, ?)"));
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < Loans; ++i) {
+        const QDate lent = today.addDays(-int(Random() % 400));
+        const int kind = int(Random() % 6);
+        loan.Bind(0, 1 + int(Random() % Friends));
+        loan.Bind(1, 1 + int(Random() % Releases));
+        loan.Bind(2, lent);
+        loan.Bind(3, kind == 0 ? QVariant() : QVariant(lent.addDays(int(Random() % 60) + (kind == 1 ? 400 : 0))));
+        loan.Bind(4, kind >= 4 ? QVariant(lent.addDays(int(Random() % 30))) : QVariant());
+        loan.Bind(5, Pick(Labels, Random));
+        loan.Execute();
+    }
+}
+
 int RunGenerate(const QStringList &Args)
 {
     const int releases = BenchOption(Args, QStringLiteral("releases"), QStringLiteral("1000")).toInt();
     const QString out = BenchOption(Args, QStringLiteral("out"));
+    const int loans = BenchOption(Args, QStringLiteral("loans"), QStringLiteral("0")).toInt();
     std::mt19937 random(BenchOption(Args, QStringLiteral("seed"), QStringLiteral("1")).toUInt());
-    if (out.isEmpty() || releases <= 0)
-        throw std::runtime_error("generate: give --releases N (N > 0) and --out FILE");
+    if (out.isEmpty() || releases <= 0 || loans < 0)
+        throw std::runtime_error("generate: give --releases N (N > 0) and --out FILE, and --loans N with N >= 0");
 
     QElapsedTimer timer;
     timer.start();
@@ -143,15 +173,18 @@ int RunGenerate(const QStringList &Args)
             credit.Execute();
         }
     }
+    if (loans > 0)
+        AddLoans(db, releases, loans, random);
     db.Commit();
     db.Close();
     PrintFigures({QStringLiteral("releases=%1").arg(releases), QStringLiteral("tracks=%1").arg(tracks),
+                  QStringLiteral("loans=%1").arg(loans),
                   QStringLiteral("file_mb=%1").arg(double(QFileInfo(out).size()) / 1048576.0, 0, 'f', 1),
                   QStringLiteral("generate_s=") + Seconds(timer)});
     return 0;
 }
 
-const TBenchRegistrar Registrar("generate", "generate --releases N --out FILE [--seed S]    write a synthetic collection",
+const TBenchRegistrar Registrar("generate", "generate --releases N --out FILE [--seed S] [--loans N]    write a synthetic collection",
                                 RunGenerate);
 
 } // namespace

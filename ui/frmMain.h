@@ -221,6 +221,13 @@ private:
     void actRemoveSelectedUpdate();
     void actRefreshExecute();
     void actRegenerateThumbnailsExecute();
+    // Lending and the side windows of the collection (frmMainLending.cpp).
+    void BindLendingCommands();
+    void actLoanSelectedExecute();
+    void actEditFriendsExecute();
+    void actShowStatsExecute();
+    // The dictionaries dialog on Level (a TDictionaryLevel), alone or with all on tabs.
+    void EditDictionaries(int Level, bool Single);
 
     // frmMainFiles.cpp
     void BindFileCommands();

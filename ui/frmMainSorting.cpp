@@ -13,6 +13,7 @@
 #include "ui/frmMultiEdit.h"
 #include "ui/frmSorting.h"
 #include "ui/uHandlerGuard.h"
+#include "ui/uViewUpdatesSuspended.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridSorting.h"
@@ -32,20 +33,6 @@ std::vector<TSortForm::TColumnEntry> SortColumns(const TGridView &View)
     }
     return columns;
 }
-
-// Painting of a view stays off while its records are written one by one, and comes back
-// however the writing ends.
-class TViewUpdatesSuspended
-{
-public:
-    explicit TViewUpdatesSuspended(QWidget *View) : FView(View) { FView->setUpdatesEnabled(false); }
-    ~TViewUpdatesSuspended() { FView->setUpdatesEnabled(true); }
-    TViewUpdatesSuspended(const TViewUpdatesSuspended &) = delete;
-    TViewUpdatesSuspended &operator=(const TViewUpdatesSuspended &) = delete;
-
-private:
-    QWidget *FView;
-};
 
 bool IsBlank(const QVariant &Value)
 {

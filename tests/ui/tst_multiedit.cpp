@@ -4,6 +4,7 @@
 #include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
@@ -29,48 +30,12 @@
 
 namespace {
 
-// Runs Handle on the next modal dialog as soon as its loop runs.
-void WhenModal(const std::function<void(QDialog &)> &Handle)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, Handle] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        Handle(*dialog);
-    });
-    timer->start();
-}
-
 // Chooses the entry of Field in the dialog's list.
 void ChooseField(TMultiEditForm &Form, const QString &Field)
 {
     const int entry = Form.cbField->findData(Field);
     QVERIFY2(entry >= 0, qPrintable(Field));
     Form.cbField->setCurrentIndex(entry);
-}
-
-// Selects the records of View whose NameField is one of Names.
-void SelectRecords(TGridView &View, const QString &NameField, const QStringList &Names)
-{
-    TDataSet &dataSet = *View.DataSet();
-    dataSet.FetchAll();
-    const int field = dataSet.FieldByName(NameField)->Index();
-    QList<QPersistentModelIndex> indexes;
-    for (int record = 0; record < dataSet.RowCount(); ++record) {
-        if (Names.contains(dataSet.RowValue(record, field).toString())) {
-            QVERIFY(View.FocusRecord(record));
-            indexes << View.ItemView()->currentIndex();
-        }
-    }
-    QCOMPARE(indexes.size(), Names.size());
-    View.ClearSelection();
-    for (const QPersistentModelIndex &index : indexes)
-        View.ItemView()->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QCOMPARE(View.SelectedRecords().size(), Names.size());
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+// korvane-bench stats FILE: the statistics window over the real main window on FILE,
+//   open_ms        from creating the window to the first paint of its chart
+//   switch_max_ms  the slowest of the 21 field commands, each to the chart's next paint
+// Goals on the generated 20,000-release collection: open_ms <= 300, switch_max_ms <= 100.
+
+#include "app/uStartup.h"
+#include "bench/uBench.h"
+#include "bench/uBenchWindow.h"
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uStatsFields.h"
+#include "core/uTypes.h"
+#include "ui/frmMain.h"
+#include "ui/frmStats.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <QAction>
+#include <QApplication>
+#include <QChartView>
+#include <QFileInfo>
+
+namespace {
+
+double TimeToPaint(QWidget &Viewport, const std::function<void()> &Command, const char *What)
+{
+    TPaintWatch watch(&Viewport);
+    QElapsedTimer timer;
+    timer.start();
+    Command();
+    if (!WaitFor([&] { return watch.Painted; }))
+        throw std::runtime_error(std::string("stats: never painted after ") + What);
+    return Milliseconds(timer);
+}
+
+int MeasureStats(const QString &FileName)
+{
+    PrintMessageBoxes();
+    InstallIconTheme();
+    const TStartupModules modules;
+    DBPath = FileName;
+    const TMainBlock mainBlock(*qApp);
+    TKRVMainForm &main = mainBlock.MainForm();
+    if (!DataModuleMain->Connected())
+        throw std::runtime_error("stats: the collection did not open");
+    TDataSet &releases = DataModuleMain->qReleasesMain;
+    if (!WaitFor([&] { return releases.AllFetched(); }))
+        throw std::runtime_error("stats: the releases were never read");
+
+    std::unique_ptr<TStatsForm> form;
+    QElapsedTimer open;
+    open.start();
+    form = std::make_unique<TStatsForm>(&main);
+    TPaintWatch firstPaint(form->GridStatsDBChartView->viewport());
+    form->show();
+    if (!WaitFor([&] { return firstPaint.Painted; }))
+        throw std::runtime_error("stats: the chart was never painted");
+    const double openMs = Milliseconds(open);
+
+    QStringList switches;
+    double slowest = 0;
+    // From the last field back to the first, so that every command changes the field.
+    for (qsizetype i = form->FieldActions.size() - 1; i >= 0; --i) {
+        QAction *command = form->FieldActions[i];
+        const double elapsed = TimeToPaint(*form->GridStatsDBChartView->viewport(), [command] { command->trigger(); },
+                                           "a field command");
+        slowest = qMax(slowest, elapsed);
+        switches << QStringLiteral("%1_ms=%2").arg(command->objectName()).arg(elapsed, 0, 'f', 1);
+    }
+    form.reset();
+    PrintFigures(switches);
+    PrintFigures({QStringLiteral("releases=%1").arg(releases.RowCount()),
+                  QStringLiteral("peak_mb=%1").arg(PeakMemoryMB(), 0, 'f', 1)});
+    PrintFigures({QStringLiteral("open_ms=%1").arg(openMs, 0, 'f', 1),
+                  QStringLiteral("switch_max_ms=%1").arg(slowest, 0, 'f', 1)});
+    return 0;
+}
+
+int RunStats(const QStringList &Args)
+{
+    if (Args.size() != 1)
+        throw std::runtime_error("stats: give the collection file");
+    const QFileInfo file(Args.first());
+    if (!file.isFile())
+        throw std::runtime_error("stats: no such file");
+    const TPrivateUserFolders folders;
+    return MeasureStats(file.absoluteFilePath());
+}
+
+const TBenchRegistrar Registrar("stats", "stats FILE    the statistics window: opening and the 21 field commands",
+                                RunStats);
+
+} // namespace

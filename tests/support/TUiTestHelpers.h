@@ -1,0 +1,57 @@
+#pragma once
+// Helpers of the window tests: answering the next modal dialog and selecting records of a
+// grid view by a field's values. Header-only, since the windows live above the core that the
+// support library links.
+
+#include <functional>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/db/TDataSet.h"
+#include "ui/widgets/grid/TGridView.h"
+
+namespace {
+
+// Runs Handle on the next modal dialog as soon as its loop runs.
+inline void WhenModal(const std::function<void(QDialog &)> &Handle)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, Handle] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        Handle(*dialog);
+    });
+    timer->start();
+}
+
+// Selects the records of View whose NameField is one of Names.
+inline void SelectRecords(TGridView &View, const QString &NameField, const QStringList &Names)
+{
+    TDataSet &dataSet = *View.DataSet();
+    dataSet.FetchAll();
+    const int field = dataSet.FieldByName(NameField)->Index();
+    QList<QPersistentModelIndex> indexes;
+    for (int record = 0; record < dataSet.RowCount(); ++record) {
+        if (Names.contains(dataSet.RowValue(record, field).toString())) {
+            QVERIFY(View.FocusRecord(record));
+            indexes << View.ItemView()->currentIndex();
+        }
+    }
+    QCOMPARE(indexes.size(), Names.size());
+    View.ClearSelection();
+    for (const QPersistentModelIndex &index : indexes)
+        View.ItemView()->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(View.SelectedRecords().size(), Names.size());
+}
+
+} // namespace

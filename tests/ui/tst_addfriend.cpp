@@ -1,0 +1,108 @@
+#include "ui/frmAddFriend.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPushButton>
+
+#include "core/uDialogs.h"
+#include "core/uZRStrings.h"
+#include "support/TNewCollection.h"
+#include "support/TestEnvironment.h"
+#include "ui/widgets/editors/TMemoEdit.h"
+#include "ui/widgets/editors/TPictureEdit.h"
+
+// The friend dialog on a freshly appended friend: a blank name keeps it open with the row
+// unposted, a name is stored as typed, and every way of leaving without OK stores nothing.
+class TestAddFriend : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<krvtest::TNewCollection> FCollection;
+    QStringList FMessages;
+
+    static QByteArray PngBytes()
+    {
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(LoadLanguage("English"));
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages.append(Text);
+            return int(mrOk);
+        });
+    }
+    void init()
+    {
+        FMessages.clear();
+        FCollection = std::make_unique<krvtest::TNewCollection>();
+        FCollection->Module.qFriends.Append();
+    }
+    void cleanup() { FCollection.reset(); }
+
+    void nameIsRequiredAndKeptAsTyped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blanks only") << "   " << false;
+        QTest::newRow("surrounding blanks kept") << "  Ann Lee " << true;
+    }
+    void nameIsRequiredAndKeptAsTyped()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, stored);
+        TAddFriendForm form(nullptr);
+        form.show();
+        form.edtName->SetValue(name.isEmpty() ? QVariant() : QVariant(name));
+        form.memDesc->SetValue(QStringLiteral("Neighbour"));
+        const QByteArray picture = PngBytes();
+        QVERIFY(form.imgPic->LoadBytes(picture));
+        form.btnOK->click();
+        QCOMPARE(FMessages, stored ? QStringList() : QStringList{"Please enter the friend's name."});
+        QCOMPARE(form.isVisible(), !stored);
+        QCOMPARE(FCollection->Module.qFriends.IsEditing(), !stored);
+        QCOMPARE(FCollection->Count("Friends"), stored ? 1 : 0);
+        if (stored) {
+            QCOMPARE(FCollection->Scalar("SELECT Name || '|' || Description FROM Friends").toString(),
+                     name + "|Neighbour");
+            QCOMPARE(FCollection->Scalar("SELECT Picture FROM Friends").toByteArray(), picture);
+        }
+    }
+
+    void leavingWithoutOkStoresNothing_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Cancel") << 0;
+        QTest::newRow("close box") << 1;
+        QTest::newRow("Esc") << 2;
+    }
+    void leavingWithoutOkStoresNothing()
+    {
+        QFETCH(int, way);
+        TAddFriendForm form(nullptr);
+        form.show();
+        form.edtName->SetValue(QStringLiteral("Bob"));
+        if (way == 0)
+            form.btnCancel->click();
+        else if (way == 1)
+            form.close();
+        else
+            QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+        QVERIFY(!FCollection->Module.qFriends.IsEditing());
+        QCOMPARE(FCollection->Module.qFriends.RecordCount(), 0);
+        QCOMPARE(FCollection->Count("Friends"), 0);
+    }
+};
+
+KRV_TEST_MAIN(TestAddFriend)
+#include "tst_addfriend.moc"

@@ -1,0 +1,171 @@
+#include "ui/frmFriends.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "core/db/TTransactionLevel.h"
+#include "core/dmImages.h"
+#include "core/uDialogs.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TNewCollection.h"
+#include "support/TUiTestHelpers.h"
+#include "support/TestEnvironment.h"
+#include "ui/frmAddFriend.h"
+#include "ui/widgets/editors/TValueEditor.h"
+#include "ui/widgets/grid/TGridCardView.h"
+#include "ui/widgets/grid/TGridTableView.h"
+
+// The friends dialog keeps everything in a level of its own: OK stores, Cancel (and the close
+// box) stores nothing, also nested inside a caller's open level, whose changes survive.
+class TestFriends : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<krvtest::TNewCollection> FCollection;
+    QStringList FMessages;
+    int FAnswer = mrYes;
+
+    QString StoredNames() const
+    {
+        return FCollection->Scalar("SELECT group_concat(Name, ',') FROM (SELECT Name FROM Friends ORDER BY ID)")
+            .toString();
+    }
+
+    // Adds a friend through the friend dialog, which OK closes.
+    static void AddFriend(TFriendsForm &Form, const QString &Name)
+    {
+        WhenModal([Name](QDialog &Dialog) {
+            auto &friendForm = static_cast<TAddFriendForm &>(Dialog);
+            friendForm.edtName->SetValue(Name);
+            friendForm.btnOK->click();
+        });
+        Form.actAdd->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        CreateDataModuleImages();
+        QVERIFY(LoadLanguage("English"));
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages.append(Text);
+            return FAnswer;
+        });
+    }
+    void init()
+    {
+        FMessages.clear();
+        FAnswer = mrYes;
+        FCollection = std::make_unique<krvtest::TNewCollection>();
+        FCollection->Module.ExecSQL("INSERT INTO Friends (ID, Name) VALUES (1, 'Ann'), (2, 'Bob'), (3, 'Cy');"
+                                    "INSERT INTO Releases (ID, ReleaseName) VALUES (1, 'One');"
+                                    "INSERT INTO Loans (FriendID, ReleaseId) VALUES (2, 1);");
+        FCollection->Module.qFriends.Refresh();
+    }
+    void cleanup() { FCollection.reset(); }
+    void cleanupTestCase()
+    {
+        FreeDataModuleImages();
+        FinalizeGlobals();
+    }
+
+    void okStoresAndCancelUndoes_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("OK") << 0 << "Ann,Bob,Cy,  Dee ";
+        QTest::newRow("Cancel") << 1 << "Ann,Bob,Cy";
+        QTest::newRow("close box") << 2 << "Ann,Bob,Cy";
+    }
+    void okStoresAndCancelUndoes()
+    {
+        QFETCH(int, ending);
+        QFETCH(QString, stored);
+        TFriendsForm form(nullptr);
+        form.show();
+        AddFriend(form, "  Dee ");
+        QCOMPARE(form.GridDBCardView->RowCount(), 4);
+        if (ending == 0)
+            form.btnOK->click();
+        else if (ending == 1)
+            form.btnCancel->click();
+        else
+            form.close();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(StoredNames(), stored);
+        QCOMPARE(FCollection->Module.qFriends.RecordCount(), stored.count(',') + 1);
+    }
+
+    void removeAsksOnceForAllSelected_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("loans");
+        QTest::newRow("Yes") << int(mrYes) << "Cy" << 0;
+        QTest::newRow("No") << int(mrNo) << "Ann,Bob,Cy" << 1;
+    }
+    void removeAsksOnceForAllSelected()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, stored);
+        QFETCH(int, loans);
+        FAnswer = answer;
+        TFriendsForm form(nullptr);
+        form.show();
+        form.Grid->setCurrentWidget(form.GridDBTableView);
+        form.GridDBTableView->ClearSelection();
+        QVERIFY(!form.actRemove->isEnabled());
+        SelectRecords(*form.GridDBTableView, "Name", {"Ann", "Bob"});
+        QVERIFY(form.actRemove->isEnabled());
+        form.actRemove->trigger();
+        QCOMPARE(FMessages, QStringList{Translate("cSConfirmDelete")});
+        form.btnOK->click();
+        QCOMPARE(StoredNames(), stored);
+        QCOMPARE(FCollection->Count("Loans"), loans);
+    }
+
+    // Opened inside a caller's level (the loan manager, the release editor), Cancel ends
+    // only the dialog's own level.
+    void nestedCancelKeepsTheCallersLevel()
+    {
+        TTransactionLevel outer(FCollection->Module.ADConnection);
+        outer.Begin();
+        FCollection->Module.ExecSQL("INSERT INTO Releases (ID, ReleaseName) VALUES (2, 'Two')");
+        {
+            TFriendsForm form(nullptr);
+            form.show();
+            AddFriend(form, "Dee");
+            form.btnCancel->click();
+        }
+        QVERIFY(outer.Active());
+        outer.Commit();
+        QCOMPARE(FCollection->Count("Releases"), 2);
+        QCOMPARE(StoredNames(), "Ann,Bob,Cy");
+    }
+
+    void doubleClickOnEmptyListAdds()
+    {
+        FCollection->Module.ExecSQL("DELETE FROM Friends");
+        FCollection->Module.qFriends.Refresh();
+        TFriendsForm form(nullptr);
+        form.show();
+        QCOMPARE(form.GridDBCardView->NoDataText(), Translate("cSNoDataToDisplay"));
+        WhenModal([](QDialog &Dialog) {
+            auto &friendForm = static_cast<TAddFriendForm &>(Dialog);
+            friendForm.edtName->SetValue(QStringLiteral("Eve"));
+            friendForm.btnOK->click();
+        });
+        form.GridDBCardViewDblClick();
+        form.btnOK->click();
+        QCOMPARE(StoredNames(), "Eve");
+    }
+};
+
+KRV_TEST_MAIN(TestFriends)
+#include "tst_friends.moc"

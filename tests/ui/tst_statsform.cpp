@@ -1,0 +1,123 @@
+#include "ui/frmStats.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "core/dmImages.h"
+#include "core/uStatsFields.h"
+#include "core/uTypes.h"
+#include "core/uZRTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TNewCollection.h"
+#include "support/TestEnvironment.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridTableView.h"
+
+// The statistics window on a small collection: exact totals, the chart grouping without
+// regard to case where the table keeps stored values apart, names instead of IDs, and the
+// sort order kept across fields.
+class TestStatsForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<krvtest::TNewCollection> FCollection;
+
+    static QString Categories(const TStatsForm &Form)
+    {
+        QStringList texts;
+        for (const TStatsCategory &category : Form.ChartCategories())
+            texts.append(Form.ChartCategoryText(category) + '=' + QString::number(category.Count));
+        return texts.join(' ');
+    }
+    static QString Total(const TStatsForm &Form, int Row) { return Form.vgStats->item(Row, 0)->text(); }
+    static QString TableRows(TStatsForm &Form)
+    {
+        TGridTableView &table = *Form.GridStatsDBTableView;
+        QStringList rows;
+        const QAbstractItemModel *model = table.ItemView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows.append(model->index(row, 0).data().toString() + '=' + model->index(row, 1).data().toString());
+        return rows.join(' ');
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        CreateDataModuleImages();
+        QVERIFY(LoadLanguage("English"));
+        CurrencySymbol = "$";
+    }
+    void init()
+    {
+        FCollection = std::make_unique<krvtest::TNewCollection>();
+        FCollection->Module.ExecSQL(
+            "INSERT INTO Releases (ID, ReleaseName, Artist, StatusId, Price, Currency) VALUES"
+            " (1, 'A', 'ABBA', 1, 10, 'EUR'), (2, 'B', 'abba', 3, 5, NULL), (3, 'C', 'Queen', 1, NULL, NULL),"
+            " (4, 'D', NULL, 1, 7, '');"
+            "INSERT INTO Tracks (ReleaseId, TrackNo, DiscNo, TrackLength) VALUES (1, 1, 1, 0.75), (1, 2, 1, 0.75),"
+            " (2, 1, 1, 0.03125);");
+        FCollection->Module.OpenDatabase(FCollection->Path());
+    }
+    void cleanup() { FCollection.reset(); }
+    void cleanupTestCase()
+    {
+        FreeDataModuleImages();
+        FinalizeGlobals();
+    }
+
+    void opensOnArtistWithExactTotals()
+    {
+        TStatsForm form(nullptr);
+        QCOMPARE(form.ShownField()->Field, std::string_view("Artist"));
+        QVERIFY(form.FieldActions.first()->isChecked());
+        QVERIFY(form.actChartTypeColumn->isChecked());
+        QVERIFY(form.actClearSorting->isChecked());
+        QCOMPARE(form.GridStatsDBChartView->chart()->title(), "Artist");
+        QCOMPARE(Categories(form), "(Empty)=1 ABBA=2 Queen=1");
+        QCOMPARE(FCollection->Module.qRunQuery.RecordCount(), 4);
+        const QStringList totals{"4", "3", "0.75", "2", "1", "$12; EUR10", "$6; EUR10", "1 day(s) 12:45:00",
+                                 "18:22:30", "0"};
+        for (int row = 0; row < totals.size(); ++row)
+            QCOMPARE(Total(form, row), totals[row]);
+    }
+
+    void statusNamesAndDescendingKept()
+    {
+        TStatsForm form(nullptr);
+        form.actSortDesc->trigger();
+        form.FieldActions[4]->trigger();
+        QCOMPARE(form.ShownField()->Field, std::string_view("StatusId"));
+        QCOMPARE(form.GridStatsDBChartView->chart()->title(), "Status");
+        QCOMPARE(Categories(form), "In collection=3 " + FCollection->Module.FStatuses->FindById(3)->Name + "=1");
+        QCOMPARE(TableRows(form), "In collection=3 " + FCollection->Module.FStatuses->FindById(3)->Name + "=1");
+        form.actSortAsc->trigger();
+        QCOMPARE(TableRows(form), FCollection->Module.FStatuses->FindById(3)->Name + "=1 In collection=3");
+    }
+
+    void everyChartTypeShowsTheCategories()
+    {
+        TStatsForm form(nullptr);
+        for (QAction *type : {form.actChartTypeBarDiagram, form.actChartTypePie, form.actChartTypeLine,
+                              form.actChartTypeArea, form.actChartTypeColumn}) {
+            type->trigger();
+            QVERIFY(type->isChecked());
+            QCOMPARE(form.GridStatsDBChartView->chart()->series().size(), 1);
+            QCOMPARE(form.GridStatsDBChartView->chart()->series().first()->name(), "Releases count");
+        }
+    }
+
+    void onlyListedFieldsAreGrouped()
+    {
+        TStatsForm form(nullptr);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, form.ShowStatsBy("ReleaseName; DROP TABLE Releases", "x", ""));
+        QCOMPARE(FCollection->Count("Releases"), 4);
+    }
+};
+
+KRV_TEST_MAIN(TestStatsForm)
+#include "tst_statsform.moc"

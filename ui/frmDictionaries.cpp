@@ -1,0 +1,278 @@
+#include "ui/frmDictionaries.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "core/db/TTransactionLevel.h"
+#include "core/dmMain.h"
+#include "core/uZRStrings.h"
+#include "ui/uHandlerGuard.h"
+#include "ui/widgets/editors/TRepositoryItemDelegate.h"
+#include "ui/widgets/editors/TValueEditor.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridGroupByBox.h"
+#include "ui/widgets/grid/TGridTableView.h"
+
+namespace {
+
+struct TDictionaryLevelInfo
+{
+    const char *View;
+    const char *CaptionKey;
+    const char *NameField;
+    TDataSetModel TDataModuleMain::*Source;
+    // Only these views sort by a click on the header and let the column be sized.
+    bool UserSortable;
+};
+
+// In tab order; posting, cancelling and refreshing go in PostOrder.
+const TDictionaryLevelInfo Levels[DictionaryLevelCount] = {
+    {"GridDBTableViewMediaTypes", "cSactEditMediaTypes", "MediaTypeName", &TDataModuleMain::dsMediaTypes, false},
+    {"GridDBTableViewStatuses", "cSactEditStatuses", "Status", &TDataModuleMain::dsStatuses, false},
+    {"GridDBTableViewGenres", "cSactEditGenres", "Genre", &TDataModuleMain::dsGenres, false},
+    {"GridDBTableViewLocations", "cSReleasesFieldLocation", "Location", &TDataModuleMain::dsLocations, false},
+    {"GridDBTableViewConditions", "cSactEditConditions", "Condition", &TDataModuleMain::dsConditions, false},
+    {"GridDBTableViewChannels", "cSactEditChannels", "Chanells", &TDataModuleMain::dsChannels, true},
+    {"GridDBTableViewInstruments", "cSactEditInstruments", "Instrument", &TDataModuleMain::dsInstruments, true},
+};
+
+constexpr TDictionaryLevel PostOrder[] = {dlMediaTypes, dlStatuses, dlConditions, dlGenres,
+                                          dlLocations,  dlChannels, dlInstruments};
+
+TDataSet &LevelDataSet(TDictionaryLevel Level)
+{
+    return *(DataModuleMain->*Levels[Level].Source).DataSet();
+}
+
+// Cells of rows the user added (IsCustom) drawn bold; editing through the shared editors,
+// each change handed to the row at once, so that OK finds the name typed in the open cell.
+class TDictionaryCellDelegate : public TRepositoryItemDelegate
+{
+public:
+    TDictionaryCellDelegate(TGridDisplayModel &Display, QObject *Parent)
+        : TRepositoryItemDelegate(Display, Parent), FCustomColumn(Display.ColumnOf(QStringLiteral("IsCustom")))
+    {
+    }
+
+    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        QWidget *editor = TRepositoryItemDelegate::createEditor(Parent, Option, Index);
+        if (auto *valueEditor = qobject_cast<TValueEditor *>(editor)) {
+            auto *self = const_cast<TDictionaryCellDelegate *>(this);
+            connect(valueEditor, &TValueEditor::ValueChanged, self, [self, valueEditor] { emit self->commitData(valueEditor); });
+        }
+        return editor;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override
+    {
+        TRepositoryItemDelegate::initStyleOption(Option, Index);
+        const QVariant custom = Index.sibling(Index.row(), FCustomColumn).data(TDataSetModel::RawValueRole);
+        if (FCustomColumn >= 0 && custom.toInt() != 0)
+            Option->font.setBold(true);
+    }
+
+private:
+    int FCustomColumn;
+};
+
+} // namespace
+
+TDictionaryForm::TDictionaryForm(QWidget *Owner)
+    : QDialog(Owner), Grid(new QTabWidget(this)), actAdd(new QAction(this)), actRemove(new QAction(this)),
+      btnAdd(new QPushButton(this)), btnRemove(new QPushButton(this)), btnOK(new QPushButton(this)),
+      btnCancel(new QPushButton(this)), FTransaction(std::make_unique<TTransactionLevel>(DataModuleMain->ADConnection))
+{
+    setObjectName(QStringLiteral("DictionaryForm"));
+    Grid->setObjectName(QStringLiteral("Grid"));
+    actAdd->setObjectName(QStringLiteral("actAdd"));
+    actRemove->setObjectName(QStringLiteral("actRemove"));
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnRemove->setObjectName(QStringLiteral("btnRemove"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    actAdd->setShortcut(Qt::Key_Insert);
+    actRemove->setShortcut(Qt::Key_Delete);
+    actAdd->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    actRemove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    addActions({actAdd, actRemove});
+    for (int level = 0; level < DictionaryLevelCount; ++level)
+        CreateView(TDictionaryLevel(level));
+
+    btnAdd->setFixedWidth(112);
+    btnRemove->setFixedWidth(112);
+    btnOK->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnAdd);
+    buttons->addWidget(btnRemove);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Grid, 1);
+    layout->addLayout(buttons);
+    resize(502, 344);
+    setMinimumSize(450, 342);
+
+    connect(actAdd, &QAction::triggered, this, Guarded(this, [this] { actAddExecute(); }));
+    connect(actRemove, &QAction::triggered, this, Guarded(this, [this] { actRemoveExecute(); }));
+    connect(btnAdd, &QPushButton::clicked, actAdd, &QAction::trigger);
+    connect(btnRemove, &QPushButton::clicked, actRemove, &QAction::trigger);
+    connect(actRemove, &QAction::changed, this, [this] { btnRemove->setEnabled(actRemove->isEnabled()); });
+    connect(btnOK, &QPushButton::clicked, this, Guarded(this, [this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &TDictionaryForm::reject);
+    connect(Grid, &QTabWidget::currentChanged, this, [this] {
+        GridActiveTabChanged();
+        actRemoveUpdate();
+    });
+    FormCreate();
+}
+
+// Runs after OK and Cancel alike: the data sets show what is stored, the lookups follow.
+TDictionaryForm::~TDictionaryForm()
+{
+    GuardHandler(parentWidget(), [this] {
+        FTransaction.reset();
+        for (const TDictionaryLevel level : PostOrder)
+            LevelDataSet(level).Refresh();
+        DataModuleMain->LoadDictionaries();
+    });
+}
+
+void TDictionaryForm::CreateView(TDictionaryLevel Level)
+{
+    const TDictionaryLevelInfo &info = Levels[Level];
+    FDisplays[Level] = new TGridDisplayModel(&(DataModuleMain->*info.Source), this);
+    auto *view = new TGridTableView(QLatin1String(info.View), *FDisplays[Level], Grid);
+    Views[Level] = view;
+    view->AddItem(QLatin1String(info.NameField));
+    TGridItem &custom = view->AddItem(QStringLiteral("IsCustom"));
+    custom.Visible = false;
+    custom.Customizable = false;
+    view->ItemsChanged();
+    view->GroupByBox()->setVisible(false);
+    QAbstractItemView &cells = *view->ItemView();
+    cells.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    cells.setSelectionBehavior(QAbstractItemView::SelectRows);
+    cells.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
+    cells.setItemDelegate(new TDictionaryCellDelegate(*FDisplays[Level], view));
+    if (auto *tree = qobject_cast<QTreeView *>(&cells)) {
+        tree->header()->setSectionsClickable(info.UserSortable);
+        tree->header()->setSectionResizeMode(info.UserSortable ? QHeaderView::Interactive : QHeaderView::Stretch);
+        tree->header()->setStretchLastSection(true);
+        tree->header()->setSectionsMovable(false);
+    }
+    Grid->addTab(view, QString());
+    connect(cells.selectionModel(), &QItemSelectionModel::selectionChanged, this, &TDictionaryForm::actRemoveUpdate);
+    connect(view, &TGridView::DataChanged, this, &TDictionaryForm::actRemoveUpdate);
+}
+
+void TDictionaryForm::FormCreate()
+{
+    ApplyLanguage();
+    GridActiveTabChanged();
+    FTransaction->Begin();
+    actRemoveUpdate();
+}
+
+void TDictionaryForm::ApplyLanguage()
+{
+    btnOK->setText(Translate(QStringLiteral("cSbtnOK")));
+    btnCancel->setText(Translate(QStringLiteral("cSbtnCancel")));
+    actAdd->setText(Translate(QStringLiteral("cSAdd")));
+    actRemove->setText(Translate(QStringLiteral("cSRemove")));
+    btnAdd->setText(actAdd->text());
+    btnAdd->setIcon(actAdd->icon());
+    btnRemove->setText(actRemove->text());
+    btnRemove->setIcon(actRemove->icon());
+    for (int level = 0; level < DictionaryLevelCount; ++level)
+        Grid->setTabText(level, Translate(QLatin1String(Levels[level].CaptionKey)));
+    const QString noData = Translate(QStringLiteral("cSNoDataToDisplay"));
+    for (TGridTableView *view : Views)
+        view->SetNoDataText(noData);
+}
+
+void TDictionaryForm::GridActiveTabChanged()
+{
+    setWindowTitle(Grid->tabText(Grid->currentIndex()) + QStringLiteral(" - ") + Translate(QStringLiteral("cSEdit")));
+}
+
+void TDictionaryForm::SetActiveLevel(TDictionaryLevel Level)
+{
+    Grid->setCurrentIndex(Level);
+}
+
+void TDictionaryForm::SetSingleDictionary(bool Single)
+{
+    Grid->tabBar()->setVisible(!Single);
+}
+
+TGridTableView *TDictionaryForm::ActiveView() const
+{
+    return Views[size_t(std::max(0, Grid->currentIndex()))];
+}
+
+void TDictionaryForm::actAddExecute()
+{
+    TGridTableView &view = *ActiveView();
+    TDataSet &dataSet = *view.DataSet();
+    dataSet.Append();
+    QAbstractItemView &cells = *view.ItemView();
+    cells.setFocus();
+    const QModelIndex current = cells.currentIndex();
+    const int nameColumn = FDisplays[Grid->currentIndex()]->ColumnOf(QLatin1String(Levels[Grid->currentIndex()].NameField));
+    if (current.isValid())
+        cells.edit(current.sibling(current.row(), nameColumn));
+}
+
+void TDictionaryForm::actRemoveUpdate()
+{
+    actRemove->setEnabled(!ActiveView()->SelectedRecords().isEmpty());
+}
+
+void TDictionaryForm::actRemoveExecute()
+{
+    TGridTableView &view = *ActiveView();
+    TDataSet &dataSet = *view.DataSet();
+    std::vector<qint64> keys;
+    for (const int record : view.SelectedRecords()) {
+        if (const std::optional<qint64> key = dataSet.RowKey(record))
+            keys.push_back(*key);
+    }
+    for (const qint64 key : keys) {
+        if (dataSet.LocateKey(key))
+            dataSet.Delete();
+    }
+    actRemoveUpdate();
+}
+
+// A post the database refuses (a genre without a name) leaves here with its message; the
+// dialog stays open and nothing is committed.
+void TDictionaryForm::btnOKClick()
+{
+    for (const TDictionaryLevel level : PostOrder)
+        TDataModuleMain::PostIfEditing(LevelDataSet(level));
+    FTransaction->Commit();
+    accept();
+}
+
+void TDictionaryForm::reject()
+{
+    GuardHandler(this, [this] {
+        for (const TDictionaryLevel level : PostOrder)
+            TDataModuleMain::CancelIfEditing(LevelDataSet(level));
+        FTransaction->Rollback();
+    });
+    QDialog::reject();
+}

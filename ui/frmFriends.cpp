@@ -1,0 +1,220 @@
+#include "ui/frmFriends.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/db/TTransactionLevel.h"
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uZRStrings.h"
+#include "ui/frmAddFriend.h"
+#include "ui/uHandlerGuard.h"
+#include "ui/widgets/grid/TGridCardView.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridGroupByBox.h"
+#include "ui/widgets/grid/TGridTableView.h"
+
+namespace {
+
+TDataSet &Friends()
+{
+    return DataModuleMain->qFriends;
+}
+
+void AddHiddenKey(TGridView &View)
+{
+    TGridItem &item = View.AddItem(QStringLiteral("ID"));
+    item.Visible = false;
+    item.Customizable = false;
+}
+
+void SetUpSelection(TGridView &View)
+{
+    View.ItemView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    View.ItemView()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    View.ItemView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+} // namespace
+
+TFriendsForm::TFriendsForm(QWidget *Owner)
+    : QDialog(Owner), Grid(new QTabWidget(this)), GridDBCardView(nullptr), GridDBTableView(nullptr),
+      actAdd(new QAction(this)), actRemove(new QAction(this)), btnAdd(new QPushButton(this)),
+      btnRemove(new QPushButton(this)), btnOK(new QPushButton(this)), btnCancel(new QPushButton(this)),
+      FDisplay(new TGridDisplayModel(&DataModuleMain->dsFriends, this)),
+      FTransaction(std::make_unique<TTransactionLevel>(DataModuleMain->ADConnection))
+{
+    setObjectName(QStringLiteral("FriendsForm"));
+    Grid->setObjectName(QStringLiteral("Grid"));
+    actAdd->setObjectName(QStringLiteral("actAdd"));
+    actRemove->setObjectName(QStringLiteral("actRemove"));
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnRemove->setObjectName(QStringLiteral("btnRemove"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    actAdd->setShortcut(Qt::Key_Insert);
+    actRemove->setShortcut(Qt::Key_Delete);
+    actAdd->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    actRemove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    addActions({actAdd, actRemove});
+    CreateViews();
+
+    btnAdd->setFixedWidth(108);
+    btnOK->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnAdd);
+    buttons->addWidget(btnRemove);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Grid, 1);
+    layout->addLayout(buttons);
+    resize(459, 461);
+    setMinimumSize(405, 358);
+
+    connect(actAdd, &QAction::triggered, this, Guarded(this, [this] { actAddExecute(); }));
+    connect(actRemove, &QAction::triggered, this, Guarded(this, [this] { actRemoveExecute(); }));
+    connect(btnAdd, &QPushButton::clicked, actAdd, &QAction::trigger);
+    connect(btnRemove, &QPushButton::clicked, actRemove, &QAction::trigger);
+    connect(actRemove, &QAction::changed, this, [this] { btnRemove->setEnabled(actRemove->isEnabled()); });
+    connect(btnOK, &QPushButton::clicked, this, Guarded(this, [this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &TFriendsForm::reject);
+    connect(Grid, &QTabWidget::currentChanged, this, &TFriendsForm::actRemoveUpdate);
+    FormCreate();
+}
+
+// Left open (a caller that never showed the window), the level is rolled back.
+TFriendsForm::~TFriendsForm() = default;
+
+void TFriendsForm::CreateViews()
+{
+    GridDBCardView = new TGridCardView(QStringLiteral("GridDBCardView"), *FDisplay, TCardLayout::PictureBeside, Grid);
+    AddHiddenKey(*GridDBCardView);
+    TGridItem &picture = GridDBCardView->AddItem(QStringLiteral("Picture"), TGridItemKind::Picture);
+    picture.LinesHigh = 5;
+    picture.Width = 70;
+    GridDBCardView->AddItem(QStringLiteral("Name"));
+    GridDBCardView->AddItem(QStringLiteral("Description")).LinesHigh = 4;
+    GridDBCardView->SetCardWidth(361);
+    GridDBCardView->SetIndent(7);
+
+    GridDBTableView = new TGridTableView(QStringLiteral("GridDBTableView"), *FDisplay, Grid);
+    AddHiddenKey(*GridDBTableView);
+    GridDBTableView->AddItem(QStringLiteral("Name")).Width = 126;
+    GridDBTableView->AddItem(QStringLiteral("Description")).Width = 176;
+    TGridItem &hiddenPicture = GridDBTableView->AddItem(QStringLiteral("Picture"), TGridItemKind::Picture);
+    hiddenPicture.Width = 65;
+    hiddenPicture.Visible = false;
+    GridDBTableView->GroupByBox()->setVisible(false);
+
+    for (TGridView *view : {static_cast<TGridView *>(GridDBCardView), static_cast<TGridView *>(GridDBTableView)}) {
+        view->ItemsChanged();
+        SetUpSelection(*view);
+        Grid->addTab(view, QString());
+        connect(view, &TGridView::RecordActivated, this, Guarded(this, [this] { GridDBCardViewDblClick(); }));
+        connect(view->ItemView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &TFriendsForm::actRemoveUpdate);
+        connect(view, &TGridView::DataChanged, this, &TFriendsForm::actRemoveUpdate);
+    }
+}
+
+void TFriendsForm::FormCreate()
+{
+    ApplyLanguage();
+    Grid->setCurrentWidget(GridDBCardView);
+    FTransaction->Begin();
+    actRemoveUpdate();
+}
+
+void TFriendsForm::ApplyLanguage()
+{
+    setWindowTitle(Translate(QStringLiteral("cSactEditFriends")));
+    Grid->setTabText(Grid->indexOf(GridDBCardView), Translate(QStringLiteral("cSCardView")));
+    Grid->setTabText(Grid->indexOf(GridDBTableView), Translate(QStringLiteral("cSTableView")));
+    actAdd->setText(Translate(QStringLiteral("cSAdd")));
+    actRemove->setText(Translate(QStringLiteral("cSRemove")));
+    btnAdd->setText(actAdd->text());
+    btnAdd->setIcon(actAdd->icon());
+    btnRemove->setText(actRemove->text());
+    btnRemove->setIcon(actRemove->icon());
+    btnOK->setText(Translate(QStringLiteral("cSbtnOK")));
+    btnCancel->setText(Translate(QStringLiteral("cSbtnCancel")));
+    const QString noData = Translate(QStringLiteral("cSNoDataToDisplay"));
+    GridDBCardView->SetNoDataText(noData);
+    GridDBTableView->SetNoDataText(noData);
+}
+
+TGridView *TFriendsForm::ActiveView() const
+{
+    return static_cast<TGridView *>(Grid->currentWidget());
+}
+
+void TFriendsForm::ShowFriendDialog()
+{
+    TAddFriendForm form(this);
+    form.exec();
+}
+
+void TFriendsForm::actAddExecute()
+{
+    Friends().Append();
+    ShowFriendDialog();
+}
+
+// On an empty list the data set's Edit starts a new row, so a double click there adds.
+void TFriendsForm::GridDBCardViewDblClick()
+{
+    Friends().Edit();
+    ShowFriendDialog();
+}
+
+void TFriendsForm::actRemoveUpdate()
+{
+    TGridView *view = ActiveView();
+    actRemove->setEnabled(view && !view->SelectedRecords().isEmpty());
+}
+
+void TFriendsForm::actRemoveExecute()
+{
+    TGridView *view = ActiveView();
+    if (!view || view->SelectedRecords().isEmpty())
+        return;
+    if (MessageDlgZR(this, Translate(QStringLiteral("cSConfirmDelete")), QString(), mtConfirmation, mbYes | mbNo)
+        != mrYes)
+        return;
+    TDataSet &friends = Friends();
+    std::vector<qint64> keys;
+    for (const int record : view->SelectedRecords()) {
+        if (const std::optional<qint64> key = friends.RowKey(record))
+            keys.push_back(*key);
+    }
+    for (const qint64 key : keys) {
+        if (friends.LocateKey(key))
+            friends.Delete();
+    }
+    actRemoveUpdate();
+}
+
+void TFriendsForm::btnOKClick()
+{
+    TDataModuleMain::PostIfEditing(Friends());
+    FTransaction->Commit();
+    accept();
+}
+
+void TFriendsForm::reject()
+{
+    GuardHandler(this, [this] {
+        TDataModuleMain::CancelIfEditing(Friends());
+        FTransaction->Rollback();
+        Friends().Refresh();
+    });
+    QDialog::reject();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The collection's statistics: ten totals on the right, and on the left how the releases
+// divide over the values of one field, as a chart (grouping values without regard to letter
+// case) and as a table (grouping the stored values exactly). It only reads.
+
+#include <QList>
+
+#include "core/uStatsCategories.h"
+#include "ui/frmRibbonEditor.h"
+
+class QActionGroup;
+class QChartView;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+class TGridDisplayModel;
+class TGridTableView;
+struct TStatsField;
+
+enum class TChartType { Column, Bar, Pie, Line, Area };
+
+class TStatsForm : public TRibbonEditorForm
+{
+    Q_OBJECT
+public:
+    explicit TStatsForm(QWidget *Owner);
+    ~TStatsForm() override;
+
+    QTabWidget *GridStats = nullptr;
+    QChartView *GridStatsDBChartView = nullptr;
+    TGridTableView *GridStatsDBTableView = nullptr;
+    QSplitter *splRight = nullptr;
+    QTableWidget *vgStats = nullptr;
+    QMenu *btnShowStatsBy = nullptr;
+
+    QAction *actChartTypeColumn = nullptr;
+    QAction *actChartTypeBarDiagram = nullptr;
+    QAction *actChartTypePie = nullptr;
+    QAction *actChartTypeLine = nullptr;
+    QAction *actChartTypeArea = nullptr;
+    QAction *actSortAsc = nullptr;
+    QAction *actSortDesc = nullptr;
+    QAction *actClearSorting = nullptr;
+
+    // The command of each entry of StatsFields, in the same order.
+    QList<QAction *> FieldActions;
+
+    // Groups the table by the listed field FieldName (any other name is refused) with Caption
+    // as its column caption and EditorItem showing its values.
+    void ShowStatsBy(const QString &FieldName, const QString &Caption, const QString &EditorItem);
+    // The chart's categories as shown, in their order.
+    const QList<TStatsCategory> &ChartCategories() const { return FCategories; }
+    QString ChartCategoryText(const TStatsCategory &Category) const;
+    TChartType ChartType() const { return FChartType; }
+    TStatsSortOrder SortOrder() const { return FSortOrder; }
+    const TStatsField *ShownField() const { return FField; }
+
+protected:
+    void SaveAndClose() override;
+    void CancelQuiet() override;
+
+private:
+    void CreateActions();
+    void CreateRibbon();
+    void CreateBody();
+    void ApplyLanguage();
+    void FillTotals();
+    void ShowField(const TStatsField &Field);
+    void SetChartType(TChartType Type);
+    void SetSortOrder(TStatsSortOrder Order);
+    void RebuildChart();
+    void SortTable();
+
+    TGridDisplayModel *FTableDisplay = nullptr;
+    const TStatsField *FField = nullptr;
+    QList<TStatsCategory> FCategories;
+    TChartType FChartType = TChartType::Column;
+    TStatsSortOrder FSortOrder = TStatsSortOrder::None;
+};
