@@ -17,7 +17,6 @@
 #include "core/uZRStrings.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/widgets/editors/TRepositoryItemDelegate.h"
-#include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTableView.h"
@@ -53,24 +52,13 @@ TDataSet &LevelDataSet(TDictionaryLevel Level)
     return *(DataModuleMain->*Levels[Level].Source).DataSet();
 }
 
-// Cells of rows the user added (IsCustom) drawn bold; editing through the shared editors,
-// each change handed to the row at once, so that OK finds the name typed in the open cell.
+// Cells of rows the user added (IsCustom) drawn bold.
 class TDictionaryCellDelegate : public TRepositoryItemDelegate
 {
 public:
     TDictionaryCellDelegate(TGridDisplayModel &Display, QObject *Parent)
         : TRepositoryItemDelegate(Display, Parent), FCustomColumn(Display.ColumnOf(QStringLiteral("IsCustom")))
     {
-    }
-
-    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
-    {
-        QWidget *editor = TRepositoryItemDelegate::createEditor(Parent, Option, Index);
-        if (auto *valueEditor = qobject_cast<TValueEditor *>(editor)) {
-            auto *self = const_cast<TDictionaryCellDelegate *>(this);
-            connect(valueEditor, &TValueEditor::ValueChanged, self, [self, valueEditor] { emit self->commitData(valueEditor); });
-        }
-        return editor;
     }
 
 protected:
@@ -143,10 +131,15 @@ TDictionaryForm::~TDictionaryForm()
 {
     GuardHandler(parentWidget(), [this] {
         FTransaction.reset();
-        for (const TDictionaryLevel level : PostOrder)
-            LevelDataSet(level).Refresh();
-        DataModuleMain->LoadDictionaries();
+        ReloadDictionaries();
     });
+}
+
+void TDictionaryForm::ReloadDictionaries()
+{
+    for (const TDictionaryLevel level : PostOrder)
+        LevelDataSet(level).Refresh();
+    DataModuleMain->LoadDictionaries();
 }
 
 void TDictionaryForm::CreateView(TDictionaryLevel Level)

@@ -47,6 +47,8 @@ public:
     // True: only the active dictionary, without tabs.
     void SetSingleDictionary(bool Single);
     TGridTableView *ActiveView() const;
+    // Reads the seven dictionaries again, then the lookups built from them.
+    static void ReloadDictionaries();
 
     void ApplyLanguage();
     void actAddExecute();

@@ -15,10 +15,14 @@
 #include "ui/widgets/editors/TTextEdit.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -174,6 +178,40 @@ private slots:
         QCOMPARE(strip.PictureCount(), 2);
         QCOMPARE(FCollection->Scalar(QStringLiteral("SELECT Picture FROM OtherPictures ORDER BY ID DESC LIMIT 1")).toByteArray(),
                  png);
+    }
+
+    // Typing reaches the row at once: a button taking the focus finds it there, the caret
+    // stays where the user put it, and an editor only opened leaves the row unedited.
+    void delegateHandsEachChangeToTheRow()
+    {
+        TGridDisplayModel display(&Module().dsReleasesMain);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new QTreeView(&window);
+        auto *button = new QPushButton(QStringLiteral("OK"), &window);
+        layout->addWidget(view);
+        layout->addWidget(button);
+        view->setModel(&display);
+        view->setItemDelegate(new TRepositoryItemDelegate(display, view));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        TDataSet &releases = Module().qReleasesMain;
+        const QModelIndex name = display.index(0, display.ColumnOf(QStringLiteral("ReleaseName")));
+        view->setCurrentIndex(name);
+        view->edit(name);
+        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(line);
+        QCOMPARE(releases.State(), dsBrowse);
+
+        QTest::keyClick(line, Qt::Key_End); // opened with the text selected
+        QTest::keyClicks(line, QStringLiteral("X"));
+        QTest::keyClick(line, Qt::Key_Home);
+        QTest::keyClicks(line, QStringLiteral("ZY"));
+        QCOMPARE(line->text(), QStringLiteral("ZYFirstX"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(releases.State(), dsEdit);
+        QCOMPARE(releases.FieldByName(QStringLiteral("ReleaseName"))->AsString(), QStringLiteral("ZYFirstX"));
     }
 
     void delegateEditsWithTheColumnsItem()

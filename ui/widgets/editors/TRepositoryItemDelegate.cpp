@@ -6,6 +6,8 @@
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 
+#include <QSignalBlocker>
+
 namespace {
 
 TValueEditorKind KindOfField(const TField *Field)
@@ -43,17 +45,28 @@ QWidget *TRepositoryItemDelegate::createEditor(QWidget *Parent, const QStyleOpti
         editor = CreateRepositoryEditor(KindOfField(dataSet ? dataSet->FindField(fieldName) : nullptr), Parent);
     }
     editor->setAutoFillBackground(true);
+    // Each change reaches the row at once: a button that takes the focus (OK, Save...) or
+    // none at all (a ribbon command) then finds the value typed in the open cell.
+    auto *self = const_cast<TRepositoryItemDelegate *>(this);
+    connect(editor, &TValueEditor::ValueChanged, self, [self, editor] { emit self->commitData(editor); });
     return editor;
 }
 
 void TRepositoryItemDelegate::setEditorData(QWidget *Editor, const QModelIndex &Index) const
 {
-    if (auto *editor = qobject_cast<TValueEditor *>(Editor))
-        editor->SetValue(Index.data(Qt::EditRole));
+    auto *editor = qobject_cast<TValueEditor *>(Editor);
+    const QVariant value = Index.data(Qt::EditRole);
+    // The view hands back each committed value; showing it again would move the caret.
+    if (!editor || editor->Value() == value)
+        return;
+    const QSignalBlocker quiet(editor); // showing the stored value is no change to commit
+    editor->SetValue(value);
 }
 
 void TRepositoryItemDelegate::setModelData(QWidget *Editor, QAbstractItemModel *Model, const QModelIndex &Index) const
 {
-    if (auto *editor = qobject_cast<TValueEditor *>(Editor))
+    auto *editor = qobject_cast<TValueEditor *>(Editor);
+    // An unchanged value leaves the row out of editing.
+    if (editor && editor->Value() != Index.data(Qt::EditRole))
         Model->setData(Index, editor->Value(), Qt::EditRole);
 }

@@ -2,7 +2,7 @@
 // Edits grid cells in place with the shared value editors: a column whose field has an
 // editor item in the display model gets that item's editor (an instrument list...), the
 // others a plain editor of the field's kind. The value goes to the data set as a typed
-// value; a refused one is reported by the data source model.
+// value as soon as it changes; a refused one is reported by the data source model.
 
 #include <QStyledItemDelegate>
 
