@@ -8,6 +8,8 @@
 #include "core/uFileUtils.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "ui/frmAddLoan.h"
+#include "ui/frmFriends.h"
 #include "ui/widgets/editors/TBindingGroup.h"
 #include "ui/widgets/editors/TMemoEdit.h"
 #include "ui/widgets/editors/TNullableCheckBox.h"
@@ -120,11 +122,11 @@ void TReleaseEditForm::CreateActions()
                         [this] { Move(OnGoPrior); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
     actNext = AddAction(QStringLiteral("actNext"), QStringLiteral("cSactNext"), QStringLiteral("go-next"),
                         [this] { Move(OnGoNext); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
-    // the loan and list windows are wired by the loans and dictionaries work
+    // the loan manager is wired once its window exists
     actLoanManager = AddAction(QStringLiteral("actLoanManager"), QStringLiteral("cSactLoanManager"),
                                QStringLiteral("view-list-details"), [] {}, QKeySequence(Qt::Key_F7));
     actLoanAlbumTo = AddAction(QStringLiteral("actLoanAlbumTo"), QStringLiteral("cSactLoanAlbumTo"),
-                               QStringLiteral("go-next-view"), [] {});
+                               QStringLiteral("go-next-view"), [this] { actLoanAlbumToExecute(); });
     actBuyNow = AddAction(QStringLiteral("actBuyNow"), {}, QStringLiteral("emblem-shared"), [this] { OpenStore(QStringLiteral("com")); });
     actBuyNow->setText(QStringLiteral("www.amazon.com"));
     SetUpdateRule(actSaveAndClose, [this] { return IsModified(); });
@@ -132,7 +134,7 @@ void TReleaseEditForm::CreateActions()
     SetUpdateRule(actPrev, [this] { return CanGo(OnCanGoPrior); });
     SetUpdateRule(actNext, [this] { return CanGo(OnCanGoNext); });
     SetUpdateRule(actLoanManager, [] { return false; });
-    SetUpdateRule(actLoanAlbumTo, [] { return false; });
+    SetUpdateRule(actLoanAlbumTo, [this] { return actLoanAlbumToUpdate(); });
     SetUpdateRule(actBuyNow, [this] { return !ASINText().trimmed().isEmpty(); });
 }
 
@@ -163,14 +165,55 @@ void TReleaseEditForm::CreateRibbon()
     SetScreenTip(Ribbon->HelpButton(), QStringLiteral("ScreenTipHelp"), false);
 }
 
-QWidget *TReleaseEditForm::ListButton(const QString &Name, QWidget *Parent)
+QWidget *TReleaseEditForm::ListButton(const QString &Name, QWidget *Parent, std::function<void()> Open)
 {
-    // opens its list's window once the dictionaries work wires it
     auto *button = new QPushButton(QStringLiteral("..."), Parent);
     button->setObjectName(Name);
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
-    button->setEnabled(false);
+    connect(button, &QPushButton::clicked, this, [this, Open] {
+        FListDialogRan = true; // set first: a window failing halfway may have written already
+        Run(Open);
+    });
     return button;
+}
+
+QWidget *TReleaseEditForm::DictionaryButton(const QString &Name, QWidget *Parent, TDictionaryLevel Level)
+{
+    return ListButton(Name, Parent, [this, Level] { OpenDictionary(Level); });
+}
+
+void TReleaseEditForm::OpenDictionary(TDictionaryLevel Level)
+{
+    TDictionaryForm dialog(this);
+    dialog.SetActiveLevel(Level);
+    dialog.SetSingleDictionary(true);
+    dialog.exec();
+}
+
+void TReleaseEditForm::OpenFriends()
+{
+    TFriendsForm dialog(this);
+    dialog.exec();
+}
+
+bool TReleaseEditForm::actLoanAlbumToUpdate() const
+{
+    const TDataSet &info = Module().qReleaseInfo;
+    const TField *friendId = info.Active() && info.RecNo() >= 0 ? info.FindField(QStringLiteral("LoanedByFriendId")) : nullptr;
+    return !friendId || friendId->IsNull();
+}
+
+// The loan rows lie in the editor's level: Save keeps them, Cancel undoes them.
+void TReleaseEditForm::actLoanAlbumToExecute()
+{
+    TAddLoanForm dialog(this);
+    FListDialogRan = true;
+    PostReleaseIfInserting(); // the loan needs the release's ID
+    TDataSet &releases = Module().qReleasesMain;
+    dialog.AddRelease(releases.FieldByName(QStringLiteral("ID"))->AsInteger(),
+                      releases.FieldByName(QStringLiteral("Release"))->AsString());
+    if (dialog.exec() == QDialog::Accepted)
+        Module().qReleaseInfo.Refresh();
 }
 
 QWidget *TReleaseEditForm::CreateGeneralTab()
@@ -200,26 +243,31 @@ QWidget *TReleaseEditForm::CreateGeneralTab()
     TValueEditor *year = SpinEditor(0, info);
     year->setObjectName(QStringLiteral("edtYear"));
     AddFieldRow(form, FBindings, QStringLiteral("ReleaseYear"), year, date);
-    const auto lookup = [&](const char *Control, const char *Field, const char *Item, const char *Button, QFormLayout *Into,
+    const auto lookup = [&](const char *Control, const char *Field, const char *Item, QWidget *Button, QFormLayout *Into,
                             QWidget *Parent) {
         TValueEditor *editor = RepositoryEditor(QLatin1String(Item), Parent);
         editor->setObjectName(QLatin1String(Control));
-        AddFieldRow(Into, FBindings, QLatin1String(Field), editor, Button ? ListButton(QLatin1String(Button), Parent) : nullptr);
+        AddFieldRow(Into, FBindings, QLatin1String(Field), editor, Button);
     };
-    lookup("cbMediaType", "MediaTypeId", "LookupComboBoxItemMediaType", "btnMediaTypes", form, info);
-    lookup("cbGenres", "GenreId", "LookupComboBoxItemGenre", "btnGenres", form, info);
+    lookup("cbMediaType", "MediaTypeId", "LookupComboBoxItemMediaType",
+           DictionaryButton(QStringLiteral("btnMediaTypes"), info, dlMediaTypes), form, info);
+    lookup("cbGenres", "GenreId", "LookupComboBoxItemGenre", DictionaryButton(QStringLiteral("btnGenres"), info, dlGenres),
+           form, info);
     AddFieldRow(form, FBindings, QStringLiteral("Label"), CreateRepositoryEditor(TValueEditorKind::Text, info));
     AddFieldRow(form, FBindings, QStringLiteral("No"), CreateRepositoryEditor(TValueEditorKind::Text, info));
 
     auto *other = new QGroupBox(page);
     other->setObjectName(QStringLiteral("gbGeneralOther"));
     auto *otherForm = new QFormLayout(other);
-    lookup("cbStatus", "StatusId", "LookupComboBoxItemStatus", "btnStatus", otherForm, other);
-    lookup("cbCondition", "ConditionId", "LookupComboBoxItemCondtion", "btnConditions", otherForm, other);
+    lookup("cbStatus", "StatusId", "LookupComboBoxItemStatus", DictionaryButton(QStringLiteral("btnStatus"), other, dlStatuses),
+           otherForm, other);
+    lookup("cbCondition", "ConditionId", "LookupComboBoxItemCondtion",
+           DictionaryButton(QStringLiteral("btnConditions"), other, dlConditions), otherForm, other);
     lookup("cbCountry", "CountryCode", "ImageComboBoxItemCountries", nullptr, otherForm, other);
     lookup("edtBarcode", "Barcode", "MaskItemDecimal", nullptr, otherForm, other);
     lookup("cbRating", "Rating", "ImageComboBoxItemRating", nullptr, otherForm, other);
-    lookup("cbLocation", "Location", "LookupComboBoxItemLocations", "btnLocation", otherForm, other);
+    lookup("cbLocation", "Location", "LookupComboBoxItemLocations",
+           DictionaryButton(QStringLiteral("btnLocation"), other, dlLocations), otherForm, other);
     for (const char *field : {"IsLive", "IsRare"}) {
         TValueEditor *check = CreateRepositoryEditor(TValueEditorKind::CheckBox, other);
         check->setObjectName(QStringLiteral("cb") + QLatin1String(field));
@@ -288,10 +336,10 @@ QWidget *TReleaseEditForm::CreateAdditionalTab()
     AddFieldRow(otherForm, FBindings, QStringLiteral("Spars"), spars);
     TValueEditor *channels = RepositoryEditor(QStringLiteral("LookupComboBoxItemChannels"), other);
     channels->setObjectName(QStringLiteral("cbChannels"));
-    AddFieldRow(otherForm, FBindings, QStringLiteral("ChanellsId"), channels, ListButton(QStringLiteral("btnChannels"), other));
+    AddFieldRow(otherForm, FBindings, QStringLiteral("ChanellsId"), channels, DictionaryButton(QStringLiteral("btnChannels"), other, dlChannels));
     TValueEditor *owner = RepositoryEditor(QStringLiteral("LookupComboBoxItemFriends"), other);
     owner->setObjectName(QStringLiteral("cbOwner"));
-    AddFieldRow(otherForm, FBindings, QStringLiteral("OwnerId"), owner, ListButton(QStringLiteral("btnOwner"), other));
+    AddFieldRow(otherForm, FBindings, QStringLiteral("OwnerId"), owner, ListButton(QStringLiteral("btnOwner"), other, [this] { OpenFriends(); }));
     TValueEditor *loanedBy = RepositoryEditor(QStringLiteral("LookupComboBoxItemFriends"), other);
     loanedBy->setObjectName(QStringLiteral("cbLoanedBy"));
     loanedBy->SetReadOnly(true);
@@ -388,6 +436,14 @@ void TReleaseEditForm::RefreshAfterRollback()
         if (each->Active())
             each->Refresh();
     Module().ThumbnailChanged(0);
+    if (FListDialogRan) {
+        // the lists edited from here lost their rows too
+        for (TDataSet *each : {&Module().qFriends, &Module().qLoans})
+            if (each->Active())
+                each->Refresh();
+        TDictionaryForm::ReloadDictionaries();
+        FListDialogRan = false;
+    }
 }
 
 void TReleaseEditForm::SaveAndClose()

@@ -5,8 +5,10 @@
 // and commits, No cancels and rolls back) before they move, then begin a new one.
 
 #include "core/db/TTransactionLevel.h"
+#include "ui/frmDictionaries.h"
 #include "ui/frmRibbonEditor.h"
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -89,7 +91,13 @@ private:
     QWidget *CreateAdditionalTab();
     TValueEditor *AddField(class QFormLayout *Form, const QString &FieldName, TValueEditor *Editor,
                            QWidget *Beside = nullptr);
-    QWidget *ListButton(const QString &Name, QWidget *Parent);
+    // A "..." button opening a list window nested in the editor's level.
+    QWidget *ListButton(const QString &Name, QWidget *Parent, std::function<void()> Open);
+    QWidget *DictionaryButton(const QString &Name, QWidget *Parent, TDictionaryLevel Level);
+    void OpenDictionary(TDictionaryLevel Level);
+    void OpenFriends();
+    bool actLoanAlbumToUpdate() const;
+    void actLoanAlbumToExecute();
     void ApplyLanguage();
     void FollowRelease();
     void PostAll();
@@ -123,6 +131,8 @@ private:
     QString ASINText() const;
 
     TTransactionLevel FLevel;
+    // A list window wrote inside the level: a rollback leaves its lists stale.
+    bool FListDialogRan = false;
     TBindingGroup *FBindings = nullptr;
     TBindingGroup *FInfoBindings = nullptr;
     TBindingGroup *FCoverBindings = nullptr;

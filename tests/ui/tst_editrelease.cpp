@@ -11,14 +11,21 @@
 #include "core/uZRStrings.h"
 #include "support/TNewCollection.h"
 #include "support/TestFiles.h"
+#include "ui/frmAddLoan.h"
+#include "ui/frmDictionaries.h"
 #include "ui/frmEditRelease.h"
 #include "ui/frmEditTrack.h"
+#include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/editors/TCreditsGrid.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -202,6 +209,71 @@ private slots:
         FAnswers << mrNo;
         editor.reject();
         QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Loans")).toInt(), 0);
+    }
+
+    // A list window opened from the editor runs nested in its level: what it stores is kept
+    // by Save and undone by Cancel, and the lists are read again either way.
+    void listWindowsJoinTheLevel_data()
+    {
+        QTest::addColumn<bool>("Save");
+        QTest::newRow("save") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void listWindowsJoinTheLevel()
+    {
+        QFETCH(bool, Save);
+        Module().ExecSQL(QStringLiteral("INSERT INTO Friends (Name) VALUES ('Pat')"));
+        const qint64 pat = Module().ExecScalarInt(QStringLiteral("SELECT ID FROM Friends WHERE Name = 'Pat'"));
+        Module().qFriends.Active() ? Module().qFriends.Refresh() : Module().qFriends.Open();
+        const QString added = QStringLiteral("SELECT count(*) FROM Genres WHERE Genre = 'Krautpolka'");
+        {
+            TReleaseEditForm editor(nullptr);
+            bool singleGenres = false;
+            WhenModal([&](QDialog &Dialog) {
+                if (auto *dictionaries = qobject_cast<TDictionaryForm *>(&Dialog)) {
+                    singleGenres = dictionaries->Grid->currentIndex() == dlGenres && dictionaries->Grid->tabBar()->isHidden();
+                    dictionaries->actAdd->trigger();
+                    Module().qGenres.FieldByName(QStringLiteral("Genre"))->SetValue(QStringLiteral("Krautpolka"));
+                    dictionaries->btnOK->click();
+                }
+                if (Dialog.isVisible())
+                    Dialog.reject();
+            });
+            editor.findChild<QPushButton *>(QStringLiteral("btnGenres"))->click();
+            QVERIFY(singleGenres);
+            QCOMPARE(Module().ADConnection.TransactionLevel(), 1); // the editor's own, still open
+            QVERIFY(Module().qGenres.Locate(QStringLiteral("Genre"), QStringLiteral("Krautpolka")));
+
+            editor.UpdateActions();
+            QVERIFY(editor.actLoanAlbumTo->isEnabled());
+            int albums = 0;
+            WhenModal([&](QDialog &Dialog) {
+                if (auto *loan = qobject_cast<TAddLoanForm *>(&Dialog)) {
+                    albums = loan->clbAlbums->count();
+                    loan->cbLoanTo->SetValue(pat);
+                    loan->edtLoanDate->SetValue(QDate(2026, 1, 10));
+                    loan->btnOK->click();
+                }
+                if (Dialog.isVisible())
+                    Dialog.reject();
+            });
+            editor.actLoanAlbumTo->trigger();
+            QCOMPARE(albums, 1);
+            editor.UpdateActions();
+            QVERIFY(!editor.actLoanAlbumTo->isEnabled()); // lent now
+
+            QVERIFY(editor.IsModified());
+            if (Save) {
+                editor.actSaveAndClose->trigger();
+            } else {
+                FAnswers << mrYes;
+                editor.actCancel->trigger();
+            }
+        }
+        QCOMPARE(Stored(added).toInt(), Save ? 1 : 0);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Loans")).toInt(), Save ? 1 : 0);
+        QCOMPARE(Module().qGenres.Locate(QStringLiteral("Genre"), QStringLiteral("Krautpolka")), Save);
     }
 
     // After New the credits and pictures are the new release's (none), so Remove cannot
