@@ -1,8 +1,9 @@
 #pragma once
 // Several lines of text (lyrics, comments). The value is the text with CR LF between lines,
 // as the collection stores it; a blob field's bytes are read as UTF-8. Empty text is NULL.
-// Loading and saving text files go through LoadTextFile and SaveTextFile below.
+// Loading and saving text files go through LoadTextFile and SaveTextFile (core/uMemoText.h).
 
+#include "core/uMemoText.h"
 #include "ui/widgets/editors/TValueEditor.h"
 
 class QPlainTextEdit;
@@ -25,14 +26,3 @@ public:
 private:
     QPlainTextEdit *FEdit;
 };
-
-// The lines of Bytes read as UTF-8 (a leading byte-order mark skipped), split at CR LF, CR
-// or LF, each followed by CR LF, the last included.
-QString TextFromFileBytes(const QByteArray &Bytes);
-// Lines as UTF-8 file bytes: the byte-order mark, then each line followed by CR LF.
-QByteArray FileBytesFromLines(const QStringList &Lines);
-// Reads a text file as TextFromFileBytes does; throws EFOpenError with the user's message
-// when it cannot be read.
-QString LoadTextFile(const QString &FileName);
-// Writes the lines through a temporary file, so a failure leaves the old file.
-void SaveTextFile(const QString &FileName, const QStringList &Lines);
