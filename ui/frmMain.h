@@ -249,8 +249,6 @@ private:
     // menu and the window's criteria follow whatever collection is open.
     void OpenCollectionFile(const QString &FileName);
     void CollectionOpened();
-    // False, after saying so, when the system has no printer.
-    bool CheckPrinterAvailable();
 
     bool FStartMaximized = false;
     bool FShown = false;

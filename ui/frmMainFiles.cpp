@@ -16,16 +16,13 @@
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridView.h"
 #include "ui/widgets/report/TGridReport.h"
+#include "ui/widgets/report/TReportPrinting.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 
 #include <sys/stat.h>
 
 #include <QAction>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace {
 
@@ -226,41 +223,17 @@ void TKRVMainForm::PrintFocusedView(QPagedPaintDevice &Printer, const QString &T
     report.Print(Printer);
 }
 
-bool TKRVMainForm::CheckPrinterAvailable()
-{
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
-        return true;
-    MessageDlgZR(this, Translate(QStringLiteral("cSNoPrinter")), QString(), mtWarning, mbOK);
-    return false;
-}
-
 void TKRVMainForm::actPrintExecute()
 {
-    if (!CheckPrinterAvailable())
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpReportPage(printer);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        PrintFocusedView(printer);
+    PrintReport(this, [this](QPagedPaintDevice &Printer) { PrintFocusedView(Printer); });
 }
 
 void TKRVMainForm::actQuickPrintExecute()
 {
-    if (!CheckPrinterAvailable())
-        return;
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    SetUpReportPage(printer);
-    PrintFocusedView(printer);
+    QuickPrintReport(this, [this](QPagedPaintDevice &Printer) { PrintFocusedView(Printer); });
 }
 
 void TKRVMainForm::actPrintPreviewExecute()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpReportPage(printer);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            Guarded(this, [this](QPrinter *Printer) { PrintFocusedView(*Printer); }));
-    preview.exec();
+    PreviewReport(this, [this](QPagedPaintDevice &Printer) { PrintFocusedView(Printer); });
 }

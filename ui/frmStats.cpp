@@ -6,12 +6,15 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsScene>
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QPieSeries>
 #include <QSplitter>
 #include <QTabWidget>
@@ -26,6 +29,8 @@
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTableView.h"
+#include "ui/widgets/report/TGridReport.h"
+#include "ui/widgets/report/TReportPrinting.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
@@ -140,6 +145,18 @@ void TStatsForm::CreateActions()
                             [this] { SetSortOrder(TStatsSortOrder::None); });
     actClearSorting->setChecked(true);
 
+    actPrint = AddAction(QStringLiteral("actPrint"), QStringLiteral("cSactPrint"), QStringLiteral("document-print"),
+                         [this] { PrintReport(this, [this](QPagedPaintDevice &Device) { PrintShownLevel(Device); }); },
+                         QKeySequence(Qt::CTRL | Qt::Key_P));
+    actQuickPrint = AddAction(QStringLiteral("actQuickPrint"), QStringLiteral("cSactQuickPrint"),
+                              QStringLiteral("document-print-direct"), [this] {
+                                  QuickPrintReport(this, [this](QPagedPaintDevice &Device) { PrintShownLevel(Device); });
+                              });
+    actPrintPreview = AddAction(QStringLiteral("actPrintPreview"), QStringLiteral("cSactPrintPreview"),
+                                QStringLiteral("document-print-preview"), [this] {
+                                    PreviewReport(this, [this](QPagedPaintDevice &Device) { PrintShownLevel(Device); });
+                                }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
+
     auto *fields = new QActionGroup(this);
     for (const TStatsField &field : StatsFields) {
         const QByteArray command(field.Command.data(), qsizetype(field.Command.size()));
@@ -181,6 +198,22 @@ void TStatsForm::CreateRibbon()
     QAction *showBy = AddAction(QStringLiteral("actShowStatsBy"), QStringLiteral("cSShowStatsBy"),
                                 QStringLiteral("view-list-details"), [] {});
     sorting->AddLargeButton(showBy, btnShowStatsBy, TRibbonPopupMode::DropDown);
+
+    TRibbonTab *print = Ribbon->AddTab(QStringLiteral("rtPrint"), Translate(QStringLiteral("cSBarPrint")));
+    TRibbonGroup *printing = print->AddGroup(QStringLiteral("BarPrint"), Translate(QStringLiteral("cSBarPrint")));
+    printing->AddLargeButton(actPrint);
+    printing->AddLargeButton(actQuickPrint);
+    printing->AddSeparator();
+    printing->AddLargeButton(actPrintPreview);
+
+    for (const auto &[action, tip] : {std::pair{actChartTypeColumn, "ScreenTipColumn"}, {actChartTypeBarDiagram, "ScreenTipBar"},
+                                      {actChartTypePie, "ScreenTipPie"}, {actChartTypeLine, "ScreenTipLine"},
+                                      {actChartTypeArea, "ScreenTipArea"}, {actSortAsc, "ScreenTipAscending"},
+                                      {actSortDesc, "ScreenTipDescending"}, {actClearSorting, "ScreenTipClearSorting"},
+                                      {showBy, "ScreenTipStatsBy"}, {actPrint, "ScreenTipPrint"},
+                                      {actQuickPrint, "ScreenTipQuickPrint"}, {actPrintPreview, "ScreenTipPrintPreview"}})
+        SetScreenTip(action, QLatin1String(tip), true);
+    SetScreenTip(Ribbon->HelpButton(), QStringLiteral("ScreenTipHelp"), false);
 }
 
 void TStatsForm::CreateBody()
@@ -273,6 +306,7 @@ void TStatsForm::ShowStatsBy(const QString &FieldName, const QString &Caption, c
     items.clear();
     GridStatsDBTableView->AddItem(FieldName).Width = 299;
     GridStatsDBTableView->AddItem(QStringLiteral("Amount")).Width = 103;
+    FTableDisplay->SetEmptyText(FieldName, Translate(QStringLiteral("cSEmpty")));
     FTableDisplay->SetFieldEditor(FieldName, EditorItem);
     GridStatsDBTableView->ItemsChanged();
     SortTable();
@@ -372,4 +406,26 @@ void TStatsForm::RebuildChart()
     chart->addSeries(series);
     series->attachAxis(categories);
     series->attachAxis(counts);
+}
+
+void TStatsForm::PrintShownLevel(QPagedPaintDevice &Device)
+{
+    if (GridStats->currentWidget() == GridStatsDBTableView) {
+        TGridReport(*GridStatsDBTableView).Print(Device);
+        return;
+    }
+    // On a transparent background, as large as the page allows; a chart never laid out on
+    // screen is drawn at the window's first size.
+    QChart *chart = GridStatsDBChartView->chart();
+    const QSizeF shownSize = chart->size();
+    const QSizeF size = GridStatsDBChartView->isVisible() ? shownSize : QSizeF(853 - 230 - 8, 608 - 40);
+    const bool backgroundVisible = chart->isBackgroundVisible();
+    chart->setBackgroundVisible(false);
+    chart->resize(size);
+    QPainter painter(&Device);
+    chart->scene()->render(&painter, QRectF(0, 0, Device.width(), Device.height()), QRectF(chart->pos(), size),
+                           Qt::KeepAspectRatio);
+    painter.end();
+    chart->resize(shownSize);
+    chart->setBackgroundVisible(backgroundVisible);
 }

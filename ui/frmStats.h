@@ -11,6 +11,7 @@
 class QActionGroup;
 class QChartView;
 class QMenu;
+class QPagedPaintDevice;
 class QSplitter;
 class QTabWidget;
 class QTableWidget;
@@ -42,6 +43,9 @@ public:
     QAction *actSortAsc = nullptr;
     QAction *actSortDesc = nullptr;
     QAction *actClearSorting = nullptr;
+    QAction *actPrint = nullptr;
+    QAction *actQuickPrint = nullptr;
+    QAction *actPrintPreview = nullptr;
 
     // The command of each entry of StatsFields, in the same order.
     QList<QAction *> FieldActions;
@@ -55,6 +59,8 @@ public:
     TChartType ChartType() const { return FChartType; }
     TStatsSortOrder SortOrder() const { return FSortOrder; }
     const TStatsField *ShownField() const { return FField; }
+    // Prints the level on show: the table as a report, or the chart fitted to the page.
+    void PrintShownLevel(QPagedPaintDevice &Device);
 
 protected:
     void SaveAndClose() override;

@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QChart>
 #include <QChartView>
+#include <QPagedPaintDevice>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "core/dmImages.h"
 #include "core/uStatsFields.h"
@@ -15,6 +18,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridTableView.h"
+#include "ui/widgets/report/TGridReport.h"
 
 // The statistics window on a small collection: exact totals, the chart grouping without
 // regard to case where the table keeps stored values apart, names instead of IDs, and the
@@ -109,6 +113,30 @@ private slots:
             QCOMPARE(form.GridStatsDBChartView->chart()->series().size(), 1);
             QCOMPARE(form.GridStatsDBChartView->chart()->series().first()->name(), "Releases count");
         }
+    }
+
+    // The level on show is printed: the table with its empty group named, or the chart
+    // (drawn without its background only while printing).
+    void printsTheLevelOnShow()
+    {
+        TStatsForm form(nullptr);
+        form.resize(853, 608);
+        QCOMPARE(TableRows(form), "(Empty)=1 ABBA=1 Queen=1 abba=1");
+        QTemporaryDir dir;
+        const auto printed = [&](int Level) {
+            form.GridStats->setCurrentIndex(Level);
+            const QString pdf = dir.filePath(QString::number(Level) + ".pdf");
+            WritePdfReport(pdf, [&](QPagedPaintDevice &Device) { form.PrintShownLevel(Device); });
+            QProcess text;
+            text.start("pdftotext", {pdf, "-"});
+            text.waitForFinished(60000);
+            return QString::fromUtf8(text.readAllStandardOutput());
+        };
+        const QString chart = printed(0);
+        QVERIFY2(chart.contains("Artist") && !chart.contains("Amount"), qPrintable(chart));
+        QVERIFY(form.GridStatsDBChartView->chart()->isBackgroundVisible());
+        const QString table = printed(1);
+        QVERIFY2(table.contains("(Empty)") && table.contains("Queen") && table.contains("Amount"), qPrintable(table));
     }
 
     void onlyListedFieldsAreGrouped()

@@ -77,6 +77,12 @@ void TGridDisplayModel::SetFieldEditor(const QString &FieldName, const QString &
     RebuildColumns();
 }
 
+void TGridDisplayModel::SetEmptyText(const QString &FieldName, const QString &Text)
+{
+    FEmptyTexts.insert(FieldName, Text);
+    RebuildColumns();
+}
+
 void TGridDisplayModel::SetPriceField(const QString &FieldName)
 {
     FPriceField = FieldName;
@@ -92,6 +98,7 @@ void TGridDisplayModel::RebuildColumns()
         const QString editorName = FFieldEditors.value(field->FieldName());
         if (!editorName.isEmpty() && DataModuleMain)
             info.Editor = DataModuleMain->cxEditRepository.Find(editorName);
+        info.EmptyText = FEmptyTexts.value(field->FieldName());
         info.IsPrice = !FPriceField.isEmpty() && field->FieldName() == FPriceField;
         info.IsBoolean = field->DataType() == ftBoolean;
         info.IsNumber = field->DataType() == ftInteger || field->DataType() == ftLargeInt ||
@@ -116,9 +123,10 @@ QVariant TGridDisplayModel::DisplayValue(const TColumnInfo &Info, const QVariant
         return PriceDisplayText(Value);
     if (Info.IsBoolean)
         return QVariant();
-    if (Info.Editor)
-        return EditorItemText(*Info.Editor, Value);
-    return PlainValueText(Value);
+    QVariant text = Info.Editor ? EditorItemText(*Info.Editor, Value) : PlainValueText(Value);
+    if (!Info.EmptyText.isEmpty() && text.toString().isEmpty())
+        return Info.EmptyText;
+    return text;
 }
 
 QVariant TGridDisplayModel::Decoration(const TColumnInfo &Info, const QVariant &Value) const

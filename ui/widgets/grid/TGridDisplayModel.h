@@ -36,6 +36,8 @@ public:
     // The editor item (by its repository name) that shows a field's values.
     void SetFieldEditor(const QString &FieldName, const QString &EditorItemName);
     const TEditRepositoryItem *FieldEditor(int Column) const;
+    // The text shown for a field's values that would show empty (a NULL group...).
+    void SetEmptyText(const QString &FieldName, const QString &Text);
     // The field shown as a price (currency symbol in front).
     void SetPriceField(const QString &FieldName);
     const QString &PriceField() const { return FPriceField; }
@@ -58,6 +60,7 @@ private:
         bool IsPrice = false;
         bool IsBoolean = false;
         bool IsNumber = false;
+        QString EmptyText;
     };
     void RebuildColumns();
     const TColumnInfo *Column(int Index) const;
@@ -67,6 +70,7 @@ private:
 
     TDataSetModel *FSource;
     QHash<QString, QString> FFieldEditors;
+    QHash<QString, QString> FEmptyTexts;
     QString FPriceField;
     std::vector<TColumnInfo> FColumns;
     TPictureCache FPictures;
