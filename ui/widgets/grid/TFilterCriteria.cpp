@@ -104,11 +104,14 @@ std::optional<QString> LiteralOf(QStringView Pattern)
 }
 
 // One character of a like pattern as a regular expression that matches just it. Qt writes NUL
-// as "\0", which takes the digits after it into an octal number.
+// as "\0", which takes the digits after it into an octal number, and puts a backslash before
+// each half of a surrogate pair, which breaks the pair; no character past ASCII needs one.
 QString ExpressionOf(QChar Character)
 {
     if (Character.isNull())
         return QStringLiteral("\\x{0}");
+    if (Character.unicode() > 0x7F)
+        return QString(Character);
     return QRegularExpression::escape(QString(Character));
 }
 
