@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <QUrl>
+
 TOEMInfo OEMInfo;
 QString SettingsKeyPath;
 QString UpdateKeyPath;
@@ -224,8 +226,10 @@ QString AmazonStoreSuffix(TAmazonStore Store)
 
 QString MakeAmazonLink(const QString &Suffix, const QString &ASIN)
 {
+    // the ASIN is typed by the user: encoded, it can only ever name a path segment
+    const auto segment = [](const QString &Text) { return QString::fromLatin1(QUrl::toPercentEncoding(Text)); };
     return QStringLiteral("http://") + QLatin1String(AmazonStoreHost) + Suffix + QStringLiteral("/exec/obidos/ASIN/")
-           + ASIN + QStringLiteral("/") + OEMInfo.AmazonAffiliateName;
+           + segment(ASIN) + QStringLiteral("/") + segment(OEMInfo.AmazonAffiliateName);
 }
 
 QString GetHelpFilePath()

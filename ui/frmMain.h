@@ -208,6 +208,17 @@ private:
     void actClearSelectionExecute();
     void actMultiEditExecute();
 
+    // Adding, editing and removing items, refreshing, thumbnails (frmMainEdit.cpp).
+    void BindEditCommands();
+    void actAddReleaseManuallyExecute();
+    void actEditItemExecute();
+    void actEditItemUpdate();
+    void actAddReleaseManuallyUpdate();
+    void actRemoveSelectedExecute();
+    void actRemoveSelectedUpdate();
+    void actRefreshExecute();
+    void actRegenerateThumbnailsExecute();
+
     // frmMainFiles.cpp
     void BindFileCommands();
     void actSaveDatabaseExecute();

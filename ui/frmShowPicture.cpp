@@ -8,11 +8,11 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -111,11 +111,14 @@ void TShowPictureForm::CopyPicture()
 void SavePictureToFile(QWidget *Owner, const QByteArray &Bytes)
 {
     const QString suffix = PictureFormatName(Bytes).toLower();
-    const QString fileName = QFileDialog::getSaveFileName(Owner, QString(), QStringLiteral("picture.") + suffix);
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::Save;
+    request.FileName = QStringLiteral("picture.") + suffix;
+    const QString fileName = ExecuteFileDialog(Owner, request);
     if (fileName.isEmpty())
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.flush())
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
         MessageDlgZR(Owner, Format(Translate(QStringLiteral("cSCannotWritePicture")), {fileName, file.errorString()}),
                      QString(), mtError, mbOK);
 }

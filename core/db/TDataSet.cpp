@@ -1281,6 +1281,11 @@ void TDataSet::Delete()
         ClearEditBuffer();
         SetState(dsBrowse);
     }
+    DropCurrentRow();
+}
+
+void TDataSet::DropCurrentRow()
+{
     const int row = FCurrent;
     if (FRows[size_t(row)].Flags & rfFromStatement)
         --FConsumed;
@@ -1288,6 +1293,33 @@ void TDataSet::Delete()
     FCurrent = EnsureRow(row) ? row : int(FRows.size()) - 1;
     UpdateEdges();
     MoveTo(FCurrent, true);
+}
+
+void TDataSet::RefreshRecord()
+{
+    if (!Active())
+        return;
+    Cancel();
+    const std::optional<qint64> key = RowKey(FCurrent);
+    if (!key)
+        return;
+    if (FPlan->RereadSql.isEmpty()) {
+        Refresh();
+        return;
+    }
+    TRowRef row;
+    if (!RereadRow(*key, row)) {
+        DropCurrentRow();
+        return;
+    }
+    row.Flags = FRows[size_t(FCurrent)].Flags;
+    row.Key = *key;
+    FRows[size_t(FCurrent)] = row;
+    Notify([this] {
+        emit RowsChanged(FCurrent, FCurrent);
+        emit DataChanged(nullptr);
+    });
+    NotifyDetails();
 }
 
 // ---------------------------------------------------------------------------------------

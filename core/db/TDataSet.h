@@ -105,6 +105,9 @@ public:
     // Reads the rows again (posting first), keeping the current row by key, and reports to
     // views only what changed. A closed data set stays closed.
     void Refresh();
+    // Reads the current row again by its key, discarding pending changes; a row that no
+    // longer exists (rolled back, deleted elsewhere) is dropped.
+    void RefreshRecord();
 
     // --- fields ---
     // The fields of the open result in column order (kept after closing).
@@ -231,6 +234,8 @@ private:
     bool EnsureRow(int Row);
     void InsertRowsAt(int Position, const TRowRef *First, int Count);
     void RemoveRows(int First, int Last);
+    // Drops the current row from the fetched rows and makes its neighbour current.
+    void DropCurrentRow();
     void ApplyRows(std::vector<TRowRef> &&Fresh);
     void ReportChangedRows(int First, int Last);
     void MoveTo(int Row, bool Force = false);

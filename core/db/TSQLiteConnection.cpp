@@ -144,6 +144,11 @@ qint64 TSQLiteConnection::RowsAffected() const
     return FHandle ? sqlite3_changes64(FHandle) : 0;
 }
 
+qint64 TSQLiteConnection::TotalChanges() const
+{
+    return FHandle ? sqlite3_total_changes64(FHandle) : 0;
+}
+
 void TSQLiteConnection::StartTransaction(TTransactionLock Lock)
 {
     SyncTransactionLevel();

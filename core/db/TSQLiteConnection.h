@@ -73,6 +73,9 @@ public:
     qint64 LastInsertRowId() const;
     // Rows inserted, changed or deleted by the last INSERT, UPDATE or DELETE.
     qint64 RowsAffected() const;
+    // Rows inserted, changed or deleted since the connection opened (never goes back, not
+    // even on a rollback).
+    qint64 TotalChanges() const;
 
     // Level 1 is a transaction, deeper levels are savepoints; Commit and Rollback end only
     // the innermost level. Lock applies to level 1 only.

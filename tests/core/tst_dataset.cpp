@@ -369,6 +369,37 @@ private slots:
         QCOMPARE(Count(FOther, QStringLiteral("SELECT count(*) FROM Releases")), 0);
     }
 
+    // After a rollback the fetched row is stale: re-reading it shows what is stored, and a
+    // row that is gone is dropped.
+    void refreshRecordAfterRollback()
+    {
+        AddReleases(3, false);
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
+        ds.Open();
+        ds.GotoRow(1);
+        const qint64 second = ds.KeyField()->AsLargeInt();
+        FConnection.StartTransaction();
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("ReleaseName"))->SetValue(QStringLiteral("rolled back"));
+        ds.Post();
+        FConnection.Rollback();
+        ds.RefreshRecord();
+        QCOMPARE(ds.FieldByName(QStringLiteral("ReleaseName"))->AsString(), QStringLiteral("Title 2"));
+        QCOMPARE(ds.KeyField()->AsLargeInt(), second);
+
+        FConnection.StartTransaction();
+        ds.Append();
+        ds.FieldByName(QStringLiteral("ReleaseName"))->SetValue(QStringLiteral("never stored"));
+        ds.Post();
+        FConnection.Rollback();
+        QCOMPARE(ds.RowCount(), 4);
+        ds.RefreshRecord();
+        QCOMPARE(ds.RowCount(), 3);
+        QCOMPARE(ds.FieldByName(QStringLiteral("ReleaseName"))->AsString(), QStringLiteral("Title 3"));
+    }
+
     void storedSeedValuesRead()
     {
         TDataSet ds;

@@ -354,8 +354,8 @@ private slots:
         QTest::newRow("fr") << int(asFrance) << "X" << "a" << "http://www.amazon.fr/exec/obidos/ASIN/X/a";
         QTest::newRow("empty asin") << int(asUnitedStates) << "" << "a" << "http://www.amazon.com/exec/obidos/ASIN//a";
         QTest::newRow("no affiliate") << int(asUnitedStates) << "X" << "" << "http://www.amazon.com/exec/obidos/ASIN/X/";
-        QTest::newRow("not escaped") << int(asUnitedStates) << " a b?" << "c&d"
-                                     << "http://www.amazon.com/exec/obidos/ASIN/ a b?/c&d";
+        QTest::newRow("encoded") << int(asUnitedStates) << " a/b?#" << "c&d"
+                                 << "http://www.amazon.com/exec/obidos/ASIN/%20a%2Fb%3F%23/c%26d";
     }
     void amazonLink()
     {

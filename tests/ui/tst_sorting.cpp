@@ -382,7 +382,8 @@ private slots:
         TGridView &view = *form.GridMain->GridMainDBTableViewTracks;
         QTRY_COMPARE(form.GridMain->ItemCount(), 3);
         const QString artist = view.ItemCaption(*view.FindItemByFieldName("Artist"));
-        DataModuleMain->qTracksAll.FieldByName(QStringLiteral("ReleaseArtist"))->SetDisplayLabel(artist);
+        // the language names the two columns apart; a language may give them one caption
+        FModule->qTracksAll.FieldDef(QStringLiteral("ReleaseArtist")).SetDisplayLabel(artist);
         QCOMPARE(view.ItemCaption(*view.FindItemByFieldName("ReleaseArtist")), artist);
         WhenModal([&](QDialog &Dialog) {
             auto &sort = static_cast<TSortForm &>(Dialog);

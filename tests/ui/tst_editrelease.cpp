@@ -1,0 +1,358 @@
+// The release and track editors on a real collection read back by a second connection: the
+// transaction level of the release editor (Save, Cancel, New/Prior/Next answered Yes or No,
+// the level ended after every close), tracks added and moved, credits of a track, comment
+// files, store links, and Delete.
+
+#include "core/dmImages.h"
+#include "core/uDialogs.h"
+#include "core/uFileUtils.h"
+#include "core/uOEM.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TNewCollection.h"
+#include "support/TestFiles.h"
+#include "ui/frmEditRelease.h"
+#include "ui/frmEditTrack.h"
+#include "ui/widgets/editors/TCreditsGrid.h"
+#include "ui/widgets/grid/TGridTableView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// Answers the next modal dialog (the track editor) with Handle.
+void WhenModal(const std::function<void(QDialog &)> &Handle)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, Handle] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        Handle(*dialog);
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestEditRelease : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<krvtest::TNewCollection> FCollection;
+    QList<int> FAnswers; // answers of the coming questions, in order
+    QStringList FMessages;
+    QString FChosenFile;
+    QStringList FOpened;
+    qint64 FFirst = 0;
+    qint64 FSecond = 0;
+
+    TDataModuleMain &Module() { return FCollection->Module; }
+    QVariant Stored(const QString &Sql) const { return FCollection->Scalar(Sql); }
+    QString StoredName(qint64 Id) const
+    {
+        return Stored(QStringLiteral("SELECT ReleaseName FROM Releases WHERE ID = %1").arg(Id)).toString();
+    }
+    void GoTo(qint64 Id) { QVERIFY(Module().qReleasesMain.LocateKey(Id)); }
+    void Type(const QString &Field, const QVariant &Value)
+    {
+        TDataModuleMain::EditIfBrowsing(Module().qReleasesMain);
+        Module().qReleasesMain.FieldByName(Field)->SetValue(Value);
+    }
+    // The main window's moves, by key order.
+    void Connect(TReleaseEditForm &Editor)
+    {
+        Editor.OnCanGoNext = [this](QObject *, bool &Allowed) {
+            Allowed = Module().qReleasesMain.RecNo() < Module().qReleasesMain.RowCount() - 1;
+        };
+        Editor.OnCanGoPrior = [this](QObject *, bool &Allowed) { Allowed = Module().qReleasesMain.RecNo() > 0; };
+        Editor.OnGoNext = [this](QObject *) { Module().qReleasesMain.Next(); };
+        Editor.OnGoPrior = [this](QObject *) { Module().qReleasesMain.Prior(); };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
+        CreateDataModuleImages();
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages << Text;
+            return FAnswers.isEmpty() ? int(mrOk) : FAnswers.takeFirst();
+        });
+        SetFileDialogHandler([this](QWidget *, const TFileDialogRequest &) { return FChosenFile; });
+        SetShellOpenHandler([this](const QUrl &Url) { FOpened << Url.toString(QUrl::FullyEncoded); });
+    }
+
+    void init()
+    {
+        FAnswers.clear();
+        FMessages.clear();
+        FCollection.reset();
+        FCollection = std::make_unique<krvtest::TNewCollection>();
+        Module().ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName, GenreId) VALUES ('A', 'First', 3), ('B', 'Second', NULL)"));
+        FFirst = Module().ExecScalarInt(QStringLiteral("SELECT ID FROM Releases WHERE ReleaseName = 'First'"));
+        FSecond = Module().ExecScalarInt(QStringLiteral("SELECT ID FROM Releases WHERE ReleaseName = 'Second'"));
+        Module().ExecSQL(QStringLiteral("INSERT INTO Tracks (ReleaseId, DiscNo, TrackNo, TrackTitle) VALUES "
+                                        "(%1, 1, 1, 'one'), (%1, 1, 2, 'two'), (%1, 2, 7, 'seven'), (%1, 1, 9, 'nine')")
+                             .arg(FFirst));
+        Module().qReleasesMain.Refresh();
+        GoTo(FFirst);
+    }
+
+    void cleanup()
+    {
+        QCOMPARE(Module().ADConnection.TransactionLevel(), 0);
+        QVERIFY(FAnswers.isEmpty());
+    }
+
+    void closingUnmodifiedAsksNothing()
+    {
+        TReleaseEditForm editor(nullptr);
+        QVERIFY(!editor.IsModified());
+        editor.UpdateActions();
+        QVERIFY(!editor.actSaveAndClose->isEnabled());
+        QVERIFY(!editor.actPrev->isEnabled()); // no events set
+        editor.reject();
+        QVERIFY(FMessages.isEmpty());
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+    }
+
+    void saveStoresAndCancelRestoresEveryRow_data()
+    {
+        QTest::addColumn<bool>("Save");
+        QTest::newRow("save") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void saveStoresAndCancelRestoresEveryRow()
+    {
+        QFETCH(bool, Save);
+        {
+            TReleaseEditForm editor(nullptr);
+            Type(QStringLiteral("ReleaseName"), QStringLiteral("Renamed"));
+            editor.GridTracksDBTableView->FocusRecord(0);
+            editor.actMoveTrackDown->trigger(); // one <-> two
+            editor.actAddMusician->trigger();
+            Module().qMusiciansPerRelease.FieldByName(QStringLiteral("Musician"))->SetValue(QStringLiteral("Ann"));
+            editor.actAddPic->trigger();
+            Module().qOtherPictures.FieldByName(QStringLiteral("Picture"))->SetValue(QByteArray("\x89PNG"));
+            QVERIFY(editor.IsModified());
+            if (Save) {
+                editor.actSaveAndClose->trigger();
+            } else {
+                FAnswers << mrYes;
+                editor.actCancel->trigger();
+            }
+            QCOMPARE(editor.result(), int(Save ? QDialog::Accepted : QDialog::Rejected));
+        }
+        QCOMPARE(StoredName(FFirst), Save ? QStringLiteral("Renamed") : QStringLiteral("First"));
+        QCOMPARE(Stored(QStringLiteral("SELECT TrackNo FROM Tracks WHERE TrackTitle = 'one'")).toInt(), Save ? 2 : 1);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Musicians")).toInt(), Save ? 1 : 0);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM OtherPictures")).toInt(), Save ? 1 : 0);
+        QCOMPARE(Module().qReleasesMain.FieldByName(QStringLiteral("ReleaseName"))->AsString(),
+                 Save ? QStringLiteral("Renamed") : QStringLiteral("First"));
+    }
+
+    void nextAnsweredNoOrYes()
+    {
+        TReleaseEditForm editor(nullptr);
+        Connect(editor);
+        editor.UpdateActions();
+        QVERIFY(editor.actNext->isEnabled());
+        Type(QStringLiteral("ReleaseName"), QStringLiteral("Typed"));
+        FAnswers << mrNo;
+        editor.actNext->trigger();
+        QCOMPARE(StoredName(FFirst), QStringLiteral("First")); // the move did not post it
+        QCOMPARE(Module().qReleasesMain.KeyField()->AsLargeInt(), FSecond);
+        QVERIFY(!editor.IsModified());
+
+        Type(QStringLiteral("ReleaseName"), QStringLiteral("Kept"));
+        editor.UpdateActions(); // as the idle pass does
+        FAnswers << mrYes;
+        editor.actPrev->trigger();
+        QCOMPARE(StoredName(FSecond), QStringLiteral("Kept"));
+
+        // the level begun by the move undoes a later edit
+        Type(QStringLiteral("ReleaseName"), QStringLiteral("Undone"));
+        Module().qReleasesMain.Post();
+        editor.UpdateActions();
+        FAnswers << mrYes;
+        editor.actCancel->trigger();
+        QCOMPARE(StoredName(FFirst), QStringLiteral("First"));
+        QCOMPARE(Module().qReleasesMain.FieldByName(QStringLiteral("ReleaseName"))->AsString(), QStringLiteral("First"));
+    }
+
+    void escapeAsksAndCancelKeepsTheWindow()
+    {
+        TReleaseEditForm editor(nullptr);
+        Type(QStringLiteral("ReleaseName"), QStringLiteral("Typed"));
+        FAnswers << mrCancel << mrNo;
+        editor.reject();
+        QCOMPARE(Module().qReleasesMain.State(), dsEdit);
+        editor.reject();
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        QCOMPARE(StoredName(FFirst), QStringLiteral("First"));
+    }
+
+    void emptyTitleIsRefused()
+    {
+        TReleaseEditForm editor(nullptr);
+        Type(QStringLiteral("ReleaseName"), QVariant());
+        editor.UpdateActions();
+        editor.actSaveAndClose->trigger();
+        QCOMPARE(FMessages.size(), 1);
+        QVERIFY(FMessages[0].contains(QStringLiteral("must have a value")));
+        QCOMPARE(editor.result(), 0); // still open
+        FAnswers << mrYes;
+        editor.actCancel->trigger();
+    }
+
+    void addTrack_data()
+    {
+        QTest::addColumn<bool>("OtherRelease");
+        QTest::addColumn<int>("FocusedRow");
+        QTest::addColumn<int>("Disc");
+        QTest::addColumn<int>("Number");
+        QTest::addColumn<int>("Genre");
+        QTest::newRow("no tracks, no genre") << true << -1 << 1 << 1 << 0;
+        QTest::newRow("disc 2 at 7") << false << 3 << 2 << 8 << 3;
+        QTest::newRow("disc 1 at 9") << false << 0 << 1 << 10 << 3;
+    }
+
+    void addTrack()
+    {
+        QFETCH(bool, OtherRelease);
+        QFETCH(int, FocusedRow);
+        QFETCH(int, Disc);
+        QFETCH(int, Number);
+        QFETCH(int, Genre);
+        if (OtherRelease)
+            GoTo(FSecond);
+        TReleaseEditForm editor(nullptr);
+        if (FocusedRow >= 0)
+            QVERIFY(editor.GridTracksDBTableView->FocusRecord(FocusedRow));
+        WhenModal([](QDialog &Dialog) { static_cast<TEditTrackForm &>(Dialog).actSave->trigger(); });
+        editor.actAddTrack->trigger();
+        editor.actSaveAndClose->trigger();
+        const QString added = QStringLiteral("SELECT %1 FROM Tracks WHERE ID = (SELECT max(ID) FROM Tracks)");
+        QCOMPARE(Stored(added.arg("DiscNo")).toInt(), Disc);
+        QCOMPARE(Stored(added.arg("TrackNo")).toInt(), Number);
+        QCOMPARE(Stored(added.arg("GenreId")).toInt(), Genre);
+    }
+
+    void movesStayInsideTheirDisc()
+    {
+        TReleaseEditForm editor(nullptr);
+        // rows in disc and number order: 1/1, 1/2, 1/9, 2/7
+        const struct
+        {
+            int Row;
+            bool Up, Down;
+        } cases[] = {{0, false, true}, {1, true, true}, {2, true, false}, {3, false, false}};
+        for (const auto &each : cases) {
+            QVERIFY(editor.GridTracksDBTableView->FocusRecord(each.Row));
+            QCOMPARE(editor.CanMoveTrack(-1), each.Up);
+            QCOMPARE(editor.CanMoveTrack(1), each.Down);
+        }
+        editor.reject();
+    }
+
+    void commentFiles()
+    {
+        QTemporaryDir dir;
+        FChosenFile = dir.filePath(QStringLiteral("in.txt"));
+        krvtest::WriteFileBytes(FChosenFile, "\xEF\xBB\xBFone\rtwo\nthree");
+        TReleaseEditForm editor(nullptr);
+        editor.actCommentsLoad->trigger();
+        QCOMPARE(Module().qReleasesMain.FieldByName(QStringLiteral("Comments"))->AsString(),
+                 QStringLiteral("one\r\ntwo\r\nthree\r\n"));
+        FChosenFile = dir.filePath(QStringLiteral("out.txt"));
+        editor.actCommentsSave->trigger();
+        QCOMPARE(krvtest::ReadFileBytes(FChosenFile), QByteArray("\xEF\xBB\xBFone\r\ntwo\r\nthree\r\n"));
+        FChosenFile = dir.filePath(QStringLiteral("missing.txt"));
+        editor.actCommentsLoad->trigger();
+        QCOMPARE(FMessages.size(), 1);
+        QCOMPARE(Module().qReleasesMain.FieldByName(QStringLiteral("Comments"))->AsString(),
+                 QStringLiteral("one\r\ntwo\r\nthree\r\n"));
+        editor.actSaveAndClose->trigger();
+        QCOMPARE(Stored(QStringLiteral("SELECT Comments FROM Releases WHERE ID = %1").arg(FFirst)).toString(),
+                 QStringLiteral("one\r\ntwo\r\nthree\r\n"));
+    }
+
+    void storeLinks()
+    {
+        OEMInfo.AmazonAffiliateName = QStringLiteral("aff-20");
+        Type(QStringLiteral("ASIN"), QStringLiteral(" B0/1?#"));
+        Module().qReleasesMain.Post();
+        TReleaseEditForm editor(nullptr);
+        editor.UpdateActions();
+        QVERIFY(editor.actBuyNow->isEnabled());
+        editor.actBuyNow->trigger();
+        for (QAction *entry : editor.pmBuyNow->actions())
+            if (!entry->isSeparator())
+                entry->trigger();
+        QCOMPARE(FOpened, (QStringList{"http://www.amazon.com/exec/obidos/ASIN/%20B0%2F1%3F%23/aff-20",
+                                       "http://www.amazon.com/exec/obidos/ASIN/%20B0%2F1%3F%23/aff-20",
+                                       "http://www.amazon.co.uk/exec/obidos/ASIN/%20B0%2F1%3F%23/aff-20",
+                                       "http://www.amazon.de/exec/obidos/ASIN/%20B0%2F1%3F%23/aff-20",
+                                       "http://www.amazon.ca/exec/obidos/ASIN/%20B0%2F1%3F%23/aff-20",
+                                       "http://www.amazon.fr/exec/obidos/ASIN/%20B0%2F1%3F%23/aff-20"}));
+        Type(QStringLiteral("ASIN"), QStringLiteral("   "));
+        editor.UpdateActions();
+        QVERIFY(!editor.actBuyNow->isEnabled());
+        FAnswers << mrNo;
+        editor.reject();
+    }
+
+    void deleteRemovesTheDependentRows()
+    {
+        Module().ExecSQL(QStringLiteral("INSERT INTO Musicians (ReleaseId, Musician) VALUES (%1, 'Ann')").arg(FFirst));
+        Module().ExecSQL(QStringLiteral("INSERT INTO OtherPictures (ReleaseId, Picture) VALUES (%1, x'00')").arg(FFirst));
+        TReleaseEditForm editor(nullptr);
+        editor.actAddMusician->trigger(); // pending: cancelled, not posted onto a gone release
+        FAnswers << mrYes;
+        editor.actDel->trigger();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        for (const char *table : {"Tracks", "Musicians", "OtherPictures"})
+            QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt(), 0);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Releases")).toInt(), 1);
+    }
+
+    void trackCreditsFollowTheTrack()
+    {
+        TReleaseEditForm releaseEditor(nullptr);
+        QVERIFY(releaseEditor.GridTracksDBTableView->FocusRecord(0));
+        {
+            TEditTrackForm editor(&releaseEditor);
+            editor.BindDataSource(&Module().dsTracksDetail);
+            editor.actNew->trigger();
+            editor.actAddMusician->trigger(); // posts the new track first
+            const qint64 track = Module().qTracksDetail.KeyField()->AsLargeInt();
+            Module().qMusiciansPerTrack.FieldByName(QStringLiteral("Musician"))->SetValue(QStringLiteral("Bo"));
+            Module().qMusiciansPerTrack.Post();
+            QCOMPARE(Module().qMusiciansPerTrack.FieldByName(QStringLiteral("TrackId"))->AsLargeInt(), track);
+            QVERIFY(Module().qMusiciansPerTrack.FieldByName(QStringLiteral("ReleaseId"))->IsNull());
+            // after New the credits grid no longer lists the former track's credit
+            FAnswers << mrYes;
+            editor.actNew->trigger();
+            QCOMPARE(editor.GridMusicians->model()->rowCount(), 0);
+            editor.actCancelQuiet->trigger();
+        }
+        QCOMPARE(Module().qMusiciansPerTrack.RowCount(), 0);
+        releaseEditor.UpdateActions();
+        FAnswers << mrYes;
+        releaseEditor.actCancel->trigger();
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Musicians")).toInt(), 0);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Tracks")).toInt(), 4);
+    }
+};
+
+QTEST_MAIN(TestEditRelease)
+#include "tst_editrelease.moc"

@@ -1,0 +1,199 @@
+// The shared editing widgets on a real collection: bound editors that edit only on a user
+// change and follow a rebinding, memo text as stored and as text files, picture values that
+// keep the file's bytes and refuse what is no picture, and cells edited in place.
+
+#include "core/dmImages.h"
+#include "core/uDialogs.h"
+#include "core/uZRStrings.h"
+#include "support/TNewCollection.h"
+#include "support/TestFiles.h"
+#include "ui/widgets/editors/TBindingGroup.h"
+#include "ui/widgets/editors/TMemoEdit.h"
+#include "ui/widgets/editors/TPictureEdit.h"
+#include "ui/widgets/editors/TPictureStrip.h"
+#include "ui/widgets/editors/TRepositoryItemDelegate.h"
+#include "ui/widgets/editors/TTextEdit.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray Png(int Width, int Height)
+{
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestEditWidgets : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<krvtest::TNewCollection> FCollection;
+    QStringList FMessages;
+    TDataModuleMain &Module() { return FCollection->Module; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
+        CreateDataModuleImages();
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages << Text;
+            return int(mrOk);
+        });
+    }
+
+    void init()
+    {
+        FMessages.clear();
+        FCollection.reset(); // the new module becomes DataModuleMain
+        FCollection = std::make_unique<krvtest::TNewCollection>();
+        Module().ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES ('A', 'First'), ('B', 'Second')"));
+        Module().qReleasesMain.Refresh();
+        Module().qReleasesMain.First();
+    }
+
+    void boundEditorsEditOnlyOnUserChange()
+    {
+        QWidget owner;
+        TBindingGroup group(&owner, &Module().dsReleasesMain);
+        auto *name = new TTextEdit(&owner);
+        group.Bind(name, QStringLiteral("ReleaseName"));
+        TDataSet &releases = Module().qReleasesMain;
+        QCOMPARE(name->DisplayText(), QStringLiteral("First"));
+        releases.Next();
+        QCOMPARE(name->DisplayText(), QStringLiteral("Second"));
+        QCOMPARE(releases.State(), dsBrowse); // showing a row edits nothing
+
+        name->LineEdit()->setText(QStringLiteral("Typed"));
+        QCOMPARE(releases.State(), dsEdit);
+        QCOMPARE(releases.FieldByName(QStringLiteral("ReleaseName"))->AsString(), QStringLiteral("Typed"));
+        releases.Cancel();
+        QCOMPARE(name->DisplayText(), QStringLiteral("Second"));
+
+        // rebound, the editor follows the other source and leaves the first alone
+        group.Rebind(&Module().dsReleaseInfo);
+        QCOMPARE(name->DisplayText(), QString());
+        group.Rebind(&Module().dsReleasesMain);
+        QCOMPARE(name->DisplayText(), QStringLiteral("Second"));
+    }
+
+    void refusedValueIsReportedAndLeavesTheEditor()
+    {
+        QWidget owner;
+        TBindingGroup group(&owner, &Module().dsReleasesMain);
+        auto *year = new TTextEdit(&owner);
+        group.Bind(year, QStringLiteral("ReleaseYear"));
+        year->LineEdit()->setText(QStringLiteral("not a year"));
+        QCOMPARE(FMessages.size(), 1);
+        QCOMPARE(year->DisplayText(), QString());
+    }
+
+    void textFileBytes_data()
+    {
+        QTest::addColumn<QByteArray>("File");
+        QTest::addColumn<QString>("Text");
+        QTest::newRow("LF, no final break") << QByteArray("a\nb") << "a\r\nb\r\n";
+        QTest::newRow("CR") << QByteArray("a\rb\r") << "a\r\nb\r\n";
+        QTest::newRow("CR LF and a BOM") << QByteArray("\xEF\xBB\xBF" "a\r\n\r\nb\r\n") << "a\r\n\r\nb\r\n";
+        QTest::newRow("UTF-8") << QByteArray("K\xC3\xB6ln") << QString::fromUtf8("K\xC3\xB6ln\r\n");
+        QTest::newRow("empty") << QByteArray() << "";
+    }
+
+    void textFileBytes()
+    {
+        QFETCH(QByteArray, File);
+        QFETCH(QString, Text);
+        QCOMPARE(TextFromFileBytes(File), Text);
+        TMemoEdit memo;
+        memo.SetValue(Text);
+        QCOMPARE(memo.Value().toString(), Text);
+        const QByteArray saved = FileBytesFromLines(memo.Lines());
+        QVERIFY(saved.startsWith("\xEF\xBB\xBF")); // also for an empty memo
+        QCOMPARE(TextFromFileBytes(saved), Text);
+    }
+
+    void textFilesThatFailKeepWhatWasThere()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("notes.txt"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, LoadTextFile(file));
+        krvtest::WriteFileBytes(file, "old");
+        QVERIFY_THROWS_EXCEPTION(std::exception, SaveTextFile(dir.filePath(QStringLiteral("no/such/folder.txt")), {}));
+        SaveTextFile(file, {QStringLiteral("new")});
+        QCOMPARE(krvtest::ReadFileBytes(file), QByteArray("\xEF\xBB\xBFnew\r\n"));
+    }
+
+    void memoReadsBlobsAsUtf8()
+    {
+        TMemoEdit memo;
+        memo.SetValue(QByteArray("K\xC3\xB6ln\r\nline"));
+        QCOMPARE(memo.PlainTextEdit()->toPlainText(), QString::fromUtf8("K\xC3\xB6ln\nline"));
+    }
+
+    void pictureKeepsTheFileBytesAndRefusesTheRest()
+    {
+        TPictureEdit picture;
+        const QByteArray png = Png(30, 20);
+        QVERIFY(picture.LoadBytes(png));
+        QCOMPARE(picture.Value().toByteArray(), png);
+        QCOMPARE(picture.Picture().size(), QSize(30, 20));
+        QVERIFY(!picture.LoadBytes("no picture at all"));
+        QCOMPARE(FMessages.size(), 1);
+        QVERIFY(FMessages[0].startsWith(QStringLiteral("The picture cannot be read")));
+        QCOMPARE(picture.Value().toByteArray(), png);
+        picture.Clear();
+        QVERIFY(picture.Value().isNull());
+    }
+
+    void stripEditsTheRowOfThePicture()
+    {
+        TDataSet &releases = Module().qReleasesMain;
+        const qint64 id = releases.KeyField()->AsLargeInt();
+        Module().ExecSQL(QStringLiteral("INSERT INTO OtherPictures (ReleaseId, Picture) VALUES (%1, x'00'), (%1, x'01')").arg(id));
+        TDataSet &pictures = Module().qOtherPictures;
+        pictures.SetParamValue(QStringLiteral("ReleaseId"), id);
+        pictures.Active() ? pictures.Refresh() : pictures.Open();
+        TPictureStrip strip(&Module().dsOtherPictures, QStringLiteral("Picture"));
+        QCOMPARE(strip.PictureCount(), 2);
+        const QByteArray png = Png(5, 5);
+        QVERIFY(strip.PictureAt(1)->LoadBytes(png));
+        QCOMPARE(pictures.RecNo(), 1);
+        pictures.Post();
+        QCOMPARE(strip.PictureCount(), 2);
+        QCOMPARE(FCollection->Scalar(QStringLiteral("SELECT Picture FROM OtherPictures ORDER BY ID DESC LIMIT 1")).toByteArray(),
+                 png);
+    }
+
+    void delegateEditsWithTheColumnsItem()
+    {
+        TGridDisplayModel display(&Module().dsReleasesMain);
+        display.SetFieldEditor(QStringLiteral("GenreId"), QStringLiteral("LookupComboBoxItemGenre"));
+        TRepositoryItemDelegate delegate(display);
+        QWidget parent;
+        const QModelIndex genre = display.index(0, display.ColumnOf(QStringLiteral("GenreId")));
+        std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, {}, genre));
+        auto *value = qobject_cast<TValueEditor *>(editor.get());
+        QVERIFY(value);
+        QCOMPARE(value->metaObject()->className(), "TLookupComboBox");
+        value->SetValue(2);
+        delegate.setModelData(editor.get(), &display, genre);
+        QCOMPARE(Module().qReleasesMain.FieldByName(QStringLiteral("GenreId"))->AsInteger(), 2);
+        Module().qReleasesMain.Post();
+        QCOMPARE(FCollection->Scalar(QStringLiteral("SELECT GenreId FROM Releases WHERE ReleaseName = 'First'")).toInt(), 2);
+    }
+};
+
+QTEST_MAIN(TestEditWidgets)
+#include "tst_editwidgets.moc"

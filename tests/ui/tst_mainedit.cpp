@@ -1,0 +1,183 @@
+// The main window's add, remove and thumbnail commands on a real collection read back by a
+// second connection: a refused delete keeps every selected release, a release added by hand
+// and answered No leaves nothing, and rebuilt thumbnails take the current size.
+
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TestEnvironment.h"
+#include "ui/frmEditRelease.h"
+#include "ui/frmMain.h"
+#include "ui/frmMainCommands.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+void WhenModal(const std::function<void(QDialog &)> &Handle)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, Handle] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        Handle(*dialog);
+    });
+    timer->start();
+}
+
+QByteArray Png(int Side)
+{
+    QImage image(Side, Side, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestMainEdit : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir FFiles;
+    std::unique_ptr<TDataModuleMain> FModule;
+    QList<int> FAnswers;
+    QStringList FMessages;
+
+    QVariant Stored(const QString &Sql) const
+    {
+        TSQLiteConnection probe;
+        probe.Open(DBPath, TOpenMode::ReadOnly);
+        return probe.ExecScalar(Sql);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages << Text;
+            return FAnswers.isEmpty() ? int(mrOk) : FAnswers.takeFirst();
+        });
+    }
+
+    void init()
+    {
+        static int number = 0;
+        DBPath = FFiles.filePath(QStringLiteral("c%1.db").arg(++number));
+        {
+            TDataModuleMain module;
+            module.CreateDatabase(DBPath, TDataModuleMain::GetNewDatabaseScript());
+            module.OpenDatabase(DBPath);
+            module.ExecSQL(QStringLiteral(
+                "INSERT INTO Friends (Name) VALUES ('Pat');"
+                "INSERT INTO Releases (Artist, ReleaseName) VALUES ('A', 'First'), ('B', 'Second'), ('C', 'Third');"
+                "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) SELECT ID, 1, 't' FROM Releases;"
+                "INSERT INTO Musicians (ReleaseId, Musician) SELECT ID, 'm' FROM Releases;"
+                "INSERT INTO OtherPictures (ReleaseId, Picture) SELECT ID, x'00' FROM Releases;"
+                "INSERT INTO Loans (FriendID, ReleaseId) SELECT 1, ID FROM Releases"));
+        }
+        FModule = std::make_unique<TDataModuleMain>();
+        FMessages.clear();
+        FAnswers.clear();
+        CurrentView = mvAlbumTable;
+    }
+
+    void cleanup()
+    {
+        QVERIFY(FAnswers.isEmpty());
+        FModule.reset();
+    }
+
+    void cleanupTestCase() { FinalizeGlobals(); }
+
+    void removeIsAllOrNothing()
+    {
+        TKRVMainForm form;
+        QTRY_COMPARE(form.GridMain->ItemCount(), 3);
+        FModule->ExecSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Releases WHEN OLD.ReleaseName = 'Third' "
+                                        "BEGIN SELECT RAISE(ABORT, 'kept by a test trigger'); END"));
+        form.GridMain->SelectAll();
+        FAnswers << mrYes;
+        form.Commands->Action(QStringLiteral("actRemoveSelected"))->trigger();
+        QCOMPARE(FMessages.size(), 2);
+        QVERIFY(FMessages[1].contains(QStringLiteral("kept by a test trigger")));
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Releases")).toInt(), 3);
+        QCOMPARE(form.GridMain->ItemCount(), 3);
+
+        FModule->ExecSQL(QStringLiteral("DROP TRIGGER refuse"));
+        form.GridMain->SelectAll();
+        FAnswers << mrYes;
+        form.Commands->Action(QStringLiteral("actRemoveSelected"))->trigger();
+        for (const char *table : {"Releases", "Tracks", "Musicians", "OtherPictures", "Loans"})
+            QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt(), 0);
+        QCOMPARE(FModule->ADConnection.TransactionLevel(), 0);
+    }
+
+    void addedByHandAndAnsweredNoLeavesNothing()
+    {
+        TKRVMainForm form;
+        QTRY_COMPARE(form.GridMain->ItemCount(), 3);
+        bool editorShown = false;
+        WhenModal([&](QDialog &Dialog) {
+            auto &editor = static_cast<TReleaseEditForm &>(Dialog);
+            editorShown = editor.IsModified(); // a new release is modified from the start
+            FAnswers << mrNo;
+            editor.reject();
+        });
+        form.Commands->Action(QStringLiteral("actAddReleaseManually"))->trigger();
+        QVERIFY(editorShown);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Releases")).toInt(), 3);
+        QCOMPARE(FModule->qReleasesMain.RowCount(), 3);
+        QCOMPARE(FModule->ADConnection.TransactionLevel(), 0);
+    }
+
+    void regeneratedThumbnailsTakeTheCurrentSize()
+    {
+        FModule.reset();
+        {
+            TDataModuleMain module;
+            module.OpenDatabase(DBPath);
+            module.ExecSQL(QStringLiteral("INSERT INTO LargePictures (ReleaseId, Picture) VALUES (1, :Picture)"),
+                           {{QStringLiteral("Picture"), Png(400)}});
+        }
+        FModule = std::make_unique<TDataModuleMain>();
+        TKRVMainForm form;
+        QTRY_COMPARE(form.GridMain->ItemCount(), 3);
+        const int oldWidth = LargeWidth;
+        const int oldHeight = LargeHeight;
+        LargeWidth = LargeHeight = 90;
+        FAnswers << mrYes;
+        form.Commands->Action(QStringLiteral("actRegenerateThumbnails"))->trigger();
+        LargeWidth = oldWidth;
+        LargeHeight = oldHeight;
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM ThumbPictures")).toInt(), 1);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM LargePictures")).toInt(), 1);
+        QBuffer thumb;
+        thumb.setData(Stored(QStringLiteral("SELECT Picture FROM ThumbPictures")).toByteArray());
+        QCOMPARE(QImageReader(&thumb).size(), QSize(90, 90));
+        QVERIFY(!FModule->FBulkUpdate);
+        QCOMPARE(FModule->ADConnection.TransactionLevel(), 0);
+    }
+};
+
+QTEST_MAIN(TestMainEdit)
+#include "tst_mainedit.moc"

@@ -1,0 +1,97 @@
+#include "ui/widgets/editors/TBindingGroup.h"
+
+#include "core/db/TDataSet.h"
+#include "core/db/TDataSetModel.h"
+#include "core/dmMain.h"
+#include "ui/uHandlerGuard.h"
+#include "ui/widgets/editors/TValueEditor.h"
+
+#include <QScopedValueRollback>
+
+TBindingGroup::TBindingGroup(QWidget *Owner, TDataSetModel *Source) : QObject(Owner), FOwner(Owner)
+{
+    Rebind(Source);
+}
+
+TDataSet *TBindingGroup::DataSet() const
+{
+    return FSource ? FSource->DataSet() : nullptr;
+}
+
+void TBindingGroup::Bind(TValueEditor *Editor, const QString &FieldName)
+{
+    FBindings.push_back({Editor, FieldName});
+    const size_t index = FBindings.size() - 1;
+    connect(Editor, &TValueEditor::ValueChanged, this, [this, index] { EditorChanged(FBindings[index]); });
+    ShowValue(FBindings.back());
+}
+
+void TBindingGroup::Rebind(TDataSetModel *Source)
+{
+    for (const QMetaObject::Connection &each : FConnections)
+        disconnect(each);
+    FConnections.clear();
+    FSource = Source;
+    Connect();
+    ShowValues();
+}
+
+void TBindingGroup::Connect()
+{
+    TDataSet *dataSet = DataSet();
+    if (!dataSet)
+        return;
+    const auto show = [this] { ShowValues(); };
+    FConnections = {
+        connect(dataSet, &TDataSet::CurrentRowChanged, this, show),
+        connect(dataSet, &TDataSet::DataChanged, this, show),
+        connect(dataSet, &TDataSet::StateChanged, this, show),
+        connect(dataSet, &TDataSet::ResetDone, this, show),
+        connect(dataSet, &TDataSet::DataSetChanged, this, show),
+    };
+}
+
+void TBindingGroup::ShowValues()
+{
+    for (const TBinding &each : FBindings)
+        ShowValue(each);
+}
+
+void TBindingGroup::ShowValue(const TBinding &Binding)
+{
+    if (!Binding.Editor)
+        return;
+    const QScopedValueRollback<bool> showing(FShowing, true);
+    TDataSet *dataSet = DataSet();
+    TField *field = dataSet && dataSet->Active() && dataSet->RecNo() >= 0 ? dataSet->FindField(Binding.FieldName)
+                                                                          : nullptr;
+    const QVariant value = field ? field->Value() : QVariant();
+    if (Binding.Editor->Value() != value) // keeps the cursor of the editor being typed in
+        Binding.Editor->SetValue(value);
+}
+
+void TBindingGroup::EditorChanged(const TBinding &Binding)
+{
+    if (FShowing || !Binding.Editor)
+        return;
+    const QVariant value = Binding.Editor->Value();
+    bool stored = false;
+    {
+        // the edit state's notices must not show the old value over the typed one
+        const QScopedValueRollback<bool> showing(FShowing, true);
+        stored = GuardHandler(FOwner, [&] {
+            TDataSet *dataSet = DataSet();
+            if (!dataSet || !dataSet->Active())
+                return;
+            TField *field = dataSet->FieldByName(Binding.FieldName);
+            if (field->Value() == value)
+                return;
+            TDataModuleMain::EditIfBrowsing(*dataSet);
+            field->SetValue(value);
+        });
+    }
+    if (stored)
+        ShowValues(); // other editors may show the same or a computed field
+    else
+        ShowValue(Binding); // the refused value leaves the editor
+}

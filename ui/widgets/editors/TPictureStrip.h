@@ -1,0 +1,34 @@
+#pragma once
+// The other pictures of a release side by side, one picture editor per row of a data
+// source; the row of the picture last clicked or changed is the data set's current row
+// (the one Remove deletes). Rows added, removed or re-read rebuild the strip.
+
+#include <QScrollArea>
+
+#include <vector>
+
+class TDataSetModel;
+class TPictureEdit;
+
+class TPictureStrip : public QScrollArea
+{
+    Q_OBJECT
+public:
+    TPictureStrip(TDataSetModel *Source, const QString &FieldName, QWidget *Parent = nullptr);
+
+    int PictureCount() const { return int(FEditors.size()); }
+    TPictureEdit *PictureAt(int Row) const { return FEditors.at(size_t(Row)); }
+    void SetPictureSize(const QSize &Size);
+
+private:
+    void Rebuild();
+    void ShowCurrent();
+    void PictureChanged(int Row);
+    void MakeCurrent(int Row);
+
+    TDataSetModel *FSource;
+    QString FFieldName;
+    QSize FPictureSize{200, 200};
+    std::vector<TPictureEdit *> FEditors;
+    bool FShowing = false;
+};
