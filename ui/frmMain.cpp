@@ -15,7 +15,7 @@
 #include "ui/frmDetails.h"
 #include "ui/frmMainCommands.h"
 #include "ui/uHandlerGuard.h"
-#include "ui/uServiceUpdate.h"
+#include "lookup/windows/frmServiceUpdater.h"
 #include "ui/uThemes.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/grid/TGridMain.h"
@@ -411,6 +411,8 @@ void TKRVMainForm::BindCommands()
     bind("actFilterStatusAll", [this] { actFilterStatusAllExecute(); });
     BindSearchCommands();
     bind("actHelp", [this] { actHelpExecute(); });
+    bind("actOptions", [this] { actOptionsExecute(); });
+    bind("actAbout", [this] { actAboutExecute(); });
     bind("actExit", [this] { close(); });
     BindSortingCommands();
     BindEditCommands();

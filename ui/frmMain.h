@@ -187,6 +187,9 @@ private:
     void actFilterStatusAllExecute();
     void actStatusFilterUpdate();
     void actHelpExecute();
+    // The options and about commands (frmMainOptions.cpp).
+    void actOptionsExecute();
+    void actAboutExecute();
     void ApplyScreenTips();
     void FillSearchByList();
     void CreateQuickFilterPanel();
