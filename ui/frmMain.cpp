@@ -416,6 +416,7 @@ void TKRVMainForm::BindCommands()
     bind("actExit", [this] { close(); });
     BindSortingCommands();
     BindEditCommands();
+    BindAddMusicCommands();
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, Guarded(this, [this] { actThumbSizeExecute(); }));
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
     BindFileCommands();
