@@ -84,7 +84,11 @@ TAddMusicForm::TAddMusicForm(QWidget *Owner) : TRibbonEditorForm(Owner, QStringL
 
 TAddMusicForm::~TAddMusicForm()
 {
-    // no answer may reach the search once it is gone; the cards' releases go with it
+    // the card views go while the search they show is still there, then no answer may
+    // reach the search once it is gone; the cards' releases go with it
+    for (TResultCardView *view : SearchGrid->findChildren<TResultCardView *>())
+        view->disconnect(this);
+    delete Splitter;
     GlobalDownloadQueue()->StopQueue();
 }
 
