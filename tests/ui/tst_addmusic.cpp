@@ -143,7 +143,6 @@ private slots:
                                " Transform='copy.xsl'/></BarcodeSearch></InfoGrabber>")
                            .arg(base)
                            .toUtf8());
-        LoadFakeDefinitions();
         const auto release = [&base](const QString &Name) {
             return QString("<Release ARTIST='Artist %1' RELEASE_TITLE='Title %1' LABEL='Label'>"
                            "<Tracks><Track TRACK_NO='1' TRACK_TITLE='%1 one'/><Track TRACK_NO='2' TRACK_TITLE='%1 two'/></Tracks>"
@@ -161,6 +160,7 @@ private slots:
     {
         FMessages.clear();
         FAskedBefore = FServer->Requests().size();
+        LoadFakeDefinitions();
         SearchByBarcode = 1;
     }
 
@@ -285,6 +285,34 @@ private slots:
         QCOMPARE(shown, visible);
         QCOMPARE(current, active);
         QVERIFY(FMessages.isEmpty());
+    }
+
+    // Captions follow the positions at creation; closing the only tab after a hand-over
+    // closes the window and keeps what was handed over.
+    void tabCommands()
+    {
+        TAddMusicForm form;
+        form.show();
+        form.actNewTab->trigger();
+        form.actNewTab->trigger();
+        form.SearchGrid->setCurrentIndex(1);
+        form.actCloseTab->trigger();
+        form.actNewTab->trigger();
+        QCOMPARE(TabCaptions(form), (QStringList{"Search 1", "Search 3", "Search 3"}));
+        form.actCloseAllTabs->trigger();
+        QCOMPARE(TabCaptions(form), QStringList{"Search 1"});
+
+        form.edtBarcode->setText("7");
+        form.actSearchByBarcode->trigger();
+        WaitForQueue();
+        QCOMPARE(form.CurrentView()->count(), 2);
+        form.CurrentView()->item(1)->setSelected(true);
+        QTRY_VERIFY(form.actSaveAndClose->isEnabled());
+        form.actSaveAndClose->trigger();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.FSelectedReleases.size(), std::size_t(1));
+        QCOMPARE(form.FSelectedReleases[0]->ReleaseTitle, QString("Title B"));
     }
 
     void choicesComeBackOnReopening()
