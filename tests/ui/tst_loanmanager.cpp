@@ -1,0 +1,169 @@
+#include "ui/frmLoanManager.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uLoanStatus.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TNewCollection.h"
+#include "support/TUiTestHelpers.h"
+#include "support/TestEnvironment.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridTableView.h"
+#include "ui/widgets/report/TGridReport.h"
+
+// The loan manager: statuses from the dates against a pinned today, filters that list exactly
+// the rows of a status, a transaction level that Cancel rolls back, and the printed list.
+class TestLoanManager : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<krvtest::TNewCollection> FCollection;
+    QStringList FMessages;
+    int FAnswer = mrYes;
+
+    // The status column's text of every row the view shows, in the view's order.
+    static QStringList ShownStatuses(TLoanManagerForm &Form)
+    {
+        TGridTableView &view = *Form.GridDBTableView;
+        const int column = view.Display().ColumnOf("ColumnStatus");
+        QStringList statuses;
+        for (int row = 0; row < view.RowCount(); ++row)
+            statuses << view.Display().RowText(view.Rows().mapToSource(view.Rows().index(row, 0)).row(), column);
+        return statuses;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        CreateDataModuleImages();
+        QVERIFY(LoadLanguage("English"));
+        SetLoanToday([] { return QDate(2024, 5, 10); });
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages.append(Text);
+            return FAnswer;
+        });
+    }
+    void init()
+    {
+        FMessages.clear();
+        FAnswer = mrYes;
+        FCollection = std::make_unique<krvtest::TNewCollection>();
+        // Returned (although overdue), no due date, due yesterday, today and tomorrow.
+        FCollection->Module.ExecSQL(
+            "INSERT INTO Friends (ID, Name) VALUES (1, 'Ann');"
+            "INSERT INTO Releases (ID, ReleaseName) VALUES (1, 'One');"
+            "INSERT INTO Loans (ID, FriendID, ReleaseId, LoanDate, DueDate, ReturnDate, Description) VALUES"
+            " (1, 1, 1, '2024-04-01', '2024-05-01', '2024-05-05', 'returned'),"
+            " (2, 1, 1, '2024-04-01', NULL, NULL, 'open'),"
+            " (3, 1, 1, '2024-04-01', '2024-05-09', NULL, 'yesterday'),"
+            " (4, 1, 1, '2024-04-01', '2024-05-10', NULL, 'today'),"
+            " (5, 1, 1, '2024-04-01', '2024-05-11', NULL, 'tomorrow');");
+        FCollection->Module.qLoans.Refresh();
+        FCollection->Module.qFriends.Refresh();
+    }
+    void cleanup() { FCollection.reset(); }
+    void cleanupTestCase()
+    {
+        SetLoanToday({});
+        FreeDataModuleImages();
+        FinalizeGlobals();
+    }
+
+    void statusColumnAndFiltersAgree_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::newRow("all") << "actShowAllLoans"
+                             << QStringList{"Returned", "On loan", "Overdue", "On loan", "On loan"};
+        QTest::newRow("on loan") << "actShowOnLoan" << QStringList{"On loan", "On loan", "On loan"};
+        QTest::newRow("returned") << "actShowReturnedLoans" << QStringList{"Returned"};
+        QTest::newRow("overdue") << "actShowOverdueLoans" << QStringList{"Overdue"};
+    }
+    void statusColumnAndFiltersAgree()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, statuses);
+        TLoanManagerForm form(nullptr);
+        form.show();
+        QVERIFY(form.actShowAllLoans->isChecked());
+        QAction *action = form.findChild<QAction *>(command);
+        QVERIFY(action);
+        action->trigger();
+        QVERIFY(action->isChecked());
+        QCOMPARE(ShownStatuses(form), statuses);
+        QCOMPARE(form.StatusPanelItems->text(), QString("%1 items").arg(statuses.size()));
+        form.actShowAllLoans->trigger();
+        QCOMPARE(form.GridDBTableView->RowCount(), 5);
+        QVERIFY(!form.IsModified());
+    }
+
+    // Cancel rolls back edits and removals: the file and the grid show the stored loans.
+    void cancelLeavesStoredLoans()
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        TDataSet &loans = DataModuleMain->qLoans;
+        QVERIFY(loans.LocateKey(2));
+        loans.Edit();
+        loans.FieldByName("Description")->SetValue("changed");
+        loans.Post();
+        QVERIFY(form.IsModified());
+        form.GridDBTableView->FocusRecord(0);
+        form.GridDBTableView->SelectAll();
+        form.UpdateActions();
+        form.actRemoveSelected->trigger();
+        QCOMPARE(form.GridDBTableView->RowCount(), 0);
+        form.UpdateActions();
+        QVERIFY(form.actCancel->isEnabled());
+        form.actCancel->trigger();
+        QCOMPARE(FMessages, QStringList{Translate("cSConfirmCancelChanges")});
+        QVERIFY(!form.isVisible());
+        QCOMPARE(FCollection->Count("Loans"), 5);
+        QCOMPARE(FCollection->Scalar("SELECT Description FROM Loans WHERE ID = 2").toString(), QString("open"));
+        QCOMPARE(loans.RecordCount(), 5);
+        QVERIFY(loans.LocateKey(2));
+        QCOMPARE(loans.FieldByName("Description")->AsString(), QString("open"));
+    }
+
+    // Save and close commits what the window did.
+    void saveKeepsChanges()
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        form.GridDBTableView->FocusRecord(0);
+        form.UpdateActions();
+        form.actRemoveSelected->trigger();
+        form.UpdateActions();
+        form.actSaveAndClose->trigger();
+        QVERIFY(FMessages.isEmpty());
+        QCOMPARE(FCollection->Count("Loans"), 4);
+    }
+
+    void printedPdfHoldsTheLoans()
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("loans.pdf");
+        WritePdfReport(pdf, [&form](QPagedPaintDevice &Device) { form.PrintGrid(Device); });
+        QProcess run;
+        run.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(run.waitForFinished());
+        const QString text = QString::fromUtf8(run.readAllStandardOutput());
+        for (const char *expected : {"Ann", "yesterday", "tomorrow", "Overdue", "Returned"})
+            QVERIFY2(text.contains(expected), qPrintable(text));
+    }
+};
+
+QTEST_MAIN(TestLoanManager)
+#include "tst_loanmanager.moc"
