@@ -70,6 +70,8 @@ private slots:
             " (5, 1, 1, '2024-04-01', '2024-05-11', NULL, 'tomorrow');");
         FCollection->Module.qLoans.Refresh();
         FCollection->Module.qFriends.Refresh();
+        FCollection->Module.qReleasesMain.Refresh();
+        FCollection->Module.TranslateFieldLabels();
     }
     void cleanup() { FCollection.reset(); }
     void cleanupTestCase()
@@ -160,7 +162,7 @@ private slots:
         run.start("pdftotext", {"-layout", pdf, "-"});
         QVERIFY(run.waitForFinished());
         const QString text = QString::fromUtf8(run.readAllStandardOutput());
-        for (const char *expected : {"Ann", "yesterday", "tomorrow", "Overdue", "Returned"})
+        for (const char *expected : {"Friend", "Ann", "yesterday", "tomorrow", "Overdue", "Returned"})
             QVERIFY2(text.contains(expected), qPrintable(text));
     }
 };
