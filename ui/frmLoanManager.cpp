@@ -111,6 +111,8 @@ TLoanManagerForm::TLoanManagerForm(QWidget *Owner)
             FModified = true;
     });
     FTransaction->Begin();
+    // The count and the status filters cover every loan, not only the rows read so far.
+    Loans().FetchAll();
     UpdateItemCount();
 }
 

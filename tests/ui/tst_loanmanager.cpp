@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "core/uLoanStatus.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "ui/frmFriends.h"
 #include "support/TNewCollection.h"
 #include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
@@ -149,6 +151,64 @@ private slots:
         form.actSaveAndClose->trigger();
         QVERIFY(FMessages.isEmpty());
         QCOMPARE(FCollection->Count("Loans"), 4);
+    }
+
+    // The close box asks only after a change: Yes stores, No undoes, Cancel stays open.
+    void closeBoxAsksAfterAChange_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("unchanged") << false << int(mrYes) << 0 << false << "open";
+        QTest::newRow("Yes") << true << int(mrYes) << 1 << false << "changed";
+        QTest::newRow("No") << true << int(mrNo) << 1 << false << "open";
+        QTest::newRow("Cancel") << true << int(mrCancel) << 1 << true << "open";
+    }
+    void closeBoxAsksAfterAChange()
+    {
+        QFETCH(bool, edit);
+        QFETCH(int, answer);
+        QFETCH(int, questions);
+        QFETCH(bool, open);
+        QFETCH(QString, stored);
+        FAnswer = answer;
+        TLoanManagerForm form(nullptr);
+        form.show();
+        if (edit) {
+            TDataSet &loans = DataModuleMain->qLoans;
+            QVERIFY(loans.LocateKey(2));
+            loans.Edit();
+            loans.FieldByName("Description")->SetValue("changed");
+        }
+        form.close();
+        QCOMPARE(FMessages.size(), questions);
+        QCOMPARE(form.isVisible(), open);
+        if (open)
+            form.actCancelQuiet->trigger();
+        QCOMPARE(FCollection->Scalar("SELECT Description FROM Loans WHERE ID = 2").toString(), stored);
+    }
+
+    // Friends edited from here are undone with the loans.
+    void friendsEditedHereFollowCancel()
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        WhenModal([](QDialog &Dialog) {
+            TDataSet &friends = DataModuleMain->qFriends;
+            friends.Append();
+            friends.FieldByName("Name")->SetValue("Bob");
+            friends.Post();
+            static_cast<TFriendsForm &>(Dialog).btnOK->click();
+        });
+        form.actEditFriends->trigger();
+        QCOMPARE(DataModuleMain->qFriends.RecordCount(), 2);
+        QCOMPARE(FCollection->Count("Friends"), 1); // still inside the manager's level
+        QVERIFY(form.IsModified());
+        form.actCancelQuiet->trigger();
+        QCOMPARE(FCollection->Count("Friends"), 1);
+        QCOMPARE(DataModuleMain->qFriends.RecordCount(), 1);
     }
 
     void printedPdfHoldsTheLoans()
