@@ -269,7 +269,9 @@ void TLoanManagerForm::actAddLoanExecute()
     GridDBTableView->FocusRecord(Loans().RecNo());
     QAbstractItemView &cells = *GridDBTableView->ItemView();
     cells.setFocus();
-    cells.edit(cells.currentIndex());
+    const QModelIndex friendCell = cells.currentIndex().siblingAtColumn(FDisplay->ColumnOf(QStringLiteral("FriendID")));
+    cells.setCurrentIndex(friendCell);
+    cells.edit(friendCell);
 }
 
 void TLoanManagerForm::actRemoveSelectedExecute()

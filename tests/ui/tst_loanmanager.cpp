@@ -1,5 +1,6 @@
 #include "ui/frmLoanManager.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLabel>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "ui/frmFriends.h"
+#include "ui/widgets/editors/TValueEditor.h"
 #include "support/TNewCollection.h"
 #include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
@@ -137,6 +139,27 @@ private slots:
         QCOMPARE(loans.RecordCount(), 5);
         QVERIFY(loans.LocateKey(2));
         QCOMPARE(loans.FieldByName("Description")->AsString(), QString("open"));
+    }
+
+    // Add loan opens the new row's first cell for typing; Save and close stores the row.
+    void addLoanEditsInPlace()
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.actAddLoan->trigger();
+        TDataSet &loans = DataModuleMain->qLoans;
+        QCOMPARE(loans.State(), dsInsert);
+        QCOMPARE(form.GridDBTableView->RowCount(), 6);
+        QAbstractItemView &cells = *form.GridDBTableView->ItemView();
+        QVERIFY(!cells.viewport()->findChildren<TValueEditor *>().isEmpty());
+        QCOMPARE(cells.currentIndex().column(), form.GridDBTableView->Display().ColumnOf("FriendID"));
+        QVERIFY(form.IsModified());
+        loans.FieldByName("FriendID")->SetValue(1);
+        loans.FieldByName("ReleaseId")->SetValue(1);
+        form.UpdateActions();
+        form.actSaveAndClose->trigger();
+        QCOMPARE(FCollection->Count("Loans"), 6);
     }
 
     // Save and close commits what the window did.
