@@ -91,6 +91,19 @@ TFilterNode StatusFilter(TLoanStatus Status)
          TFilterNode::Group(TFilterGroupKind::Or, {Criterion(due, Blank), Criterion(due, GreaterOrEqual, today)})});
 }
 
+// Group rows and data rows under Parent, all groups counted expanded.
+int RowsBelow(const QAbstractItemModel &Model, const QModelIndex &Parent)
+{
+    const int rows = Model.rowCount(Parent);
+    int total = rows;
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex child = Model.index(row, 0, Parent);
+        if (Model.hasChildren(child))
+            total += RowsBelow(Model, child);
+    }
+    return total;
+}
+
 } // namespace
 
 TLoanManagerForm::TLoanManagerForm(QWidget *Owner)
@@ -238,6 +251,10 @@ void TLoanManagerForm::CreateGrid()
     StatusPanelItems->setFixedWidth(100);
     StatusBar->insertWidget(0, StatusPanelItems);
     connect(GridDBTableView, &TGridView::DataChanged, this, &TLoanManagerForm::UpdateItemCount);
+    // Grouping adds and removes group rows without changing the data.
+    QAbstractItemModel &grouping = GridDBTableView->Grouping();
+    connect(&grouping, &QAbstractItemModel::modelReset, this, &TLoanManagerForm::UpdateItemCount);
+    connect(&grouping, &QAbstractItemModel::layoutChanged, this, &TLoanManagerForm::UpdateItemCount);
 }
 
 void TLoanManagerForm::ApplyLanguage()
@@ -257,7 +274,7 @@ void TLoanManagerForm::ApplyLanguage()
 // Group rows count too: the panel tells how many rows the view shows.
 void TLoanManagerForm::UpdateItemCount()
 {
-    const int rows = GridDBTableView->Grouped() ? GridDBTableView->Grouping().rowCount()
+    const int rows = GridDBTableView->Grouped() ? RowsBelow(GridDBTableView->Grouping(), {})
                                                 : GridDBTableView->RowCount();
     StatusPanelItems->setText(Format(Translate(QStringLiteral("cSFmtItems")), {rows}));
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,6 +109,10 @@ private slots:
         QVERIFY(action->isChecked());
         QCOMPARE(ShownStatuses(form), statuses);
         QCOMPARE(form.StatusPanelItems->text(), QString("%1 items").arg(statuses.size()));
+        form.GridDBTableView->GroupBy("GridDBTableViewColumnStatus"); // group rows count too
+        QCOMPARE(form.StatusPanelItems->text(),
+                 QString("%1 items").arg(statuses.size() + QSet<QString>(statuses.begin(), statuses.end()).size()));
+        form.GridDBTableView->Ungroup("GridDBTableViewColumnStatus"); // the layout is stored
         form.actShowAllLoans->trigger();
         QCOMPARE(form.GridDBTableView->RowCount(), 5);
         QVERIFY(!form.IsModified());
@@ -250,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoanManager)
+KRV_TEST_MAIN(TestLoanManager)
 #include "tst_loanmanager.moc"
