@@ -228,6 +228,7 @@ private:
     // Lending and the side windows of the collection (frmMainLending.cpp).
     void BindLendingCommands();
     void actLoanSelectedExecute();
+    void actLoanManagerExecute();
     void actEditFriendsExecute();
     void actShowStatsExecute();
     // The dictionaries dialog on Level (a TDictionaryLevel), alone or with all on tabs.

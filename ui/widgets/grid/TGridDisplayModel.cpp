@@ -83,6 +83,12 @@ void TGridDisplayModel::SetPriceField(const QString &FieldName)
     RebuildColumns();
 }
 
+void TGridDisplayModel::SetFieldText(const QString &FieldName, TRowText Text)
+{
+    FFieldTexts.insert(FieldName, std::move(Text));
+    RebuildColumns();
+}
+
 void TGridDisplayModel::RebuildColumns()
 {
     FColumns.assign(size_t(FSource->columnCount()), TColumnInfo());
@@ -92,6 +98,7 @@ void TGridDisplayModel::RebuildColumns()
         const QString editorName = FFieldEditors.value(field->FieldName());
         if (!editorName.isEmpty() && DataModuleMain)
             info.Editor = DataModuleMain->cxEditRepository.Find(editorName);
+        info.Text = FFieldTexts.value(field->FieldName());
         info.IsPrice = !FPriceField.isEmpty() && field->FieldName() == FPriceField;
         info.IsBoolean = field->DataType() == ftBoolean;
         info.IsNumber = field->DataType() == ftInteger || field->DataType() == ftLargeInt ||
@@ -144,6 +151,8 @@ QString TGridDisplayModel::RowText(int Row, int Column) const
         return RowValue(Row, Column).toString();
     if (info->Editor && info->Editor->Kind == TEditItemKind::Image)
         return {};
+    if (info->Text)
+        return info->Text(Row);
     return DisplayValue(*info, RowValue(Row, Column)).toString();
 }
 
@@ -154,6 +163,8 @@ QVariant TGridDisplayModel::data(const QModelIndex &Index, int Role) const
         return QIdentityProxyModel::data(Index, Role);
     const bool isLink = info->Editor && info->Editor->Kind == TEditItemKind::HyperLink;
     const bool isPicture = info->Editor && info->Editor->Kind == TEditItemKind::Image;
+    if (info->Text && (Role == Qt::DisplayRole || Role == SortRole))
+        return info->Text(Index.row());
     switch (Role) {
     case Qt::DisplayRole:
         if (isPicture)

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <functional>
 #include <vector>
 
 class TDataSet;
@@ -39,6 +40,9 @@ public:
     // The field shown as a price (currency symbol in front).
     void SetPriceField(const QString &FieldName);
     const QString &PriceField() const { return FPriceField; }
+    // A field whose shown text is computed from its data row (a status from other fields).
+    using TRowText = std::function<QString(int Row)>;
+    void SetFieldText(const QString &FieldName, TRowText Text);
 
     QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
     // The stored value of a data row's field and the text the views show for it, read
@@ -58,6 +62,7 @@ private:
         bool IsPrice = false;
         bool IsBoolean = false;
         bool IsNumber = false;
+        TRowText Text;
     };
     void RebuildColumns();
     const TColumnInfo *Column(int Index) const;
@@ -68,6 +73,7 @@ private:
     TDataSetModel *FSource;
     QHash<QString, QString> FFieldEditors;
     QString FPriceField;
+    QHash<QString, TRowText> FFieldTexts;
     std::vector<TColumnInfo> FColumns;
     TPictureCache FPictures;
     QElapsedTimer FReadPause;   // running since the last picture that could not be read
