@@ -211,7 +211,8 @@ void TDataModuleMain::DeclareDataSets()
         {&qChannels, SqlText({"SELECT *", "FROM Channels"})},
         {&qInstruments, SqlText({"SELECT *", "FROM Instruments"})},
         {&qFriends, SqlText({"SELECT *", "FROM Friends"})},
-        {&qLoans, SqlText({"SELECT *", "FROM Loans"})},
+        // ColumnStatus: a placeholder the loan manager shows the computed status in.
+        {&qLoans, SqlText({"SELECT *, NULL AS ColumnStatus", "FROM Loans"})},
         {&qDefaultValues, SqlText({"SELECT * FROM DefaultValues"})},
         {&qStats, StatsSql},
     };

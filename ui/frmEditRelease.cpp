@@ -10,6 +10,7 @@
 #include "core/uZRStrings.h"
 #include "ui/frmAddLoan.h"
 #include "ui/frmFriends.h"
+#include "ui/frmLoanManager.h"
 #include "ui/widgets/editors/TBindingGroup.h"
 #include "ui/widgets/editors/TMemoEdit.h"
 #include "ui/widgets/editors/TNullableCheckBox.h"
@@ -122,9 +123,9 @@ void TReleaseEditForm::CreateActions()
                         [this] { Move(OnGoPrior); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
     actNext = AddAction(QStringLiteral("actNext"), QStringLiteral("cSactNext"), QStringLiteral("go-next"),
                         [this] { Move(OnGoNext); }, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
-    // the loan manager is wired once its window exists
     actLoanManager = AddAction(QStringLiteral("actLoanManager"), QStringLiteral("cSactLoanManager"),
-                               QStringLiteral("view-list-details"), [] {}, QKeySequence(Qt::Key_F7));
+                               QStringLiteral("view-list-details"), [this] { actLoanManagerExecute(); },
+                               QKeySequence(Qt::Key_F7));
     actLoanAlbumTo = AddAction(QStringLiteral("actLoanAlbumTo"), QStringLiteral("cSactLoanAlbumTo"),
                                QStringLiteral("go-next-view"), [this] { actLoanAlbumToExecute(); });
     actBuyNow = AddAction(QStringLiteral("actBuyNow"), {}, QStringLiteral("emblem-shared"), [this] { OpenStore(QStringLiteral("com")); });
@@ -133,7 +134,6 @@ void TReleaseEditForm::CreateActions()
     SetUpdateRule(actCancel, [this] { return IsModified(); });
     SetUpdateRule(actPrev, [this] { return CanGo(OnCanGoPrior); });
     SetUpdateRule(actNext, [this] { return CanGo(OnCanGoNext); });
-    SetUpdateRule(actLoanManager, [] { return false; });
     SetUpdateRule(actLoanAlbumTo, [this] { return actLoanAlbumToUpdate(); });
     SetUpdateRule(actBuyNow, [this] { return !ASINText().trimmed().isEmpty(); });
 }
@@ -194,6 +194,15 @@ void TReleaseEditForm::OpenFriends()
 {
     TFriendsForm dialog(this);
     dialog.exec();
+}
+
+// Nothing in the editor is read again afterwards: a return recorded there leaves "Loaned
+// to" as it was until the editor moves.
+void TReleaseEditForm::actLoanManagerExecute()
+{
+    FListDialogRan = true;
+    TLoanManagerForm manager(this);
+    manager.exec();
 }
 
 bool TReleaseEditForm::actLoanAlbumToUpdate() const

@@ -96,6 +96,7 @@ private:
     QWidget *DictionaryButton(const QString &Name, QWidget *Parent, TDictionaryLevel Level);
     void OpenDictionary(TDictionaryLevel Level);
     void OpenFriends();
+    void actLoanManagerExecute();
     bool actLoanAlbumToUpdate() const;
     void actLoanAlbumToExecute();
     void ApplyLanguage();

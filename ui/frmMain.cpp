@@ -417,6 +417,7 @@ void TKRVMainForm::BindCommands()
     BindSortingCommands();
     BindEditCommands();
     BindLendingCommands();
+    BindAddMusicCommands();
     connect(Commands->ThumbSizeGroup, &QActionGroup::triggered, this, Guarded(this, [this] { actThumbSizeExecute(); }));
     connect(Ribbon, &TRibbon::HelpButtonClicked, this, [this] { actHelpExecute(); });
     BindFileCommands();

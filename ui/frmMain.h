@@ -58,6 +58,9 @@ class TKRVMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
+    // Opens the add-music window on ribbon tab TabIndex (-1: every tab) and stores the
+    // releases chosen there; the ones that cannot be stored are listed in one warning.
+    void AddMusic(int TabIndex);
     // Builds the window and runs its creation steps: layout, language, service definitions,
     // theme, document name, and opening the collection named by DBPath. Needs DataModuleMain.
     explicit TKRVMainForm(QWidget *Parent = nullptr);
@@ -213,6 +216,7 @@ private:
 
     // Adding, editing and removing items, refreshing, thumbnails (frmMainEdit.cpp).
     void BindEditCommands();
+    void BindAddMusicCommands();
     void actAddReleaseManuallyExecute();
     void actEditItemExecute();
     void actEditItemUpdate();
@@ -224,6 +228,7 @@ private:
     // Lending and the side windows of the collection (frmMainLending.cpp).
     void BindLendingCommands();
     void actLoanSelectedExecute();
+    void actLoanManagerExecute();
     void actEditFriendsExecute();
     void actShowStatsExecute();
     // The dictionaries dialog on Level (a TDictionaryLevel), alone or with all on tabs.

@@ -11,6 +11,7 @@
 #include "ui/frmEditRelease.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmMainCommands.h"
+#include "ui/uControlsDisabled.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridView.h"
@@ -30,27 +31,6 @@ TDataModuleMain &Module()
 {
     return *DataModuleMain;
 }
-
-// Display updates of data sets suspended for a scope, resumed whatever happens.
-class TControlsDisabled
-{
-public:
-    explicit TControlsDisabled(std::initializer_list<TDataSet *> DataSets) : FDataSets(DataSets)
-    {
-        for (TDataSet *each : FDataSets)
-            each->DisableControls();
-    }
-    ~TControlsDisabled()
-    {
-        for (TDataSet *each : FDataSets)
-            each->EnableControls();
-    }
-    TControlsDisabled(const TControlsDisabled &) = delete;
-    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
-
-private:
-    std::vector<TDataSet *> FDataSets;
-};
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "ui/frmAddLoan.h"
 #include "ui/frmDictionaries.h"
 #include "ui/frmFriends.h"
+#include "ui/frmLoanManager.h"
 #include "ui/frmStats.h"
 #include "ui/frmMainCommands.h"
 #include "ui/uHandlerGuard.h"
@@ -74,6 +75,7 @@ void TKRVMainForm::BindLendingCommands()
         action->setEnabled(true);
     };
     bind("actLoanSelected", &TKRVMainForm::actLoanSelectedExecute);
+    bind("actLoanManager", &TKRVMainForm::actLoanManagerExecute);
     bind("actEditFriends", &TKRVMainForm::actEditFriendsExecute);
     bind("actShowStats", &TKRVMainForm::actShowStatsExecute);
     const std::pair<const char *, TDictionaryLevel> dictionaries[] = {
@@ -116,6 +118,13 @@ void TKRVMainForm::actLoanSelectedExecute()
     TViewUpdatesSuspended suspended(view);
     if (form.exec() == QDialog::Accepted)
         DataModuleMain->qReleaseInfo.Refresh();
+}
+
+void TKRVMainForm::actLoanManagerExecute()
+{
+    TLoanManagerForm form(this);
+    TViewUpdatesSuspended suspended(GridMain->FocusedView());
+    form.exec();
 }
 
 void TKRVMainForm::actEditFriendsExecute()

@@ -350,8 +350,11 @@ void TStatsForm::RebuildChart()
 
     QChart *chart = GridStatsDBChartView->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
+    // Removing an axis hands it back to us; removing the series deletes them.
+    for (QAbstractAxis *axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     const QString seriesName = Translate(QStringLiteral("cSReleasesCount"));
     QStringList texts;
     int largest = 0;
@@ -398,6 +401,7 @@ void TStatsForm::RebuildChart()
             line->append(double(i), FCategories[i].Count);
         if (FChartType == TChartType::Area) {
             series = new QAreaSeries(line);
+            line->setParent(series); // the area does not own the line it spans
         } else {
             series = line;
         }

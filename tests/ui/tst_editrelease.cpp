@@ -15,6 +15,7 @@
 #include "ui/frmDictionaries.h"
 #include "ui/frmEditRelease.h"
 #include "ui/frmEditTrack.h"
+#include "ui/frmLoanManager.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/editors/TCreditsGrid.h"
 #include "ui/widgets/grid/TGridTableView.h"
@@ -262,6 +263,17 @@ private slots:
             QCOMPARE(albums, 1);
             editor.UpdateActions();
             QVERIFY(!editor.actLoanAlbumTo->isEnabled()); // lent now
+
+            bool managerShown = false;
+            WhenModal([&](QDialog &Dialog) {
+                managerShown = qobject_cast<TLoanManagerForm *>(&Dialog) != nullptr;
+                Dialog.reject();
+                if (Dialog.isVisible())
+                    Dialog.done(QDialog::Rejected);
+            });
+            editor.actLoanManager->trigger();
+            QVERIFY(managerShown);
+            QCOMPARE(Module().ADConnection.TransactionLevel(), 1);
 
             QVERIFY(editor.IsModified());
             if (Save) {

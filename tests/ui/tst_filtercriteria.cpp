@@ -99,6 +99,10 @@ private slots:
         QTest::newRow("like escaped percent no") << Like << QVariant("%50\\%%") << none << none << "Top 500" << false;
         QTest::newRow("like regex chars literal") << Like << QVariant("%(.*)%") << none << none << "a (.*) b" << true;
         QTest::newRow("like regex chars no") << Like << QVariant("%(.*)%") << none << none << "abc" << false;
+        QTest::newRow("like NUL before digits") << Like << QVariant(QStringLiteral("_\0" "00")) << none << none
+                                                << QStringLiteral("a\0" "00") << true;
+        QTest::newRow("like pair of surrogates") << Like << QVariant(QString::fromUtf8("\xF0\x9F\x8E\xB5_%"))
+                                                 << none << none << QString::fromUtf8("\xF0\x9F\x8E\xB5 Music") << true;
         QTest::newRow("like empty pattern on value") << Like << QVariant("%%") << none << none << "x" << true;
         QTest::newRow("like empty pattern on blank") << Like << QVariant("%%") << none << none << "" << false;
         QTest::newRow("not like") << NotLike << QVariant("A%") << none << none << "Babba" << true;

@@ -134,6 +134,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::newRow("friends") << "actEditFriends" << "FriendsForm";
         QTest::newRow("statistics") << "actShowStats" << "StatsForm";
+        QTest::newRow("loan manager") << "actLoanManager" << "LoanManagerForm";
     }
     void sideWindowsOpenAndEnd()
     {

@@ -580,6 +580,13 @@ private slots:
         QVERIFY(FOpenedUrls.at(0).toString().endsWith(QStringLiteral("/Help/user-interface-overview.htm")));
         QCOMPARE(FOpenedUrls.at(1), FOpenedUrls.at(0));
 
+        // Insert is also the key of "add music": its window is answered by closing it
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(50);
         auto *insert = form.findChild<QLabel *>(QStringLiteral("lInsert"));
         QCOMPARE(insert->text(), QString("INS"));
         QTest::keyClick(form.windowHandle(), Qt::Key_Insert);

@@ -103,6 +103,18 @@ std::optional<QString> LiteralOf(QStringView Pattern)
     return text;
 }
 
+// One character of a like pattern as a regular expression that matches just it. Qt writes NUL
+// as "\0", which takes the digits after it into an octal number, and puts a backslash before
+// each half of a surrogate pair, which breaks the pair; no character past ASCII needs one.
+QString ExpressionOf(QChar Character)
+{
+    if (Character.isNull())
+        return QStringLiteral("\\x{0}");
+    if (Character.unicode() > 0x7F)
+        return QString(Character);
+    return QRegularExpression::escape(QString(Character));
+}
+
 } // namespace
 
 int FilterOperatorValueCount(TFilterOperator Operator)
@@ -341,9 +353,9 @@ QRegularExpression TFilterCriteria::LikePattern(const QString &Pattern)
         else if (character == u'_')
             expression += u'.';
         else if (character == u'\\' && i + 1 < Pattern.size())
-            expression += QRegularExpression::escape(QString(Pattern[++i]));
+            expression += ExpressionOf(Pattern[++i]);
         else
-            expression += QRegularExpression::escape(QString(character));
+            expression += ExpressionOf(character);
     }
     return QRegularExpression(QRegularExpression::anchoredPattern(expression),
                               QRegularExpression::CaseInsensitiveOption |

@@ -89,6 +89,12 @@ void TGridDisplayModel::SetPriceField(const QString &FieldName)
     RebuildColumns();
 }
 
+void TGridDisplayModel::SetFieldText(const QString &FieldName, TRowText Text)
+{
+    FFieldTexts.insert(FieldName, std::move(Text));
+    RebuildColumns();
+}
+
 void TGridDisplayModel::RebuildColumns()
 {
     FColumns.assign(size_t(FSource->columnCount()), TColumnInfo());
@@ -99,6 +105,7 @@ void TGridDisplayModel::RebuildColumns()
         if (!editorName.isEmpty() && DataModuleMain)
             info.Editor = DataModuleMain->cxEditRepository.Find(editorName);
         info.EmptyText = FEmptyTexts.value(field->FieldName());
+        info.Text = FFieldTexts.value(field->FieldName());
         info.IsPrice = !FPriceField.isEmpty() && field->FieldName() == FPriceField;
         info.IsBoolean = field->DataType() == ftBoolean;
         info.IsNumber = field->DataType() == ftInteger || field->DataType() == ftLargeInt ||
@@ -152,6 +159,8 @@ QString TGridDisplayModel::RowText(int Row, int Column) const
         return RowValue(Row, Column).toString();
     if (info->Editor && info->Editor->Kind == TEditItemKind::Image)
         return {};
+    if (info->Text)
+        return info->Text(Row);
     return DisplayValue(*info, RowValue(Row, Column)).toString();
 }
 
@@ -162,6 +171,8 @@ QVariant TGridDisplayModel::data(const QModelIndex &Index, int Role) const
         return QIdentityProxyModel::data(Index, Role);
     const bool isLink = info->Editor && info->Editor->Kind == TEditItemKind::HyperLink;
     const bool isPicture = info->Editor && info->Editor->Kind == TEditItemKind::Image;
+    if (info->Text && (Role == Qt::DisplayRole || Role == SortRole))
+        return info->Text(Index.row());
     switch (Role) {
     case Qt::DisplayRole:
         if (isPicture)

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <functional>
 #include <vector>
 
 class TDataSet;
@@ -41,6 +42,9 @@ public:
     // The field shown as a price (currency symbol in front).
     void SetPriceField(const QString &FieldName);
     const QString &PriceField() const { return FPriceField; }
+    // A field whose shown text is computed from its data row (a status from other fields).
+    using TRowText = std::function<QString(int Row)>;
+    void SetFieldText(const QString &FieldName, TRowText Text);
 
     QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
     // The stored value of a data row's field and the text the views show for it, read
@@ -61,6 +65,7 @@ private:
         bool IsBoolean = false;
         bool IsNumber = false;
         QString EmptyText;
+        TRowText Text;
     };
     void RebuildColumns();
     const TColumnInfo *Column(int Index) const;
@@ -72,6 +77,7 @@ private:
     QHash<QString, QString> FFieldEditors;
     QHash<QString, QString> FEmptyTexts;
     QString FPriceField;
+    QHash<QString, TRowText> FFieldTexts;
     std::vector<TColumnInfo> FColumns;
     TPictureCache FPictures;
     QElapsedTimer FReadPause;   // running since the last picture that could not be read

@@ -247,6 +247,19 @@ void TRibbon::SetActiveTab(TRibbonTab *Tab)
         FTabBar->setCurrentIndex(index);
 }
 
+void TRibbon::SetTabVisible(TRibbonTab *Tab, bool Visible)
+{
+    const int index = FTabs.indexOf(Tab);
+    if (index >= 0)
+        FTabBar->setTabVisible(index, Visible);
+}
+
+bool TRibbon::IsTabVisible(TRibbonTab *Tab) const
+{
+    const int index = FTabs.indexOf(Tab);
+    return index >= 0 && FTabBar->isTabVisible(index);
+}
+
 QAction *TRibbon::FindAction(const QString &Name) const
 {
     if (Name.isEmpty())

@@ -70,6 +70,9 @@ public:
     TRibbonGroup *FindGroup(const QString &Name) const;
     TRibbonTab *ActiveTab() const;
     void SetActiveTab(TRibbonTab *Tab);
+    // A hidden tab keeps its groups and actions; only its tab is gone from the tab row.
+    void SetTabVisible(TRibbonTab *Tab, bool Visible);
+    bool IsTabVisible(TRibbonTab *Tab) const;
     QToolButton *ApplicationButton() const { return FApplicationButton; }
     TRibbonApplicationMenu *ApplicationMenu() const { return FApplicationMenu; }
     TRibbonQuickAccessToolBar *QuickAccessToolBar() const { return FQuickAccess; }

@@ -1,0 +1,84 @@
+// korvane-bench loans FILE: the loan manager over the real main window on FILE,
+//   open_ms        from creating the window to the first paint of its grid
+//   filter_max_ms  the slowest of the four status filters, each to the grid's next paint
+// Goals on 5,000 loans (generate --loans 5000): open_ms <= 500, filter_max_ms <= 100.
+
+#include "app/uStartup.h"
+#include "bench/uBench.h"
+#include "bench/uBenchWindow.h"
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uTypes.h"
+#include "ui/frmLoanManager.h"
+#include "ui/frmMain.h"
+#include "ui/widgets/grid/TGridTableView.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+int MeasureLoans(const QString &FileName)
+{
+    PrintMessageBoxes();
+    InstallIconTheme();
+    const TStartupModules modules;
+    DBPath = FileName;
+    const TMainBlock mainBlock(*qApp);
+    TKRVMainForm &main = mainBlock.MainForm();
+    if (!DataModuleMain->Connected())
+        throw std::runtime_error("loans: the collection did not open");
+
+    QElapsedTimer open;
+    open.start();
+    auto form = std::make_unique<TLoanManagerForm>(&main);
+    QWidget *viewport = form->GridDBTableView->ItemView()->viewport();
+    TPaintWatch firstPaint(viewport);
+    form->show();
+    if (!WaitFor([&] { return firstPaint.Painted; }))
+        throw std::runtime_error("loans: the grid was never painted");
+    const double openMs = Milliseconds(open);
+
+    QStringList filters;
+    double slowest = 0;
+    // All loans last, so that every command changes the rows.
+    for (QAction *command : {form->actShowOnLoan, form->actShowReturnedLoans, form->actShowOverdueLoans,
+                             form->actShowAllLoans}) {
+        TPaintWatch watch(viewport);
+        QElapsedTimer timer;
+        timer.start();
+        command->trigger();
+        if (!WaitFor([&] { return watch.Painted; }))
+            throw std::runtime_error("loans: never painted after a filter");
+        const double elapsed = Milliseconds(timer);
+        slowest = qMax(slowest, elapsed);
+        filters << QStringLiteral("%1_ms=%2").arg(command->objectName()).arg(elapsed, 0, 'f', 1);
+    }
+    const int loans = DataModuleMain->qLoans.RowCount();
+    form.reset();
+    PrintFigures(filters);
+    PrintFigures({QStringLiteral("loans=%1").arg(loans), QStringLiteral("peak_mb=%1").arg(PeakMemoryMB(), 0, 'f', 1)});
+    PrintFigures({QStringLiteral("open_ms=%1").arg(openMs, 0, 'f', 1),
+                  QStringLiteral("filter_max_ms=%1").arg(slowest, 0, 'f', 1)});
+    return 0;
+}
+
+int RunLoans(const QStringList &Args)
+{
+    if (Args.size() != 1)
+        throw std::runtime_error("loans: give the collection file");
+    const QFileInfo file(Args.first());
+    if (!file.isFile())
+        throw std::runtime_error("loans: no such file");
+    const TPrivateUserFolders folders;
+    return MeasureLoans(file.absoluteFilePath());
+}
+
+const TBenchRegistrar Registrar("loans", "loans FILE    the loan manager: opening and the four status filters", RunLoans);
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "lookup/windows/frmAddBarcodes.h"
+
+#include "core/uZRStrings.h"
+#include "lookup/search/uBarcodeLines.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TAddBarcodesForm::TAddBarcodesForm(QWidget *Owner) : QDialog(Owner)
+{
+    setObjectName(QStringLiteral("AddBarcodesForm"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(427, 307);
+    setMinimumSize(399, 249);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    gbMain = new QGroupBox(this);
+    gbMain->setObjectName(QStringLiteral("gbMain"));
+    lHeader = new QLabel(gbMain);
+    lHeader->setObjectName(QStringLiteral("lHeader"));
+    lHeader->setWordWrap(true);
+    memMain = new QPlainTextEdit(gbMain);
+    memMain->setObjectName(QStringLiteral("memMain"));
+    memMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *group = new QVBoxLayout(gbMain);
+    group->addWidget(lHeader);
+    group->addWidget(memMain, 1);
+
+    btnOK = new QPushButton(this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(gbMain, 1);
+    layout->addLayout(buttons);
+    ApplyLanguage();
+}
+
+void TAddBarcodesForm::ApplyLanguage()
+{
+    setWindowTitle(Translate(QStringLiteral("cSAddBarcodesCaption")));
+    btnOK->setText(Translate(QStringLiteral("cSbtnOK")));
+    btnCancel->setText(Translate(QStringLiteral("cSbtnCancel")));
+    gbMain->setTitle(Translate(QStringLiteral("cSgbAddBarcodes")));
+    lHeader->setText(Translate(QStringLiteral("cSAddBarcodesHeader")));
+}
+
+QStringList TAddBarcodesForm::Lines() const
+{
+    const QString text = memMain->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void TAddBarcodesForm::btnOKClick()
+{
+    memMain->setPlainText(CleanBarcodeLines(Lines()).join(QLatin1Char('\n')));
+    accept();
+}

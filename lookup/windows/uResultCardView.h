@@ -1,0 +1,46 @@
+#pragma once
+// One result tab of the add-music window: a list of cards painted by TResultCardDelegate.
+// Each item holds the ids of its tab and card; the cards themselves live in TResultTabs.
+// The view remembers the order in which cards were selected, since releases are handed
+// over in that order.
+
+#include <QListWidget>
+#include <QStyledItemDelegate>
+
+class TResultTabs;
+
+enum TResultCardRole { CardIdRole = Qt::UserRole + 1 };
+
+class TResultCardDelegate : public QStyledItemDelegate
+{
+public:
+    TResultCardDelegate(const TResultTabs &Tabs, qint64 TabId, QObject *Parent);
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
+
+private:
+    const TResultTabs &FTabs;
+    qint64 FTabId;
+};
+
+class TResultCardView : public QListWidget
+{
+    Q_OBJECT
+public:
+    TResultCardView(const TResultTabs &Tabs, qint64 TabId, QWidget *Parent);
+
+    qint64 TabId() const { return FTabId; }
+    // Items for the tab's cards that have none yet; items of cards that are gone removed.
+    void SyncCards();
+    QListWidgetItem *ItemOfCard(qint64 CardId) const;
+    qint64 CurrentCardId() const;
+    // The selected cards, first selected first.
+    QList<qint64> SelectedInOrder() const;
+
+private:
+    void SelectionChanged();
+
+    const TResultTabs &FTabs;
+    qint64 FTabId;
+    QList<qint64> FSelectionOrder;
+};

@@ -1,0 +1,259 @@
+#include "ui/frmLoanManager.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uLoanStatus.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "ui/frmFriends.h"
+#include "ui/widgets/editors/TValueEditor.h"
+#include "support/TNewCollection.h"
+#include "support/TUiTestHelpers.h"
+#include "support/TestEnvironment.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridTableView.h"
+#include "ui/widgets/report/TGridReport.h"
+
+// The loan manager: statuses from the dates against a pinned today, filters that list exactly
+// the rows of a status, a transaction level that Cancel rolls back, and the printed list.
+class TestLoanManager : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<krvtest::TNewCollection> FCollection;
+    QStringList FMessages;
+    int FAnswer = mrYes;
+
+    // The status column's text of every row the view shows, in the view's order.
+    static QStringList ShownStatuses(TLoanManagerForm &Form)
+    {
+        TGridTableView &view = *Form.GridDBTableView;
+        const int column = view.Display().ColumnOf("ColumnStatus");
+        QStringList statuses;
+        for (int row = 0; row < view.RowCount(); ++row)
+            statuses << view.Display().RowText(view.Rows().mapToSource(view.Rows().index(row, 0)).row(), column);
+        return statuses;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        CreateDataModuleImages();
+        QVERIFY(LoadLanguage("English"));
+        SetLoanToday([] { return QDate(2024, 5, 10); });
+        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
+            FMessages.append(Text);
+            return FAnswer;
+        });
+    }
+    void init()
+    {
+        FMessages.clear();
+        FAnswer = mrYes;
+        FCollection = std::make_unique<krvtest::TNewCollection>();
+        // Returned (although overdue), no due date, due yesterday, today and tomorrow.
+        FCollection->Module.ExecSQL(
+            "INSERT INTO Friends (ID, Name) VALUES (1, 'Ann');"
+            "INSERT INTO Releases (ID, ReleaseName) VALUES (1, 'One');"
+            "INSERT INTO Loans (ID, FriendID, ReleaseId, LoanDate, DueDate, ReturnDate, Description) VALUES"
+            " (1, 1, 1, '2024-04-01', '2024-05-01', '2024-05-05', 'returned'),"
+            " (2, 1, 1, '2024-04-01', NULL, NULL, 'open'),"
+            " (3, 1, 1, '2024-04-01', '2024-05-09', NULL, 'yesterday'),"
+            " (4, 1, 1, '2024-04-01', '2024-05-10', NULL, 'today'),"
+            " (5, 1, 1, '2024-04-01', '2024-05-11', NULL, 'tomorrow');");
+        FCollection->Module.qLoans.Refresh();
+        FCollection->Module.qFriends.Refresh();
+        FCollection->Module.qReleasesMain.Refresh();
+        FCollection->Module.TranslateFieldLabels();
+    }
+    void cleanup() { FCollection.reset(); }
+    void cleanupTestCase()
+    {
+        SetLoanToday({});
+        FreeDataModuleImages();
+        FinalizeGlobals();
+    }
+
+    void statusColumnAndFiltersAgree_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::newRow("all") << "actShowAllLoans"
+                             << QStringList{"Returned", "On loan", "Overdue", "On loan", "On loan"};
+        QTest::newRow("on loan") << "actShowOnLoan" << QStringList{"On loan", "On loan", "On loan"};
+        QTest::newRow("returned") << "actShowReturnedLoans" << QStringList{"Returned"};
+        QTest::newRow("overdue") << "actShowOverdueLoans" << QStringList{"Overdue"};
+    }
+    void statusColumnAndFiltersAgree()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, statuses);
+        TLoanManagerForm form(nullptr);
+        form.show();
+        QVERIFY(form.actShowAllLoans->isChecked());
+        QAction *action = form.findChild<QAction *>(command);
+        QVERIFY(action);
+        action->trigger();
+        QVERIFY(action->isChecked());
+        QCOMPARE(ShownStatuses(form), statuses);
+        QCOMPARE(form.StatusPanelItems->text(), QString("%1 items").arg(statuses.size()));
+        form.GridDBTableView->GroupBy("GridDBTableViewColumnStatus"); // group rows count too
+        QCOMPARE(form.StatusPanelItems->text(),
+                 QString("%1 items").arg(statuses.size() + QSet<QString>(statuses.begin(), statuses.end()).size()));
+        form.GridDBTableView->Ungroup("GridDBTableViewColumnStatus"); // the layout is stored
+        form.actShowAllLoans->trigger();
+        QCOMPARE(form.GridDBTableView->RowCount(), 5);
+        QVERIFY(!form.IsModified());
+    }
+
+    // Cancel rolls back edits and removals: the file and the grid show the stored loans.
+    void cancelLeavesStoredLoans()
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        TDataSet &loans = DataModuleMain->qLoans;
+        QVERIFY(loans.LocateKey(2));
+        loans.Edit();
+        loans.FieldByName("Description")->SetValue("changed");
+        loans.Post();
+        QVERIFY(form.IsModified());
+        form.GridDBTableView->FocusRecord(0);
+        form.GridDBTableView->SelectAll();
+        form.UpdateActions();
+        form.actRemoveSelected->trigger();
+        QCOMPARE(form.GridDBTableView->RowCount(), 0);
+        form.UpdateActions();
+        QVERIFY(form.actCancel->isEnabled());
+        form.actCancel->trigger();
+        QCOMPARE(FMessages, QStringList{Translate("cSConfirmCancelChanges")});
+        QVERIFY(!form.isVisible());
+        QCOMPARE(FCollection->Count("Loans"), 5);
+        QCOMPARE(FCollection->Scalar("SELECT Description FROM Loans WHERE ID = 2").toString(), QString("open"));
+        QCOMPARE(loans.RecordCount(), 5);
+        QVERIFY(loans.LocateKey(2));
+        QCOMPARE(loans.FieldByName("Description")->AsString(), QString("open"));
+    }
+
+    // Add loan opens the new row's first cell for typing; Save and close stores the row.
+    void addLoanEditsInPlace()
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.actAddLoan->trigger();
+        TDataSet &loans = DataModuleMain->qLoans;
+        QCOMPARE(loans.State(), dsInsert);
+        QCOMPARE(form.GridDBTableView->RowCount(), 6);
+        QAbstractItemView &cells = *form.GridDBTableView->ItemView();
+        QVERIFY(!cells.viewport()->findChildren<TValueEditor *>().isEmpty());
+        QCOMPARE(cells.currentIndex().column(), form.GridDBTableView->Display().ColumnOf("FriendID"));
+        QVERIFY(form.IsModified());
+        loans.FieldByName("FriendID")->SetValue(1);
+        loans.FieldByName("ReleaseId")->SetValue(1);
+        form.UpdateActions();
+        form.actSaveAndClose->trigger();
+        QCOMPARE(FCollection->Count("Loans"), 6);
+    }
+
+    // Save and close commits what the window did.
+    void saveKeepsChanges()
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        form.GridDBTableView->FocusRecord(0);
+        form.UpdateActions();
+        form.actRemoveSelected->trigger();
+        form.UpdateActions();
+        form.actSaveAndClose->trigger();
+        QVERIFY(FMessages.isEmpty());
+        QCOMPARE(FCollection->Count("Loans"), 4);
+    }
+
+    // The close box asks only after a change: Yes stores, No undoes, Cancel stays open.
+    void closeBoxAsksAfterAChange_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("unchanged") << false << int(mrYes) << 0 << false << "open";
+        QTest::newRow("Yes") << true << int(mrYes) << 1 << false << "changed";
+        QTest::newRow("No") << true << int(mrNo) << 1 << false << "open";
+        QTest::newRow("Cancel") << true << int(mrCancel) << 1 << true << "open";
+    }
+    void closeBoxAsksAfterAChange()
+    {
+        QFETCH(bool, edit);
+        QFETCH(int, answer);
+        QFETCH(int, questions);
+        QFETCH(bool, open);
+        QFETCH(QString, stored);
+        FAnswer = answer;
+        TLoanManagerForm form(nullptr);
+        form.show();
+        if (edit) {
+            TDataSet &loans = DataModuleMain->qLoans;
+            QVERIFY(loans.LocateKey(2));
+            loans.Edit();
+            loans.FieldByName("Description")->SetValue("changed");
+        }
+        form.close();
+        QCOMPARE(FMessages.size(), questions);
+        QCOMPARE(form.isVisible(), open);
+        if (open)
+            form.actCancelQuiet->trigger();
+        QCOMPARE(FCollection->Scalar("SELECT Description FROM Loans WHERE ID = 2").toString(), stored);
+    }
+
+    // Friends edited from here are undone with the loans.
+    void friendsEditedHereFollowCancel()
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        WhenModal([](QDialog &Dialog) {
+            TDataSet &friends = DataModuleMain->qFriends;
+            friends.Append();
+            friends.FieldByName("Name")->SetValue("Bob");
+            friends.Post();
+            static_cast<TFriendsForm &>(Dialog).btnOK->click();
+        });
+        form.actEditFriends->trigger();
+        QCOMPARE(DataModuleMain->qFriends.RecordCount(), 2);
+        QCOMPARE(FCollection->Count("Friends"), 1); // still inside the manager's level
+        QVERIFY(form.IsModified());
+        form.actCancelQuiet->trigger();
+        QCOMPARE(FCollection->Count("Friends"), 1);
+        QCOMPARE(DataModuleMain->qFriends.RecordCount(), 1);
+    }
+
+    void printedPdfHoldsTheLoans()
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("loans.pdf");
+        WritePdfReport(pdf, [&form](QPagedPaintDevice &Device) { form.PrintGrid(Device); });
+        QProcess run;
+        run.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(run.waitForFinished());
+        const QString text = QString::fromUtf8(run.readAllStandardOutput());
+        for (const char *expected : {"Friend", "Ann", "yesterday", "tomorrow", "Overdue", "Returned"})
+            QVERIFY2(text.contains(expected), qPrintable(text));
+    }
+};
+
+KRV_TEST_MAIN(TestLoanManager)
+#include "tst_loanmanager.moc"
