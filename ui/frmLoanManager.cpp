@@ -7,10 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPagedPaintDevice>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -27,6 +24,7 @@
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/report/TGridReport.h"
+#include "ui/widgets/report/TReportPrinting.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
@@ -366,32 +364,15 @@ void TLoanManagerForm::PrintGrid(QPagedPaintDevice &Device)
 
 void TLoanManagerForm::actPrintExecute()
 {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        MessageDlgZR(this, Translate(QStringLiteral("cSNoPrinter")), QString(), mtWarning, mbOK);
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        PrintGrid(printer);
+    PrintReport(this, [this](QPagedPaintDevice &Device) { PrintGrid(Device); });
 }
 
 void TLoanManagerForm::actQuickPrintExecute()
 {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        MessageDlgZR(this, Translate(QStringLiteral("cSNoPrinter")), QString(), mtWarning, mbOK);
-        return;
-    }
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    PrintGrid(printer);
+    QuickPrintReport(this, [this](QPagedPaintDevice &Device) { PrintGrid(Device); });
 }
 
 void TLoanManagerForm::actPrintPreviewExecute()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            Guarded(this, [this](QPrinter *Printer) { PrintGrid(*Printer); }));
-    preview.exec();
+    PreviewReport(this, [this](QPagedPaintDevice &Device) { PrintGrid(Device); });
 }
