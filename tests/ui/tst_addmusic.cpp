@@ -19,6 +19,7 @@
 #include "support/TFakeWebServer.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/TUiTestHelpers.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
 #include "ui/widgets/ribbon/TRibbon.h"
@@ -48,22 +49,6 @@ QByteArray JpegBytes(const QSize &Size)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
     return buffer.data();
-}
-
-// Runs Handle on the next modal dialog as soon as its loop runs.
-void WhenModal(const std::function<void(QDialog &)> &Handle)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, Handle] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        Handle(*dialog);
-    });
-    timer->start();
 }
 
 class TTwoDrives : public TCDDrives

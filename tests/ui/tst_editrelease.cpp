@@ -11,6 +11,7 @@
 #include "core/uZRStrings.h"
 #include "support/TNewCollection.h"
 #include "support/TestFiles.h"
+#include "support/TUiTestHelpers.h"
 #include "ui/frmAddLoan.h"
 #include "ui/frmDictionaries.h"
 #include "ui/frmEditRelease.h"
@@ -33,21 +34,6 @@
 namespace {
 
 // Answers the next modal dialog (the track editor) with Handle.
-void WhenModal(const std::function<void(QDialog &)> &Handle)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, Handle] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        Handle(*dialog);
-    });
-    timer->start();
-}
-
 } // namespace
 
 class TestEditRelease : public QObject

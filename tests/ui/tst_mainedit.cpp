@@ -8,6 +8,7 @@
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "support/TestEnvironment.h"
+#include "support/TUiTestHelpers.h"
 #include "ui/frmEditRelease.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmMain.h"
@@ -24,21 +25,6 @@
 #include <QTimer>
 
 namespace {
-
-void WhenModal(const std::function<void(QDialog &)> &Handle)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, Handle] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        Handle(*dialog);
-    });
-    timer->start();
-}
 
 QByteArray Png(int Side)
 {

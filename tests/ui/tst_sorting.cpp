@@ -4,6 +4,7 @@
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "support/TestEnvironment.h"
+#include "support/TUiTestHelpers.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
 #include "ui/frmSorting.h"
@@ -32,22 +33,6 @@ struct TShownMessage
     TMsgDlgType Type;
     TMsgDlgButtons Buttons;
 };
-
-// Runs Handle on the next modal dialog as soon as its loop runs.
-void WhenModal(const std::function<void(QDialog &)> &Handle)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, Handle] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        Handle(*dialog);
-    });
-    timer->start();
-}
 
 QAction *Action(const TKRVMainForm &Form, const char *Name)
 {
