@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -26,8 +27,12 @@ QStringList SplitMemoLines(QString Text)
 QString TextFromFileBytes(const QByteArray &Bytes)
 {
     const QByteArray body = Bytes.startsWith(Utf8Bom) ? Bytes.mid(Utf8Bom.size()) : Bytes;
+    // Only the one byte-order mark above is the file's; a second one is text (QString::fromUtf8
+    // would drop it, so each save and load would lose one).
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     QString text;
-    for (const QString &line : SplitMemoLines(QString::fromUtf8(body)))
+    for (const QString &line : SplitMemoLines(decoder.decode(body)))
         text += line + CrLf;
     return text;
 }
