@@ -7,8 +7,11 @@
 #include "support/TestFiles.h"
 
 #include <QFileDialog>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -23,18 +26,30 @@ struct TSeenDialog
 };
 
 // Notes what the next modal file dialog shows, then chooses File in it (cancels when empty).
+// The dialog reads its folder in a thread of its own and may ignore an accept that comes before
+// that, so the answer is given again until the dialog has closed.
 void AnswerNextDialog(const QString &File, TSeenDialog &Seen)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, File, &Seen] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
+    auto answered = std::make_shared<QPointer<QFileDialog>>();
+    auto seen = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [timer, File, &Seen, answered, seen] {
+        if (*seen && (answered->isNull() || !(*answered)->isVisible())) {
+            timer->stop();
+            timer->deleteLater();
             return;
-        timer->stop();
-        timer->deleteLater();
-        Seen = {dialog->acceptMode(), dialog->fileMode(), !dialog->testOption(QFileDialog::DontConfirmOverwrite),
-                dialog->nameFilters(), dialog->defaultSuffix(), dialog->directory().absolutePath()};
+        }
+        if (!*seen) {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            *seen = true;
+            *answered = dialog;
+            Seen = {dialog->acceptMode(), dialog->fileMode(), !dialog->testOption(QFileDialog::DontConfirmOverwrite),
+                    dialog->nameFilters(), dialog->defaultSuffix(), dialog->directory().absolutePath()};
+        }
+        QFileDialog *dialog = answered->data();
         if (File.isEmpty()) {
             dialog->reject();
             return;
