@@ -30,7 +30,7 @@ struct TSeenDialog
 // that, so the answer is given again until the dialog has closed.
 void AnswerNextDialog(const QString &File, TSeenDialog &Seen)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(qApp); // the application frees it if the test ends before it stops
     timer->setInterval(10);
     auto answered = std::make_shared<QPointer<QFileDialog>>();
     auto seen = std::make_shared<bool>(false);
