@@ -7,6 +7,8 @@
 #include "support/TestFiles.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,8 +28,8 @@ struct TSeenDialog
 };
 
 // Notes what the next modal file dialog shows, then chooses File in it (cancels when empty).
-// The dialog reads its folder in a thread of its own and may ignore an accept that comes before
-// that, so the answer is given again until the dialog has closed.
+// The dialog reads its folder in a thread of its own, so File is typed again until the dialog
+// names it; the dialog's own checks on accepting are Qt's and not tested here.
 void AnswerNextDialog(const QString &File, TSeenDialog &Seen)
 {
     auto *timer = new QTimer(qApp); // the application frees it if the test ends before it stops
@@ -54,8 +56,13 @@ void AnswerNextDialog(const QString &File, TSeenDialog &Seen)
             dialog->reject();
             return;
         }
-        dialog->selectFile(File);
-        QMetaObject::invokeMethod(dialog, "accept");
+        // Typed as a user would: selecting a file the dialog's model has not listed yet may
+        // select nothing.
+        dialog->setDirectory(QFileInfo(File).absolutePath());
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(QFileInfo(File).fileName());
+        if (dialog->selectedFiles() == QStringList{File})
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
     });
     timer->start();
 }
