@@ -16,6 +16,7 @@
 #include "core/dmMain.h"
 #include "core/uZRStrings.h"
 #include "ui/uHandlerGuard.h"
+#include "ui/uListDialogFrame.h"
 #include "ui/widgets/editors/TRepositoryItemDelegate.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"
@@ -82,43 +83,17 @@ TDictionaryForm::TDictionaryForm(QWidget *Owner)
       btnCancel(new QPushButton(this)), FTransaction(std::make_unique<TTransactionLevel>(DataModuleMain->ADConnection))
 {
     setObjectName(QStringLiteral("DictionaryForm"));
-    Grid->setObjectName(QStringLiteral("Grid"));
-    actAdd->setObjectName(QStringLiteral("actAdd"));
-    actRemove->setObjectName(QStringLiteral("actRemove"));
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnRemove->setObjectName(QStringLiteral("btnRemove"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    actAdd->setShortcut(Qt::Key_Insert);
-    actRemove->setShortcut(Qt::Key_Delete);
-    actAdd->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
-    actRemove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
-    addActions({actAdd, actRemove});
     for (int level = 0; level < DictionaryLevelCount; ++level)
         CreateView(TDictionaryLevel(level));
-
+    SetUpListDialogFrame(*this, {Grid, actAdd, actRemove, btnAdd, btnRemove, btnOK, btnCancel});
     btnAdd->setFixedWidth(112);
     btnRemove->setFixedWidth(112);
-    btnOK->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnRemove);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Grid, 1);
-    layout->addLayout(buttons);
     resize(502, 344);
     setMinimumSize(450, 342);
 
     connect(actAdd, &QAction::triggered, this, Guarded(this, [this] { actAddExecute(); }));
     connect(actRemove, &QAction::triggered, this, Guarded(this, [this] { actRemoveExecute(); }));
-    connect(btnAdd, &QPushButton::clicked, actAdd, &QAction::trigger);
-    connect(btnRemove, &QPushButton::clicked, actRemove, &QAction::trigger);
-    connect(actRemove, &QAction::changed, this, [this] { btnRemove->setEnabled(actRemove->isEnabled()); });
     connect(btnOK, &QPushButton::clicked, this, Guarded(this, [this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &TDictionaryForm::reject);
     connect(Grid, &QTabWidget::currentChanged, this, [this] {
         GridActiveTabChanged();
         actRemoveUpdate();

@@ -15,6 +15,7 @@
 #include "core/uZRStrings.h"
 #include "ui/frmAddFriend.h"
 #include "ui/uHandlerGuard.h"
+#include "ui/uListDialogFrame.h"
 #include "ui/widgets/grid/TGridCardView.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"
@@ -51,41 +52,15 @@ TFriendsForm::TFriendsForm(QWidget *Owner)
       FTransaction(std::make_unique<TTransactionLevel>(DataModuleMain->ADConnection))
 {
     setObjectName(QStringLiteral("FriendsForm"));
-    Grid->setObjectName(QStringLiteral("Grid"));
-    actAdd->setObjectName(QStringLiteral("actAdd"));
-    actRemove->setObjectName(QStringLiteral("actRemove"));
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnRemove->setObjectName(QStringLiteral("btnRemove"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    actAdd->setShortcut(Qt::Key_Insert);
-    actRemove->setShortcut(Qt::Key_Delete);
-    actAdd->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
-    actRemove->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
-    addActions({actAdd, actRemove});
     CreateViews();
-
+    SetUpListDialogFrame(*this, {Grid, actAdd, actRemove, btnAdd, btnRemove, btnOK, btnCancel});
     btnAdd->setFixedWidth(108);
-    btnOK->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnRemove);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Grid, 1);
-    layout->addLayout(buttons);
     resize(459, 461);
     setMinimumSize(405, 358);
 
     connect(actAdd, &QAction::triggered, this, Guarded(this, [this] { actAddExecute(); }));
     connect(actRemove, &QAction::triggered, this, Guarded(this, [this] { actRemoveExecute(); }));
-    connect(btnAdd, &QPushButton::clicked, actAdd, &QAction::trigger);
-    connect(btnRemove, &QPushButton::clicked, actRemove, &QAction::trigger);
-    connect(actRemove, &QAction::changed, this, [this] { btnRemove->setEnabled(actRemove->isEnabled()); });
     connect(btnOK, &QPushButton::clicked, this, Guarded(this, [this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &TFriendsForm::reject);
     connect(Grid, &QTabWidget::currentChanged, this, &TFriendsForm::actRemoveUpdate);
     FormCreate();
 }
