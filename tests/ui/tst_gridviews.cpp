@@ -487,6 +487,11 @@ private slots:
             visible += item.Visible ? 1 : 0;
         QCOMPARE(visible, 2);
         QVERIFY(!cards.SetLayoutData("not a layout"));
+        // damaged or foreign texts would hide every item: the view keeps what it has
+        QVERIFY(!cards.SetLayoutData(R"({"Items":"GridMainDBCardViewLabel"})"));
+        QVERIFY(!cards.SetLayoutData(R"({"Items":[{"Name":"GridMainDBTableViewLabel","Visible":true}]})"));
+        QCOMPARE(cards.Items()[1].FieldName, QStringLiteral("Release"));
+        QVERIFY(cards.Items()[1].Visible);
     }
 
     void sortingOrdersTheRows()

@@ -11,11 +11,9 @@
 #include "ui/widgets/grid/TFilterBuilderDialog.h"
 #include "ui/widgets/grid/TFilterText.h"
 #include "ui/widgets/grid/TGridFilterBox.h"
+#include "ui/widgets/grid/TGridItemLayout.h"
 
 #include <QAbstractItemView>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -375,57 +373,13 @@ void TGridView::UpdateFilterBox()
 
 QByteArray TGridView::LayoutData() const
 {
-    QJsonArray items;
-    for (const TGridItem &item : FItems) {
-        QJsonObject entry;
-        entry.insert(QStringLiteral("Name"), item.Name);
-        entry.insert(QStringLiteral("Visible"), item.Visible);
-        entry.insert(QStringLiteral("Width"), item.Width);
-        entry.insert(QStringLiteral("SortIndex"), item.SortIndex);
-        entry.insert(QStringLiteral("SortDescending"), item.SortDescending);
-        entry.insert(QStringLiteral("GroupIndex"), item.GroupIndex);
-        items.append(entry);
-    }
-    QJsonObject layout;
-    layout.insert(QStringLiteral("Items"), items);
-    return QJsonDocument(layout).toJson(QJsonDocument::Compact);
+    return GridItemsLayoutData(FItems);
 }
 
 bool TGridView::SetLayoutData(const QByteArray &Data)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(Data);
-    if (!document.isObject())
+    if (!ReadGridItemsLayout(Data, FItems))
         return false;
-    const QJsonArray stored = document.object().value(QStringLiteral("Items")).toArray();
-    std::vector<TGridItem> items;
-    std::vector<bool> taken(FItems.size(), false);
-    for (const QJsonValue &value : stored) {
-        const QJsonObject entry = value.toObject();
-        const QString name = entry.value(QStringLiteral("Name")).toString();
-        for (size_t i = 0; i < FItems.size(); ++i) {
-            if (taken[i] || FItems[i].Name != name)
-                continue;
-            TGridItem item = FItems[i];
-            item.Visible = entry.value(QStringLiteral("Visible")).toBool() && (item.Visible || item.Customizable);
-            item.Width = entry.value(QStringLiteral("Width")).toInt(item.Width);
-            item.SortIndex = entry.value(QStringLiteral("SortIndex")).toInt(-1);
-            item.SortDescending = entry.value(QStringLiteral("SortDescending")).toBool();
-            item.GroupIndex = entry.value(QStringLiteral("GroupIndex")).toInt(-1);
-            items.push_back(item);
-            taken[i] = true;
-            break;
-        }
-    }
-    for (size_t i = 0; i < FItems.size(); ++i) {
-        if (taken[i])
-            continue;
-        TGridItem item = FItems[i];
-        item.Visible = false;
-        item.SortIndex = -1;
-        item.GroupIndex = -1;
-        items.push_back(item);
-    }
-    FItems = std::move(items);
     ItemsChanged();
     return true;
 }

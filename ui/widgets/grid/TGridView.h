@@ -79,8 +79,8 @@ public:
     // --- layout: visible items, their order, widths, sorting and grouping (no filter) ---
     // Stored under Key + Name().
     void StoreLayout(const QString &Key) const;
-    // False, with the design kept, when nothing is stored. Items the stored layout lacks
-    // become hidden; stored items the view lacks are ignored.
+    // False, with the design kept, when nothing is stored or the stored text is damaged.
+    // Items the stored layout lacks become hidden; stored items the view lacks are ignored.
     bool RestoreLayout(const QString &Key);
     QByteArray LayoutData() const;
     bool SetLayoutData(const QByteArray &Data);
