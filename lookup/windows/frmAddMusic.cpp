@@ -14,6 +14,7 @@
 #include "lookup/uCD.h"
 #include "lookup/uInfoGrabber.h"
 #include "lookup/windows/frmAddBarcodes.h"
+#include "lookup/windows/uResultCardRows.h"
 #include "lookup/windows/uResultCardView.h"
 #include "lookup/windows/uSearchThroughList.h"
 #include "ui/frmOptions.h"
@@ -36,6 +37,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -90,6 +92,7 @@ TAddMusicForm::~TAddMusicForm()
         view->disconnect(this);
     delete Splitter;
     GlobalDownloadQueue()->StopQueue();
+    CardRows->Store(TResultCardRows::LayoutKey(objectName()));
 }
 
 void TAddMusicForm::CreateActions()
@@ -132,6 +135,7 @@ void TAddMusicForm::CreateActions()
     actTestConnection = add("actTestConnection", "cSTestConnection", "network-wired",
                             [this] { actTestConnectionExecute(); });
     actEjectCD = add("actEjectCD", "cSEjectCD", "media-eject", [this] { CDDrives().Eject(dxBarComboCDROM->currentText()); });
+    actCustomizeRows = add("actCustomizeRows", "cSactCustomizeRows", "configure", [this] { CardRows->Customize(this); });
 
     const auto idle = [this] { return !DownloadRunning(); };
     for (QAction *each : {actSearchByBarcode, actSearchByArtistOrRelease, actSearchByCD, actClear})
@@ -173,6 +177,12 @@ void TAddMusicForm::CreateBody()
     SearchGrid->setObjectName(QStringLiteral("SearchGrid"));
     SearchGrid->setTabPosition(QTabWidget::North);
     SearchGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    CardRows = new TResultCardRows(this);
+    auto *customizeRows = new QToolButton(SearchGrid);
+    customizeRows->setObjectName(QStringLiteral("btnCustomizeRows"));
+    customizeRows->setDefaultAction(actCustomizeRows);
+    customizeRows->setAutoRaise(true);
+    SearchGrid->setCornerWidget(customizeRows, Qt::TopRightCorner);
     tvDetails = new QTreeWidget(Body);
     tvDetails->setObjectName(QStringLiteral("tvDetails"));
     tvDetails->setColumnCount(2);
@@ -326,6 +336,7 @@ void TAddMusicForm::LoadLayout()
     const QString drive = DefaultCD;
     const int index = dxBarComboCDROM->findText(drive);
     dxBarComboCDROM->setCurrentIndex(index >= 0 ? index : (dxBarComboCDROM->count() > 0 ? 0 : -1));
+    CardRows->Restore(TResultCardRows::LayoutKey(objectName()));
 }
 
 void TAddMusicForm::ApplyLanguage()
@@ -386,7 +397,7 @@ TResultCardView *TAddMusicForm::ViewOfTab(qint64 TabId) const
 
 TResultCardView *TAddMusicForm::AddTab(const QString &Caption)
 {
-    auto *view = new TResultCardView(FSearch->Tabs, FSearch->Tabs.NewTab(Caption).Id, SearchGrid);
+    auto *view = new TResultCardView(FSearch->Tabs, FSearch->Tabs.NewTab(Caption).Id, *CardRows, SearchGrid);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint &Pos) { rpmGrid->popup(view->viewport()->mapToGlobal(Pos)); });

@@ -18,6 +18,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TAddMusicSearch;
 class TAlbumRelease;
+class TResultCardRows;
 class TResultCardView;
 class TSearchThroughList;
 struct TDetailsNode;
@@ -48,6 +49,8 @@ public:
     QMenu *rpmGrid = nullptr;
     QMenu *rpmTabs = nullptr;
     QMenu *rpmClearResults = nullptr;
+    // The rows of every tab's cards, as the user arranged them.
+    TResultCardRows *CardRows = nullptr;
 
     QAction *actSearchByBarcode = nullptr;
     QAction *actSearchByArtistOrRelease = nullptr;
@@ -67,6 +70,7 @@ public:
     QAction *actProxySettings = nullptr;
     QAction *actTestConnection = nullptr;
     QAction *actEjectCD = nullptr;
+    QAction *actCustomizeRows = nullptr;
 
     // The card view of the current tab; null when there is none.
     TResultCardView *CurrentView() const;

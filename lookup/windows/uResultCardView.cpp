@@ -1,40 +1,19 @@
 #include "lookup/windows/uResultCardView.h"
 
 #include "core/dmImages.h"
-#include "core/uObjs.h"
-#include "core/uZRStrings.h"
 #include "lookup/search/uAddMusicSearch.h"
 #include "lookup/search/uResultTabs.h"
+#include "lookup/windows/uResultCardRows.h"
 
 #include <QPainter>
 
 namespace {
 
 constexpr int CardWidth = 300;
+constexpr int Frame = 2; // between the item's rectangle and the card's frame
 constexpr int Margin = 6;
 constexpr int IconSize = 16;
 constexpr int Thumb = TAddMusicSearch::ThumbnailSize;
-
-struct TCardRow
-{
-    const char *Key;
-    QString Value;
-};
-
-// The rows a card shows; empty ones are left out.
-QList<TCardRow> CardRows(const TAlbumRelease &Release)
-{
-    QList<TCardRow> rows;
-    const TCardRow all[] = {{"cSReleasesFieldArtist", Release.Artist},
-                            {"cSReleasesFieldReleaseName", Release.ReleaseTitle},
-                            {"cSReleasesFieldReleaseDate", Release.ReleaseDate},
-                            {"cSReleasesFieldLabel", Release.Label},
-                            {"cSReleasesFieldMediaTypeId", Release.ReleaseType}};
-    for (const TCardRow &row : all)
-        if (!row.Value.trimmed().isEmpty())
-            rows.append(row);
-    return rows;
-}
 
 QImage ProviderIcon(const QString &Name)
 {
@@ -48,19 +27,62 @@ QImage ProviderIcon(const QString &Name)
     return {};
 }
 
+int LineHeight(const QStyleOptionViewItem &Option)
+{
+    return Option.fontMetrics.height() + 2;
+}
+
 } // namespace
 
-TResultCardDelegate::TResultCardDelegate(const TResultTabs &Tabs, qint64 TabId, QObject *Parent)
-    : QStyledItemDelegate(Parent), FTabs(Tabs), FTabId(TabId)
+struct TResultCardDelegate::TPlacedRow
 {
+    const TGridItem *Row;
+    QRect Rect;
+};
+
+struct TResultCardDelegate::TCardLayout
+{
+    std::vector<TPlacedRow> Rows;
+    int Height = 0; // from the frame's top to its bottom
+};
+
+TResultCardDelegate::TResultCardDelegate(const TResultTabs &Tabs, qint64 TabId, const TResultCardRows &Rows,
+                                         QObject *Parent)
+    : QStyledItemDelegate(Parent), FTabs(Tabs), FTabId(TabId), FRows(Rows)
+{
+}
+
+// The rows run down the card; the picture takes its place at the left and the rows after it
+// run beside it, so the design order (picture first) puts every text beside the picture.
+TResultCardDelegate::TCardLayout TResultCardDelegate::PlaceRows(const TResultCard &Card, const QRect &Box,
+                                                                 int LineHeight) const
+{
+    TCardLayout layout;
+    int top = Box.top() + Margin;
+    int left = Box.left() + Margin;
+    int pictureBottom = top;
+    for (const TGridItem *row : FRows.ShownRows(Card)) {
+        if (row->Kind == TGridItemKind::Picture) {
+            const QRect picture(Box.left() + Margin, top, Thumb, Thumb);
+            layout.Rows.push_back({row, picture});
+            left = picture.right() + Margin;
+            pictureBottom = std::max(pictureBottom, picture.bottom() + 1);
+            continue;
+        }
+        layout.Rows.push_back({row, QRect(left, top, Box.right() - Margin - left, LineHeight)});
+        top += LineHeight;
+    }
+    // a card without rows keeps one empty line, so that it can still be seen and selected
+    const int bottom = layout.Rows.empty() ? top + LineHeight : std::max(top, pictureBottom);
+    layout.Height = bottom - Box.top() + Margin;
+    return layout;
 }
 
 QSize TResultCardDelegate::sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const
 {
     const TResultCard *card = FTabs.FindCard(FTabId, Index.data(CardIdRole).toLongLong());
-    const int lines = 1 + (card && card->Release ? int(CardRows(*card->Release).size()) : 0);
-    const int textHeight = lines * (Option.fontMetrics.height() + 2);
-    return {CardWidth, std::max(Thumb, textHeight) + 2 * Margin};
+    const int height = card ? PlaceRows(*card, QRect(0, 0, CardWidth - 2 * Frame, 0), LineHeight(Option)).Height : 0;
+    return {CardWidth, height + 2 * Frame};
 }
 
 void TResultCardDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const
@@ -70,45 +92,52 @@ void TResultCardDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &O
         return;
     Painter->save();
     const bool selected = Option.state & QStyle::State_Selected;
-    const QRect box = Option.rect.adjusted(2, 2, -2, -2);
+    const QRect box = Option.rect.adjusted(Frame, Frame, -Frame, -Frame);
     Painter->fillRect(box, selected ? Option.palette.highlight() : Option.palette.base());
     Painter->setPen(Option.palette.mid().color());
     Painter->drawRect(box);
-    const QRect picture(box.left() + Margin, box.top() + Margin, Thumb, Thumb);
-    const QImage &image = card->Thumbnail.isNull() && DataModuleImages ? DataModuleImages->ImageBlankCD : card->Thumbnail;
-    Painter->drawImage(picture, image); // stretched, as the card's picture always is
-
-    const int left = picture.right() + Margin;
-    const int lineHeight = Option.fontMetrics.height() + 2;
-    int top = box.top() + Margin;
     Painter->setPen(selected ? Option.palette.highlightedText().color() : Option.palette.text().color());
-    const QImage icon = ProviderIcon(card->DataProvider);
-    int textLeft = left;
-    if (!icon.isNull()) {
-        Painter->drawImage(QRect(left, top, IconSize, IconSize), icon);
-        textLeft += IconSize + 4;
-    }
-    QFont bold = Option.font;
-    bold.setBold(true);
-    Painter->setFont(bold);
-    Painter->drawText(QRect(textLeft, top, box.right() - textLeft, lineHeight), Qt::AlignVCenter, card->DataProvider);
-    Painter->setFont(Option.font);
-    if (card->Release) {
-        for (const TCardRow &row : CardRows(*card->Release)) {
-            top += lineHeight;
-            const QString text = Translate(QLatin1String(row.Key)) + QStringLiteral(": ") + row.Value;
-            Painter->drawText(QRect(left, top, box.right() - left - Margin, lineHeight), Qt::AlignVCenter,
-                              Option.fontMetrics.elidedText(text, Qt::ElideRight, box.right() - left - Margin));
-        }
-    }
+    for (const TPlacedRow &placed : PlaceRows(*card, box, LineHeight(Option)).Rows)
+        PaintRow(*Painter, Option, *card, placed);
     Painter->restore();
 }
 
-TResultCardView::TResultCardView(const TResultTabs &Tabs, qint64 TabId, QWidget *Parent)
+void TResultCardDelegate::PaintRow(QPainter &Painter, const QStyleOptionViewItem &Option, const TResultCard &Card,
+                                   const TPlacedRow &Placed) const
+{
+    QRect rect = Placed.Rect;
+    switch (Placed.Row->Kind) {
+    case TGridItemKind::Picture: {
+        const QImage &image = Card.Thumbnail.isNull() && DataModuleImages ? DataModuleImages->ImageBlankCD : Card.Thumbnail;
+        Painter.drawImage(rect, image); // stretched, as the card's picture always is
+        break;
+    }
+    case TGridItemKind::Caption: {
+        if (const QImage icon = ProviderIcon(Card.DataProvider); !icon.isNull()) {
+            Painter.drawImage(QRect(rect.left(), rect.top(), IconSize, IconSize), icon);
+            rect.setLeft(rect.left() + IconSize + 4);
+        }
+        QFont bold = Option.font;
+        bold.setBold(true);
+        Painter.setFont(bold);
+        Painter.drawText(rect, Qt::AlignVCenter, QFontMetrics(bold).elidedText(Card.DataProvider, Qt::ElideRight, rect.width()));
+        Painter.setFont(Option.font);
+        break;
+    }
+    case TGridItemKind::Data: {
+        const QString text = TResultCardRows::Caption(*Placed.Row) + QStringLiteral(": ") +
+                             TResultCardRows::Value(*Placed.Row, Card);
+        Painter.drawText(rect, Qt::AlignVCenter, Option.fontMetrics.elidedText(text, Qt::ElideRight, rect.width()));
+        break;
+    }
+    }
+}
+
+TResultCardView::TResultCardView(const TResultTabs &Tabs, qint64 TabId, const TResultCardRows &Rows, QWidget *Parent)
     : QListWidget(Parent), FTabs(Tabs), FTabId(TabId)
 {
     setObjectName(QStringLiteral("SearchGridCardView"));
-    setItemDelegate(new TResultCardDelegate(Tabs, TabId, this));
+    setItemDelegate(new TResultCardDelegate(Tabs, TabId, Rows, this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setViewMode(QListView::IconMode);
@@ -119,6 +148,10 @@ TResultCardView::TResultCardView(const TResultTabs &Tabs, qint64 TabId, QWidget 
     setUniformItemSizes(false);
     setSpacing(2);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
+    connect(&Rows, &TResultCardRows::Changed, this, [this] {
+        doItemsLayout(); // the cards' heights follow their rows
+        viewport()->update();
+    });
 }
 
 void TResultCardView::SyncCards()

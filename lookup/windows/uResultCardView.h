@@ -1,33 +1,46 @@
 #pragma once
 // One result tab of the add-music window: a list of cards painted by TResultCardDelegate.
 // Each item holds the ids of its tab and card; the cards themselves live in TResultTabs.
+// The rows of a card follow the window's TResultCardRows, and so does the card's height.
 // The view remembers the order in which cards were selected, since releases are handed
 // over in that order.
 
 #include <QListWidget>
 #include <QStyledItemDelegate>
 
+#include <vector>
+
+class TResultCardRows;
 class TResultTabs;
+struct TResultCard;
 
 enum TResultCardRole { CardIdRole = Qt::UserRole + 1 };
 
 class TResultCardDelegate : public QStyledItemDelegate
 {
 public:
-    TResultCardDelegate(const TResultTabs &Tabs, qint64 TabId, QObject *Parent);
+    TResultCardDelegate(const TResultTabs &Tabs, qint64 TabId, const TResultCardRows &Rows, QObject *Parent);
     void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
     QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
 
 private:
+    struct TPlacedRow;
+    struct TCardLayout;
+    // Where the rows Card shows go inside the card's frame Box, and the height they need.
+    TCardLayout PlaceRows(const TResultCard &Card, const QRect &Box, int LineHeight) const;
+    void PaintRow(QPainter &Painter, const QStyleOptionViewItem &Option, const TResultCard &Card,
+                  const TPlacedRow &Placed) const;
+
     const TResultTabs &FTabs;
     qint64 FTabId;
+    const TResultCardRows &FRows;
 };
 
 class TResultCardView : public QListWidget
 {
     Q_OBJECT
 public:
-    TResultCardView(const TResultTabs &Tabs, qint64 TabId, QWidget *Parent);
+    TResultCardView(const TResultTabs &Tabs, qint64 TabId, const TResultCardRows &Rows, QWidget *Parent);
 
     qint64 TabId() const { return FTabId; }
     // Items for the tab's cards that have none yet; items of cards that are gone removed.
