@@ -1,6 +1,7 @@
 #include "lookup/windows/uResultCardView.h"
 
 #include "core/dmImages.h"
+#include "core/uZRStyles.h"
 #include "lookup/search/uAddMusicSearch.h"
 #include "lookup/search/uResultTabs.h"
 #include "lookup/windows/uResultCardRows.h"
@@ -9,8 +10,9 @@
 
 namespace {
 
-constexpr int CardWidth = 300;
-constexpr int Frame = 2; // between the item's rectangle and the card's frame
+constexpr int CardWidth = 349;  // the card's frame included
+constexpr int CardIndent = 7;   // between two cards
+constexpr int Frame = 2;        // between the item's rectangle and the card's frame
 constexpr int Margin = 6;
 constexpr int IconSize = 16;
 constexpr int Thumb = TAddMusicSearch::ThumbnailSize;
@@ -82,7 +84,7 @@ QSize TResultCardDelegate::sizeHint(const QStyleOptionViewItem &Option, const QM
 {
     const TResultCard *card = FTabs.FindCard(FTabId, Index.data(CardIdRole).toLongLong());
     const int height = card ? PlaceRows(*card, QRect(0, 0, CardWidth - 2 * Frame, 0), LineHeight(Option)).Height : 0;
-    return {CardWidth, height + 2 * Frame};
+    return {CardWidth + 2 * Frame, height + 2 * Frame};
 }
 
 void TResultCardDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const
@@ -97,9 +99,22 @@ void TResultCardDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &O
     Painter->setPen(Option.palette.mid().color());
     Painter->drawRect(box);
     Painter->setPen(selected ? Option.palette.highlightedText().color() : Option.palette.text().color());
-    for (const TPlacedRow &placed : PlaceRows(*card, box, LineHeight(Option)).Rows)
+    int textRow = 0;
+    for (const TPlacedRow &placed : PlaceRows(*card, box, LineHeight(Option)).Rows) {
+        if (placed.Row->Kind == TGridItemKind::Data && !selected)
+            FillTextRow(*Painter, placed.Rect, textRow++);
         PaintRow(*Painter, Option, *card, placed);
+    }
     Painter->restore();
+}
+
+// Text rows alternate the even and odd content styles, the first shown one on the even style.
+void TResultCardDelegate::FillTextRow(QPainter &Painter, const QRect &Rect, int TextRow)
+{
+    if (!dmZRStyles)
+        return;
+    const TZRStyle &style = TextRow % 2 == 0 ? dmZRStyles->cxStyleEven : dmZRStyles->cxStyleOdd;
+    Painter.fillRect(Rect, style.Color);
 }
 
 void TResultCardDelegate::PaintRow(QPainter &Painter, const QStyleOptionViewItem &Option, const TResultCard &Card,
@@ -146,7 +161,7 @@ TResultCardView::TResultCardView(const TResultTabs &Tabs, qint64 TabId, const TR
     setResizeMode(QListView::Adjust);
     setMovement(QListView::Static);
     setUniformItemSizes(false);
-    setSpacing(2);
+    setSpacing(CardIndent - 2 * Frame); // the items' frames make up the rest of the indent
     connect(this, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
     connect(&Rows, &TResultCardRows::Changed, this, [this] {
         doItemsLayout(); // the cards' heights follow their rows

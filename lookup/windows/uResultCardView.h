@@ -28,6 +28,7 @@ private:
     struct TCardLayout;
     // Where the rows Card shows go inside the card's frame Box, and the height they need.
     TCardLayout PlaceRows(const TResultCard &Card, const QRect &Box, int LineHeight) const;
+    static void FillTextRow(QPainter &Painter, const QRect &Rect, int TextRow);
     void PaintRow(QPainter &Painter, const QStyleOptionViewItem &Option, const TResultCard &Card,
                   const TPlacedRow &Placed) const;
 

@@ -7,6 +7,7 @@
 #include "core/uRegistry.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "core/uZRStyles.h"
 #include "lookup/search/uAddMusicSearch.h"
 #include "lookup/search/uResultTabs.h"
 #include "lookup/uInfoGrabber.h"
@@ -93,6 +94,7 @@ private slots:
     {
         InitializeGlobals();
         CreateDataModuleImages();
+        CreateZRStyles();
         QVERIFY(LoadLanguage(QStringLiteral("English")));
     }
 
@@ -186,9 +188,19 @@ private slots:
                 // just inside the picture's top edge
                 return shot.pixelColor(Card.left() + 2 + 6 + 37, Card.top() + 2 + 6 + Top + 2) == QColor(Qt::red);
             };
-            // design: the picture first, six rows beside it
+            // design: the picture first, six rows beside it; cards 349 wide
             QCOMPARE(cardRect(first).height(), 4 + 12 + std::max(75, 5 * line));
+            QCOMPARE(cardRect(first).width(), 349 + 4);
             QVERIFY(redAt(first, cardRect(first), 0));
+            // text rows alternate the even and odd styles, Artist (under the caption) even
+            const auto rowColour = [&first, &cardRect, line](int Row) {
+                const QRect card = cardRect(first);
+                return first.viewport()->grab().toImage().pixelColor(card.right() - 10,
+                                                                      card.top() + 2 + 6 + Row * line + line / 2);
+            };
+            QCOMPARE(rowColour(1), dmZRStyles->cxStyleEven.Color);
+            QCOMPARE(rowColour(2), dmZRStyles->cxStyleOdd.Color);
+            QCOMPARE(rowColour(3), dmZRStyles->cxStyleEven.Color);
 
             // Artist on top, across the card; the picture under it with four rows beside it
             Customize(*form.CardRows, {}, "Artist", {}, &form);
