@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -90,6 +91,12 @@ void TChartWidget::SetSeries(const QString &Name, const QStringList &Categories,
     FValues = Values;
     FValues.resize(FCategories.size());
     FLargest = FValues.isEmpty() ? 0 : *std::max_element(FValues.cbegin(), FValues.cend());
+    MeasureLabels();
+    update();
+}
+
+void TChartWidget::MeasureLabels()
+{
     const QFontMetricsF metrics(LabelFont());
     FLabelWidth = 0;
     for (const QString &category : std::as_const(FCategories)) {
@@ -99,7 +106,13 @@ void TChartWidget::SetSeries(const QString &Name, const QStringList &Categories,
             break;
         }
     }
-    update();
+}
+
+void TChartWidget::changeEvent(QEvent *Event)
+{
+    if (Event->type() == QEvent::FontChange)
+        MeasureLabels();
+    QWidget::changeEvent(Event);
 }
 
 QFont TChartWidget::LabelFont() const

@@ -37,9 +37,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
 
 private:
     struct TLayout;
+    void MeasureLabels();
     TLayout Arrange(const QRectF &Bounds) const;
     void PaintLegend(QPainter &Painter, const TLayout &Layout) const;
     void PaintValueAxis(QPainter &Painter, const TLayout &Layout) const;
@@ -57,6 +59,6 @@ private:
     QStringList FCategories;
     QList<int> FValues;
     int FLargest = 0;
-    // The widest category label (capped), measured once per series.
+    // The widest category label (capped), measured once per series and font.
     qreal FLabelWidth = 0;
 };
