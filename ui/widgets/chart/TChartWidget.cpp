@@ -18,6 +18,7 @@ constexpr qreal LegendBox = 10;
 constexpr qreal MaxLabelWidth = 140;
 // Pies list their categories in the legend only while the list stays readable.
 constexpr int MaxPieLegendEntries = 20;
+constexpr int MaxOutlinedSlices = 60;
 
 const QColor SeriesColor(32, 159, 223);
 const QColor AxisColor(96, 96, 96);
@@ -339,6 +340,8 @@ void TChartWidget::PaintPie(QPainter &Painter, const TLayout &Layout) const
     QRectF pie(0, 0, diameter, diameter);
     pie.moveCenter(Layout.Plot.center());
     Painter.setRenderHint(QPainter::Antialiasing, true);
+    // Slices are parted by thin lines while they are few; many would turn grey with them.
+    Painter.setPen(FValues.size() <= MaxOutlinedSlices ? QPen(palette().base().color(), 1) : QPen(Qt::NoPen));
     // Angles in sixteenths of a degree, clockwise from twelve o'clock; each slice ends where
     // the running sum puts it, so rounding never leaves a gap.
     qint64 sum = 0;
@@ -347,8 +350,6 @@ void TChartWidget::PaintPie(QPainter &Painter, const TLayout &Layout) const
         sum += FValues[i];
         const int end = 90 * 16 - int(std::llround(double(sum) / double(total) * 360 * 16));
         const int span = end - start;
-        const bool outlined = span <= -2 * 16;
-        Painter.setPen(outlined ? QPen(palette().base().color(), 1) : QPen(Qt::NoPen));
         Painter.setBrush(SliceColor(i));
         if (span != 0)
             Painter.drawPie(pie, start, span);
