@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QChartView>
 #include <QFileInfo>
 
 namespace {
@@ -52,7 +51,7 @@ int MeasureStats(const QString &FileName)
     QElapsedTimer open;
     open.start();
     form = std::make_unique<TStatsForm>(&main);
-    TPaintWatch firstPaint(form->GridStatsDBChartView->viewport());
+    TPaintWatch firstPaint(form->GridStatsDBChartView);
     form->show();
     if (!WaitFor([&] { return firstPaint.Painted; }))
         throw std::runtime_error("stats: the chart was never painted");
@@ -63,7 +62,7 @@ int MeasureStats(const QString &FileName)
     // From the last field back to the first, so that every command changes the field.
     for (qsizetype i = form->FieldActions.size() - 1; i >= 0; --i) {
         QAction *command = form->FieldActions[i];
-        const double elapsed = TimeToPaint(*form->GridStatsDBChartView->viewport(), [command] { command->trigger(); },
+        const double elapsed = TimeToPaint(*form->GridStatsDBChartView, [command] { command->trigger(); },
                                            "a field command");
         slowest = qMax(slowest, elapsed);
         switches << QStringLiteral("%1_ms=%2").arg(command->objectName()).arg(elapsed, 0, 'f', 1);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
   libqt6svg6 libqt6opengl6-dev qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3 libxml2-dev libxslt1-dev libcrypto++-dev zlib1g-dev libssl-dev
   nlohmann-json3-dev libdiscid-dev libzip-dev libxlsxwriter-dev

@@ -1,25 +1,14 @@
 #include "ui/frmStats.h"
 
 #include <QActionGroup>
-#include <QAreaSeries>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QGraphicsScene>
-#include <QChartView>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHorizontalBarSeries>
-#include <QLineSeries>
 #include <QMenu>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPieSeries>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QValueAxis>
 
 #include "core/dmMain.h"
 #include "core/uStatsFields.h"
@@ -227,14 +216,11 @@ void TStatsForm::CreateBody()
 
     GridStats = new QTabWidget(splRight);
     GridStats->setObjectName(QStringLiteral("GridStats"));
-    auto *chart = new QChart;
-    chart->setAnimationOptions(QChart::NoAnimation);
+    GridStatsDBChartView = new TChartWidget(GridStats);
+    GridStatsDBChartView->setObjectName(QStringLiteral("GridStatsDBChartView"));
     QFont titleFont(QStringLiteral("Tahoma"), 9);
     titleFont.setBold(true);
-    chart->setTitleFont(titleFont);
-    GridStatsDBChartView = new QChartView(chart, GridStats);
-    GridStatsDBChartView->setObjectName(QStringLiteral("GridStatsDBChartView"));
-    GridStatsDBChartView->setRenderHint(QPainter::Antialiasing);
+    GridStatsDBChartView->SetTitleFont(titleFont);
     GridStats->addTab(GridStatsDBChartView, QString());
 
     FTableDisplay = new TGridDisplayModel(&DataModuleMain->dsRunQuery, this);
@@ -285,7 +271,7 @@ void TStatsForm::ShowField(const TStatsField &Field)
 {
     FField = &Field;
     const QString caption = Translate(Latin(Field.Key));
-    GridStatsDBChartView->chart()->setTitle(caption);
+    GridStatsDBChartView->SetTitle(caption);
     RebuildChart();
     ShowStatsBy(Latin(Field.Field), caption, Latin(Field.EditorItem));
 }
@@ -319,8 +305,7 @@ QString TStatsForm::ChartCategoryText(const TStatsCategory &Category) const
 
 void TStatsForm::SetChartType(TChartType Type)
 {
-    FChartType = Type;
-    RebuildChart();
+    GridStatsDBChartView->SetType(Type);
 }
 
 void TStatsForm::SetSortOrder(TStatsSortOrder Order)
@@ -348,68 +333,15 @@ void TStatsForm::RebuildChart()
     FCategories = GroupStatsCategories(FieldValues(DataModuleMain->qReleasesMain, Latin(FField->Field)));
     SortStatsCategories(FCategories, FSortOrder);
 
-    QChart *chart = GridStatsDBChartView->chart();
-    chart->removeAllSeries();
-    // Removing an axis hands it back to us; removing the series deletes them.
-    for (QAbstractAxis *axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    const QString seriesName = Translate(QStringLiteral("cSReleasesCount"));
     QStringList texts;
-    int largest = 0;
+    QList<int> counts;
+    texts.reserve(FCategories.size());
+    counts.reserve(FCategories.size());
     for (const TStatsCategory &category : std::as_const(FCategories)) {
         texts.append(ChartCategoryText(category));
-        largest = std::max(largest, category.Count);
+        counts.append(category.Count);
     }
-
-    if (FChartType == TChartType::Pie) {
-        auto *pie = new QPieSeries;
-        pie->setName(seriesName);
-        for (qsizetype i = 0; i < FCategories.size(); ++i)
-            pie->append(texts[i], FCategories[i].Count);
-        chart->addSeries(pie);
-        chart->legend()->setVisible(FCategories.size() <= 20);
-        return;
-    }
-    chart->legend()->setVisible(true);
-    auto *categories = new QBarCategoryAxis;
-    categories->append(texts);
-    auto *counts = new QValueAxis;
-    counts->setRange(0, std::max(1, largest));
-    counts->setLabelFormat(QStringLiteral("%d"));
-    // Whole numbers only: ticks one count apart, or wider steps on large counts.
-    counts->setTickType(QValueAxis::TicksDynamic);
-    counts->setTickAnchor(0);
-    counts->setTickInterval(std::max(1, (largest + 9) / 10));
-    const bool horizontal = FChartType == TChartType::Bar;
-    chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
-    chart->addAxis(counts, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
-
-    QAbstractSeries *series = nullptr;
-    if (FChartType == TChartType::Column || horizontal) {
-        auto *set = new QBarSet(seriesName);
-        for (const TStatsCategory &category : std::as_const(FCategories))
-            set->append(category.Count);
-        QAbstractBarSeries *bars = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
-                                              : static_cast<QAbstractBarSeries *>(new QBarSeries);
-        bars->append(set);
-        series = bars;
-    } else {
-        auto *line = new QLineSeries;
-        for (qsizetype i = 0; i < FCategories.size(); ++i)
-            line->append(double(i), FCategories[i].Count);
-        if (FChartType == TChartType::Area) {
-            series = new QAreaSeries(line);
-            line->setParent(series); // the area does not own the line it spans
-        } else {
-            series = line;
-        }
-    }
-    series->setName(seriesName);
-    chart->addSeries(series);
-    series->attachAxis(categories);
-    series->attachAxis(counts);
+    GridStatsDBChartView->SetSeries(Translate(QStringLiteral("cSReleasesCount")), texts, counts);
 }
 
 void TStatsForm::PrintShownLevel(QPagedPaintDevice &Device)
@@ -420,16 +352,10 @@ void TStatsForm::PrintShownLevel(QPagedPaintDevice &Device)
     }
     // On a transparent background, as large as the page allows; a chart never laid out on
     // screen is drawn at the window's first size.
-    QChart *chart = GridStatsDBChartView->chart();
-    const QSizeF shownSize = chart->size();
-    const QSizeF size = GridStatsDBChartView->isVisible() ? shownSize : QSizeF(853 - 230 - 8, 608 - 40);
-    const bool backgroundVisible = chart->isBackgroundVisible();
-    chart->setBackgroundVisible(false);
-    chart->resize(size);
+    const QSizeF size = GridStatsDBChartView->isVisible() ? QSizeF(GridStatsDBChartView->size())
+                                                          : QSizeF(853 - 230 - 8, 608 - 40);
+    const qreal scale = std::min(Device.width() / size.width(), Device.height() / size.height());
     QPainter painter(&Device);
-    chart->scene()->render(&painter, QRectF(0, 0, Device.width(), Device.height()), QRectF(chart->pos(), size),
-                           Qt::KeepAspectRatio);
-    painter.end();
-    chart->resize(shownSize);
-    chart->setBackgroundVisible(backgroundVisible);
+    painter.scale(scale, scale);
+    GridStatsDBChartView->Paint(painter, QRectF(QPointF(), size), false);
 }

@@ -7,9 +7,9 @@
 
 #include "core/uStatsCategories.h"
 #include "ui/frmRibbonEditor.h"
+#include "ui/widgets/chart/TChartWidget.h"
 
 class QActionGroup;
-class QChartView;
 class QMenu;
 class QPagedPaintDevice;
 class QSplitter;
@@ -19,8 +19,6 @@ class TGridDisplayModel;
 class TGridTableView;
 struct TStatsField;
 
-enum class TChartType { Column, Bar, Pie, Line, Area };
-
 class TStatsForm : public TRibbonEditorForm
 {
     Q_OBJECT
@@ -29,7 +27,7 @@ public:
     ~TStatsForm() override;
 
     QTabWidget *GridStats = nullptr;
-    QChartView *GridStatsDBChartView = nullptr;
+    TChartWidget *GridStatsDBChartView = nullptr;
     TGridTableView *GridStatsDBTableView = nullptr;
     QSplitter *splRight = nullptr;
     QTableWidget *vgStats = nullptr;
@@ -56,7 +54,7 @@ public:
     // The chart's categories as shown, in their order.
     const QList<TStatsCategory> &ChartCategories() const { return FCategories; }
     QString ChartCategoryText(const TStatsCategory &Category) const;
-    TChartType ChartType() const { return FChartType; }
+    TChartType ChartType() const { return GridStatsDBChartView->Type(); }
     TStatsSortOrder SortOrder() const { return FSortOrder; }
     const TStatsField *ShownField() const { return FField; }
     // Prints the level on show: the table as a report, or the chart fitted to the page.
@@ -81,6 +79,5 @@ private:
     TGridDisplayModel *FTableDisplay = nullptr;
     const TStatsField *FField = nullptr;
     QList<TStatsCategory> FCategories;
-    TChartType FChartType = TChartType::Column;
     TStatsSortOrder FSortOrder = TStatsSortOrder::None;
 };

@@ -46,6 +46,19 @@ QDateTime DateTimeFromText(const QString &Text)
     return result;
 }
 
+// A date field's text: nearly always a bare date, read as one without first building a local
+// date-time, whose time-zone look-up costs more than the rest of reading the row.
+QDate DateFromText(const QString &Text)
+{
+    const QString text = Text.trimmed();
+    if (text.size() == 10) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            return date;
+    }
+    return DateTimeFromText(text).date();
+}
+
 [[noreturn]] void ThrowConversion(const TField &Field, const QVariant &Value)
 {
     throw EDatabaseError(QStringLiteral("\"%1\" is not a valid value for the field \"%2\".")
@@ -365,8 +378,8 @@ QVariant TField::FromStorage(const QVariant &Stored) const
         return value ? QVariant(*value) : Stored;
     }
     case ftDate: {
-        const QDateTime value = text ? DateTimeFromText(Stored.toString()) : DoubleToDateTime(Stored.toDouble());
-        return value.isValid() ? QVariant(value.date()) : Stored;
+        const QDate value = text ? DateFromText(Stored.toString()) : DoubleToDateTime(Stored.toDouble()).date();
+        return value.isValid() ? QVariant(value) : Stored;
     }
     case ftDateTime: {
         const QDateTime value = text ? DateTimeFromText(Stored.toString()) : DoubleToDateTime(Stored.toDouble());

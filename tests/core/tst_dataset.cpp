@@ -440,6 +440,31 @@ private slots:
         QCOMPARE(ds.FieldByName(QStringLiteral("At"))->Value(), read);
     }
 
+    // Texts in a date column read as the day they name, with or without a time of day; a
+    // text that names no day reads back as stored.
+    void dateTextsReadAsDays_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("read");
+        QTest::newRow("bare date") << "2024-02-29" << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("blanks around") << " 2024-02-29 " << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("with a time") << "2024-02-29T23:45:00" << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("no such day") << "2023-02-29" << QVariant(QStringLiteral("2023-02-29"));
+        QTest::newRow("no date") << "yesterday" << QVariant(QStringLiteral("yesterday"));
+    }
+    void dateTextsReadAsDays()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QVariant, read);
+        FOther.ExecSQL(QStringLiteral("CREATE TABLE Days (ID integer PRIMARY KEY, Day date)"));
+        FOther.ExecSQL(QStringLiteral("INSERT INTO Days (Day) VALUES (:Day)"), {{QStringLiteral("Day"), stored}});
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(QStringLiteral("SELECT * FROM Days"));
+        ds.Open();
+        QCOMPARE(ds.FieldByName(QStringLiteral("Day"))->Value(), read);
+    }
+
     void parametersAndMasterDetail()
     {
         AddReleases(3, false);

@@ -78,6 +78,9 @@ private slots:
         QTest::newRow("greater non-number vs number") << Greater << QVariant(1) << none << QVariant("x") << "" << false;
         QTest::newRow("date before") << Less << QVariant(may) << none << QVariant(may.addDays(-1)) << "" << true;
         QTest::newRow("date as text") << GreaterOrEqual << QVariant("1999-05-01") << none << QVariant(may) << "" << true;
+        QTest::newRow("same day") << Equal << QVariant(may) << none << QVariant(may) << "" << true;
+        QTest::newRow("date vs date time text") << Less << QVariant("1999-05-01T10:00:00") << none << QVariant(may) << ""
+                                                << true;
         QTest::newRow("date time vs date") << Less << QVariant(may) << none
                                            << QVariant(may.addDays(-1).startOfDay().addSecs(3600)) << "" << true;
         QTest::newRow("between inside") << Between << QVariant(1970) << QVariant(1999) << QVariant(1999) << "" << true;

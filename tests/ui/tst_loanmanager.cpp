@@ -119,6 +119,35 @@ private slots:
     }
 
     // Cancel rolls back edits and removals: the file and the grid show the stored loans.
+    // The friend column names the friend of its row as the friends list holds it now: after a
+    // rename, for a friend added later, and not at all once the friend is deleted.
+    void friendNamesFollowTheFriendsList()
+    {
+        TLoanManagerForm form(nullptr);
+        TGridDisplayModel &display = form.GridDBTableView->Display();
+        const int column = display.ColumnOf("FriendID");
+        TDataSet &friends = FCollection->Module.qFriends;
+        TDataSet &loans = FCollection->Module.qLoans;
+        QCOMPARE(display.RowText(0, column), "Ann");
+        QVERIFY(friends.LocateKey(1));
+        friends.Edit();
+        friends.FieldByName("Name")->SetAsString("Anne");
+        friends.Post();
+        QCOMPARE(display.RowText(0, column), "Anne");
+        friends.Append();
+        friends.FieldByName("Name")->SetAsString("Bob");
+        friends.Post();
+        const qint64 bob = friends.FieldByName("ID")->Value().toLongLong();
+        QVERIFY(loans.LocateKey(2));
+        loans.Edit();
+        loans.FieldByName("FriendID")->SetValue(bob);
+        loans.Post();
+        QCOMPARE(display.RowText(loans.RecNo(), column), "Bob");
+        QVERIFY(friends.LocateKey(bob));
+        friends.Delete();
+        QCOMPARE(display.RowText(loans.RecNo(), column), "");
+    }
+
     void cancelLeavesStoredLoans()
     {
         TLoanManagerForm form(nullptr);

@@ -1,8 +1,6 @@
 #include "ui/frmStats.h"
 
 #include <QAction>
-#include <QChart>
-#include <QChartView>
 #include <QPagedPaintDevice>
 #include <QProcess>
 #include <QTabWidget>
@@ -63,6 +61,7 @@ private slots:
             "INSERT INTO Releases (ID, ReleaseName, Artist, StatusId, Price, Currency) VALUES"
             " (1, 'A', 'ABBA', 1, 10, 'EUR'), (2, 'B', 'abba', 3, 5, NULL), (3, 'C', 'Queen', 1, NULL, NULL),"
             " (4, 'D', NULL, 1, 7, '');"
+            "UPDATE Releases SET Rating = 2 * ID WHERE ID < 4;"
             "INSERT INTO Tracks (ReleaseId, TrackNo, DiscNo, TrackLength) VALUES (1, 1, 1, 0.75), (1, 2, 1, 0.75),"
             " (2, 1, 1, 0.03125);");
         FCollection->Module.OpenDatabase(FCollection->Path());
@@ -81,7 +80,7 @@ private slots:
         QVERIFY(form.FieldActions.first()->isChecked());
         QVERIFY(form.actChartTypeColumn->isChecked());
         QVERIFY(form.actClearSorting->isChecked());
-        QCOMPARE(form.GridStatsDBChartView->chart()->title(), "Artist");
+        QCOMPARE(form.GridStatsDBChartView->Title(), "Artist");
         QCOMPARE(Categories(form), "(Empty)=1 ABBA=2 Queen=1");
         QCOMPARE(FCollection->Module.qRunQuery.RecordCount(), 4);
         const QStringList totals{"4", "3", "0.75", "2", "1", "$12; EUR10", "$6; EUR10", "1 day(s) 12:45:00",
@@ -96,11 +95,53 @@ private slots:
         form.actSortDesc->trigger();
         form.FieldActions[4]->trigger();
         QCOMPARE(form.ShownField()->Field, std::string_view("StatusId"));
-        QCOMPARE(form.GridStatsDBChartView->chart()->title(), "Status");
+        QCOMPARE(form.GridStatsDBChartView->Title(), "Status");
         QCOMPARE(Categories(form), "In collection=3 " + FCollection->Module.FStatuses->FindById(3)->Name + "=1");
         QCOMPARE(TableRows(form), "In collection=3 " + FCollection->Module.FStatuses->FindById(3)->Name + "=1");
         form.actSortAsc->trigger();
         QCOMPARE(TableRows(form), FCollection->Module.FStatuses->FindById(3)->Name + "=1 In collection=3");
+    }
+
+    // The rating is shown as its picture in the table (the empty rating by name too) and as
+    // its number in the chart.
+    void ratingPicturesInTheTableNumbersInTheChart()
+    {
+        TStatsForm form(nullptr);
+        form.FieldActions[5]->trigger();
+        QCOMPARE(form.ShownField()->Field, std::string_view("Rating"));
+        QCOMPARE(Categories(form), "(Empty)=1 2=1 4=1 6=1");
+        const QAbstractItemModel *model = form.GridStatsDBTableView->ItemView()->model();
+        const QList<QImage> &pictures = *DataModuleImages->ImageList("ilRating");
+        QCOMPARE(model->rowCount(), 4);
+        QCOMPARE(model->index(0, 0).data().toString(), "(Empty)");
+        QCOMPARE(model->index(0, 0).data(Qt::DecorationRole).value<QImage>(), pictures.at(0));
+        for (int row = 1; row <= 3; ++row) {
+            QCOMPARE(model->index(row, 0).data().toString(), "");
+            QCOMPARE(model->index(row, 0).data(Qt::DecorationRole).value<QImage>(), pictures.at(2 * row));
+        }
+        // The picture is painted in its cell: the cell holds the picture's most vivid colour,
+        // the empty rating's cell does not.
+        form.resize(853, 608);
+        form.GridStats->setCurrentIndex(1);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QAbstractItemView &cells = *form.GridStatsDBTableView->ItemView();
+        const QImage picture = pictures.at(6).convertToFormat(QImage::Format_ARGB32);
+        QColor vivid;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y).alpha() == 255 && picture.pixelColor(x, y).hsvSaturation() > vivid.hsvSaturation())
+                    vivid = picture.pixelColor(x, y);
+        const auto holdsVivid = [&](int Row) {
+            const QImage shown = cells.viewport()->grab(cells.visualRect(model->index(Row, 0))).toImage();
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixelColor(x, y).rgb() == vivid.rgb())
+                        return true;
+            return false;
+        };
+        QVERIFY(holdsVivid(3));
+        QVERIFY(!holdsVivid(0));
     }
 
     void everyChartTypeShowsTheCategories()
@@ -110,8 +151,8 @@ private slots:
                               form.actChartTypeArea, form.actChartTypeColumn}) {
             type->trigger();
             QVERIFY(type->isChecked());
-            QCOMPARE(form.GridStatsDBChartView->chart()->series().size(), 1);
-            QCOMPARE(form.GridStatsDBChartView->chart()->series().first()->name(), "Releases count");
+            QCOMPARE(form.GridStatsDBChartView->SeriesName(), "Releases count");
+            QCOMPARE(form.GridStatsDBChartView->Categories(), QStringList({"(Empty)", "ABBA", "Queen"}));
         }
     }
 
@@ -134,7 +175,8 @@ private slots:
         };
         const QString chart = printed(0);
         QVERIFY2(chart.contains("Artist") && !chart.contains("Amount"), qPrintable(chart));
-        QVERIFY(form.GridStatsDBChartView->chart()->isBackgroundVisible());
+        QCOMPARE(form.GridStatsDBChartView->grab().toImage().pixelColor(0, 0),
+                 form.GridStatsDBChartView->palette().base().color());
         const QString table = printed(1);
         QVERIFY2(table.contains("(Empty)") && table.contains("Queen") && table.contains("Amount"), qPrintable(table));
     }

@@ -52,6 +52,19 @@ QDateTime AsDateTime(const QVariant &Value)
     return dateTime.isValid() ? dateTime : QDate::fromString(text, Qt::ISODate).startOfDay();
 }
 
+// The day of a date without a time of day (a date, or a date-only text); none otherwise.
+// Days compare without the time-zone arithmetic of date-times, which filtering thousands of
+// rows would pay for each one.
+std::optional<QDate> AsDay(const QVariant &Value)
+{
+    QDate day;
+    if (Value.typeId() == QMetaType::QDate)
+        day = Value.toDate();
+    else if (Value.typeId() != QMetaType::QDateTime && Value.toString().trimmed().size() == 10)
+        day = QDate::fromString(Value.toString().trimmed(), Qt::ISODate);
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
 template <typename T>
 int Order(const T &A, const T &B)
 {
@@ -64,6 +77,9 @@ int Order(const T &A, const T &B)
 std::optional<int> CompareWith(const QVariant &RowValue, const QVariant &Wanted)
 {
     if (IsDate(RowValue) || IsDate(Wanted)) {
+        const std::optional<QDate> rowDay = AsDay(RowValue), wantedDay = AsDay(Wanted);
+        if (rowDay && wantedDay)
+            return Order(*rowDay, *wantedDay);
         const QDateTime row = AsDateTime(RowValue), wanted = AsDateTime(Wanted);
         if (!row.isValid() || !wanted.isValid())
             return std::nullopt;

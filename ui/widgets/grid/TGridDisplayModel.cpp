@@ -18,21 +18,25 @@ constexpr int PictureInvalidateLimit = 64;
 // Pause after a picture could not be read before the views ask again.
 constexpr int PictureReadPauseMs = 5000;
 
+const TImageComboItem *ImageComboEntry(const TEditRepositoryItem &Item, const QVariant &Value)
+{
+    if (Value.isNull())
+        return nullptr;
+    const QString text = Value.toString();
+    for (const TImageComboItem &entry : Item.Items) {
+        if (entry.Value.toString() == text)
+            return &entry;
+    }
+    return nullptr;
+}
+
 const QImage *ImageComboPicture(const TEditRepositoryItem &Item, const QVariant &Value)
 {
     const QList<QImage> *images = DataModuleImages ? DataModuleImages->ImageList(Item.Images) : nullptr;
     if (!images)
         return nullptr;
-    int index = Item.DefaultImageIndex;
-    if (!Value.isNull()) {
-        const QString text = Value.toString();
-        for (const TImageComboItem &entry : Item.Items) {
-            if (entry.Value.toString() == text) {
-                index = entry.ImageIndex;
-                break;
-            }
-        }
-    }
+    const TImageComboItem *entry = ImageComboEntry(Item, Value);
+    const int index = entry ? entry->ImageIndex : Item.DefaultImageIndex;
     return index >= 0 && index < images->size() ? &images->at(index) : nullptr;
 }
 
@@ -131,7 +135,10 @@ QVariant TGridDisplayModel::DisplayValue(const TColumnInfo &Info, const QVariant
     if (Info.IsBoolean)
         return QVariant();
     QVariant text = Info.Editor ? EditorItemText(*Info.Editor, Value) : PlainValueText(Value);
-    if (!Info.EmptyText.isEmpty() && text.toString().isEmpty())
+    // A picture of its own (a rating) shows the value without any text.
+    const bool pictured = Info.Editor && Info.Editor->Kind == TEditItemKind::ImageComboBox
+                          && ImageComboEntry(*Info.Editor, Value);
+    if (!Info.EmptyText.isEmpty() && text.toString().isEmpty() && !pictured)
         return Info.EmptyText;
     return text;
 }

@@ -5,6 +5,7 @@
 #include "core/uFormat.h"
 #include "core/uTypes.h"
 #include "core/uZRTypes.h"
+#include "ui/widgets/grid/TLookupIndex.h"
 
 #include <cmath>
 
@@ -30,24 +31,14 @@ const THashStringTable *DictionaryOfSource(const QString &ListSource)
     return nullptr;
 }
 
-// Lists without a dictionary (friends, releases) are small or rarely shown: their rows are
-// searched for the key.
+// Lists without a dictionary (friends, releases) are looked up through an index of their
+// rows.
 QString LookupInDataSource(const TLookupSettings &Lookup, const QVariant &Key)
 {
     TDataSetModel *source = DataModuleMain ? DataModuleMain->DataSourceByName(Lookup.ListSource) : nullptr;
-    if (!source || !source->DataSet()->Active())
+    if (!source)
         return {};
-    TDataSet &dataSet = *source->DataSet();
-    const TField *keyField = dataSet.FindField(Lookup.KeyField);
-    const TField *listField = dataSet.FindField(Lookup.ListField);
-    if (!keyField || !listField)
-        return {};
-    const qint64 key = Key.toLongLong();
-    for (int row = 0; row < dataSet.RowCount(); ++row) {
-        if (dataSet.RowValue(row, keyField->Index()).toLongLong() == key)
-            return dataSet.RowValue(row, listField->Index()).toString();
-    }
-    return {};
+    return TLookupIndex::Of(*source->DataSet(), Lookup.KeyField, Lookup.ListField).Text(Key.toLongLong());
 }
 
 QString LookupText(const TLookupSettings &Lookup, const QVariant &Value)
