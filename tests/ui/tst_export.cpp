@@ -503,6 +503,35 @@ private slots:
         QVERIFY2(qAbs(previewPages - pages) <= 1, qPrintable(QString("%1 %2").arg(previewPages).arg(pages)));
     }
 
+    // The printed texts read back as written, whatever their script, digits and marks; one too
+    // long for its column is cut with an ellipsis.
+    void printedTextsReadBack()
+    {
+        // Title, and what of it reads back (right-to-left text reads back in its own order).
+        const QList<QPair<QString, QString>> cases{
+            {QStringLiteral("Neon Satellites 58"), QString()},
+            {QStringLiteral("Track 1234567890 b"), QString()},
+            {QStringLiteral("Ελληνικά и Кириллица 7"), QString()},
+            {QStringLiteral("Cafe\u0301 (5\u0301)"), QString()},
+            {QStringLiteral("AV Ty fi 1/2"), QString()},
+            {QStringLiteral("שלום עולם 12"), QStringLiteral("שלום עולם")},
+            {QStringLiteral("Beginning of a title far too long for its column to hold it all, end"),
+             QStringLiteral("Beginning of a title far too long for it…")}};
+        QString sql = "INSERT INTO Releases (Artist, ReleaseName) VALUES ";
+        for (const auto &[title, readBack] : cases)
+            sql += QStringLiteral("('Band', '%1'),").arg(title);
+        sql.chop(1);
+        OpenWindow(sql);
+        Action("actAlbumTableView")->trigger();
+        // Compatibility forms: ligatures read back as their letters.
+        const QString text = Run("pdftotext", {"-layout", Export("actExportToPDF", "texts.pdf"), "-"})
+                                 .normalized(QString::NormalizationForm_KC);
+        for (const auto &[title, readBack] : cases) {
+            const QString expected = (readBack.isEmpty() ? title : readBack).normalized(QString::NormalizationForm_KC);
+            QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
+        }
+    }
+
     // A card view prints its cards, each whole on one page.
     void cardViewPrintsCards()
     {

@@ -6,8 +6,10 @@
 #include "ui/widgets/grid/TGridCardView.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -20,6 +22,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 
 namespace {
 
@@ -160,9 +163,17 @@ public:
             return qreal(inner.left());
         };
         if (FDrawShaped) {
-            const TShapedText &shaped = Shaped(Text, Font, inner.width());
-            for (const QGlyphRun &run : shaped.Runs)
-                FPainter.drawGlyphRun(QPointF(left(shaped.Width), top), run);
+            const QString shown = Text.simplified();
+            const std::vector<const TShapedText *> &words = Words(shown, Font);
+            qreal width = 0;
+            for (const TShapedText *word : words)
+                width += word->Width;
+            if (width <= inner.width()) {
+                QueueGlyphs(words, QPointF(left(width), top));
+            } else {
+                const TShapedText &elided = Elided(shown, Font, inner.width());
+                QueueGlyphs({&elided}, QPointF(left(elided.Width), top));
+            }
             return;
         }
         // Measured only when it might not fit: most cells are short.
@@ -182,27 +193,118 @@ public:
     int Y = 0;
 
 private:
+    // Glyphs of one font, placed from an origin.
+    struct TGlyphs
+    {
+        QRawFont Font;
+        QList<quint32> Indexes;
+        QList<QPointF> Positions;
+    };
     struct TShapedText
     {
-        QList<QGlyphRun> Runs;
+        std::vector<TGlyphs> Runs; // one per font: fallback fonts draw what the font lacks
         qreal Width = 0;
     };
-    // Text as drawn in Font into Width: on one line, cut with an ellipsis when too long. Shaped
-    // once per text and width, since many cells repeat (genres, years, statuses...).
-    const TShapedText &Shaped(const QString &Text, const QFont &Font, int Width)
+
+    // Text as drawn in Font on one line, from its top left corner.
+    TShapedText Shape(const QString &Text, const QFont &Font)
     {
-        auto &cache = &Font == &FBold ? FBoldShapes : FBodyShapes;
-        const QPair<QString, int> key(Text, Width);
-        if (const auto found = cache.constFind(key); found != cache.constEnd())
-            return *found;
+        QTextLayout layout(Text, Font, &FDevice);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        TShapedText shaped;
+        shaped.Width = line.isValid() ? line.naturalTextWidth() : 0;
+        for (const QGlyphRun &run : layout.glyphRuns())
+            shaped.Runs.push_back({run.rawFont(), run.glyphIndexes(), run.positions()});
+        return shaped;
+    }
+
+    // Text (simplified) as its words, each shaped once in Font: cell texts repeat their words
+    // far more than themselves. A word takes the space before it; digits stand alone (with
+    // their marks), since numbers rarely repeat. Scripts written right to left or shaped across
+    // words (U+0590 on) are shaped whole.
+    const std::vector<const TShapedText *> &Words(const QString &Text, const QFont &Font)
+    {
+        auto &cache = &Font == &FBold ? FBoldWords : FBodyWords;
         if (cache.size() >= ShapeCacheLimit)
             cache.clear();
-        const QFontMetrics &metrics = &Font == &FBold ? *FBoldMetrics : *FBodyMetrics;
-        QTextLayout layout(metrics.elidedText(Text.simplified(), Qt::ElideRight, Width), Font, &FDevice);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        return *cache.insert(key, {layout.glyphRuns(), line.isValid() ? line.naturalTextWidth() : 0});
+        const auto shaped = [&](const QString &Word) -> const TShapedText * {
+            auto found = cache.find(Word);
+            if (found == cache.end())
+                found = cache.emplace(Word, Shape(Word, Font)).first;
+            return &found->second;
+        };
+        FWords.clear();
+        const bool simple = std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x0590; });
+        if (!simple) {
+            FWords.push_back(shaped(Text));
+            return FWords;
+        }
+        const auto startsWord = [&](qsizetype At) {
+            const QChar at = Text[At], before = Text[At - 1];
+            if (at.isMark())
+                return false;
+            return at == u' ' || before.isDigit() || (at.isDigit() && before != u' ');
+        };
+        qsizetype start = 0;
+        while (start < Text.size()) {
+            qsizetype end = start + 1;
+            while (end < Text.size() && !startsWord(end))
+                ++end;
+            FWords.push_back(shaped(Text.mid(start, end - start)));
+            start = end;
+        }
+        return FWords;
+    }
+
+    // Text cut with an ellipsis to Width, shaped once per text and width: the values cut are
+    // mostly the same few (genres, statuses...).
+    const TShapedText &Elided(const QString &Text, const QFont &Font, int Width)
+    {
+        auto &cache = &Font == &FBold ? FBoldElided : FBodyElided;
+        if (cache.size() >= ShapeCacheLimit)
+            cache.clear();
+        const QPair<QString, int> key(Text, Width);
+        auto found = cache.constFind(key);
+        if (found == cache.constEnd()) {
+            const QFontMetrics &metrics = &Font == &FBold ? *FBoldMetrics : *FBodyMetrics;
+            found = cache.insert(key, Shape(metrics.elidedText(Text, Qt::ElideRight, Width), Font));
+        }
+        return *found;
+    }
+
+    // Words placed side by side from Origin, drawn with the other texts of their fonts in one
+    // go: the document pays for every text drawn, not for its length. Positions are whole
+    // device pixels, which keeps the page streams short.
+    void QueueGlyphs(const std::vector<const TShapedText *> &Words, QPointF Origin)
+    {
+        for (const TShapedText *word : Words) {
+            for (const TGlyphs &run : word->Runs) {
+                auto pending = std::find_if(FPending.begin(), FPending.end(),
+                                            [&](const TGlyphs &Glyphs) { return Glyphs.Font == run.Font; });
+                if (pending == FPending.end())
+                    pending = FPending.insert(FPending.end(), {run.Font, {}, {}});
+                pending->Indexes += run.Indexes;
+                for (const QPointF &position : run.Positions) {
+                    const QPointF at = Origin + position;
+                    pending->Positions.append(QPointF(qRound(at.x()), qRound(at.y())));
+                }
+            }
+            Origin.rx() += word->Width;
+        }
+    }
+
+    void DrawGlyphs()
+    {
+        for (const TGlyphs &glyphs : FPending) {
+            QGlyphRun run;
+            run.setRawFont(glyphs.Font);
+            run.setGlyphIndexes(glyphs.Indexes);
+            run.setPositions(glyphs.Positions);
+            FPainter.drawGlyphRun(QPointF(0, 0), run);
+        }
+        FPending.clear();
     }
 
     // Font is one of the writer's fonts.
@@ -214,8 +316,10 @@ private:
         FCurrentFont = &Font;
     }
 
+    // The texts first: the frames are drawn over them.
     void DrawBorders()
     {
+        DrawGlyphs();
         FPainter.setPen(GridLine);
         FPainter.drawRects(FBorders.data(), int(FBorders.size()));
         FPainter.drawLines(FLines.data(), int(FLines.size()));
@@ -247,7 +351,10 @@ private:
     std::vector<QRect> FBorders;         // not drawn yet
     std::vector<QLine> FLines;
     bool FDrawShaped = false;
-    QHash<QPair<QString, int>, TShapedText> FBodyShapes, FBoldShapes;
+    std::unordered_map<QString, TShapedText> FBodyWords, FBoldWords; // values stay in place
+    QHash<QPair<QString, int>, TShapedText> FBodyElided, FBoldElided;
+    std::vector<const TShapedText *> FWords; // of the text being drawn
+    std::vector<TGlyphs> FPending;           // not drawn yet
 };
 
 TGridReport::TGridReport(TGridView &View) : FView(View) {}
