@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
-#include <QHash>
 #include <QTextLayout>
 #include <QImage>
 #include <QPageLayout>
@@ -163,17 +162,13 @@ public:
             return qreal(inner.left());
         };
         if (FDrawShaped) {
-            const QString shown = Text.simplified();
-            const std::vector<const TShapedText *> &words = Words(shown, Font);
-            qreal width = 0;
-            for (const TShapedText *word : words)
-                width += word->Width;
-            if (width <= inner.width()) {
-                QueueGlyphs(words, QPointF(left(width), top));
-            } else {
-                const TShapedText &elided = Elided(shown, Font, inner.width());
-                QueueGlyphs({&elided}, QPointF(left(elided.Width), top));
+            QString shown = Text.simplified();
+            qreal width = ShapeWords(shown, Font);
+            if (width > inner.width()) {
+                shown = metrics.elidedText(shown, Qt::ElideRight, inner.width());
+                width = ShapeWords(shown, Font);
             }
+            QueueGlyphs(FWords, QPointF(left(width), top));
             return;
         }
         // Measured only when it might not fit: most cells are short.
@@ -220,26 +215,28 @@ private:
         return shaped;
     }
 
-    // Text (simplified) as its words, each shaped once in Font: cell texts repeat their words
-    // far more than themselves. A word takes the space before it; digits stand alone (with
-    // their marks), since numbers rarely repeat. Scripts written right to left or shaped across
-    // words (U+0590 on) are shaped whole.
-    const std::vector<const TShapedText *> &Words(const QString &Text, const QFont &Font)
+    // Text (simplified) as its words into FWords, each shaped once in Font: cell texts repeat
+    // their words far more than themselves. A word takes the space before it; digits stand
+    // alone (with their marks), since numbers rarely repeat. Scripts written right to left or
+    // shaped across words (U+0590 on) are shaped whole. The width of Text.
+    qreal ShapeWords(const QString &Text, const QFont &Font)
     {
         auto &cache = &Font == &FBold ? FBoldWords : FBodyWords;
         if (cache.size() >= ShapeCacheLimit)
             cache.clear();
-        const auto shaped = [&](const QString &Word) -> const TShapedText * {
+        FWords.clear();
+        qreal width = 0;
+        const auto add = [&](const QString &Word) {
             auto found = cache.find(Word);
             if (found == cache.end())
                 found = cache.emplace(Word, Shape(Word, Font)).first;
-            return &found->second;
+            FWords.push_back(&found->second);
+            width += found->second.Width;
         };
-        FWords.clear();
         const bool simple = std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x0590; });
         if (!simple) {
-            FWords.push_back(shaped(Text));
-            return FWords;
+            add(Text);
+            return width;
         }
         const auto startsWord = [&](qsizetype At) {
             const QChar at = Text[At], before = Text[At - 1];
@@ -252,26 +249,10 @@ private:
             qsizetype end = start + 1;
             while (end < Text.size() && !startsWord(end))
                 ++end;
-            FWords.push_back(shaped(Text.mid(start, end - start)));
+            add(Text.mid(start, end - start));
             start = end;
         }
-        return FWords;
-    }
-
-    // Text cut with an ellipsis to Width, shaped once per text and width: the values cut are
-    // mostly the same few (genres, statuses...).
-    const TShapedText &Elided(const QString &Text, const QFont &Font, int Width)
-    {
-        auto &cache = &Font == &FBold ? FBoldElided : FBodyElided;
-        if (cache.size() >= ShapeCacheLimit)
-            cache.clear();
-        const QPair<QString, int> key(Text, Width);
-        auto found = cache.constFind(key);
-        if (found == cache.constEnd()) {
-            const QFontMetrics &metrics = &Font == &FBold ? *FBoldMetrics : *FBodyMetrics;
-            found = cache.insert(key, Shape(metrics.elidedText(Text, Qt::ElideRight, Width), Font));
-        }
-        return *found;
+        return width;
     }
 
     // Words placed side by side from Origin, drawn with the other texts of their fonts in one
@@ -352,8 +333,7 @@ private:
     std::vector<QLine> FLines;
     bool FDrawShaped = false;
     std::unordered_map<QString, TShapedText> FBodyWords, FBoldWords; // values stay in place
-    QHash<QPair<QString, int>, TShapedText> FBodyElided, FBoldElided;
-    std::vector<const TShapedText *> FWords; // of the text being drawn
+    std::vector<const TShapedText *> FWords; // of the text being drawn, in FBodyWords or FBoldWords
     std::vector<TGlyphs> FPending;           // not drawn yet
 };
 
