@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QHash>
 #include <QTextLayout>
 #include <QImage>
 #include <QPageLayout>
@@ -88,6 +89,8 @@ public:
         FTitleFont.setPointSize(TitlePoints);
         FBodyMetrics = std::make_unique<QFontMetrics>(FBody, &Device);
         FBoldMetrics = std::make_unique<QFontMetrics>(FBold, &Device);
+        FBodyEllipsis = Shape(QStringLiteral("…"), FBody).Width;
+        FBoldEllipsis = Shape(QStringLiteral("…"), FBold).Width;
         FLine = FBodyMetrics->height() * 13 / 10;
         FPadding = Inches(0.03);
         Y = FTop;
@@ -165,10 +168,10 @@ public:
             QString shown = Text.simplified();
             qreal width = ShapeWords(shown, Font);
             if (width > inner.width()) {
-                shown = metrics.elidedText(shown, Qt::ElideRight, inner.width());
+                shown = Elided(shown, Font, inner.width());
                 width = ShapeWords(shown, Font);
             }
-            QueueGlyphs(FWords, QPointF(left(width), top));
+            QueueGlyphs(QPointF(left(width), top));
             return;
         }
         // Measured only when it might not fit: most cells are short.
@@ -200,6 +203,13 @@ private:
         std::vector<TGlyphs> Runs; // one per font: fallback fonts draw what the font lacks
         qreal Width = 0;
     };
+    // A word of the text being drawn.
+    struct TWord
+    {
+        const TShapedText *Shape = nullptr; // in FBodyWords or FBoldWords
+        qsizetype Start = 0;
+        qsizetype Length = 0;
+    };
 
     // Text as drawn in Font on one line, from its top left corner.
     TShapedText Shape(const QString &Text, const QFont &Font)
@@ -226,16 +236,16 @@ private:
             cache.clear();
         FWords.clear();
         qreal width = 0;
-        const auto add = [&](const QString &Word) {
+        const auto add = [&](qsizetype Start, const QString &Word) {
             auto found = cache.find(Word);
             if (found == cache.end())
                 found = cache.emplace(Word, Shape(Word, Font)).first;
-            FWords.push_back(&found->second);
+            FWords.push_back({&found->second, Start, Word.size()});
             width += found->second.Width;
         };
         const bool simple = std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x0590; });
         if (!simple) {
-            add(Text);
+            add(0, Text);
             return width;
         }
         const auto startsWord = [&](qsizetype At) {
@@ -249,19 +259,47 @@ private:
             qsizetype end = start + 1;
             while (end < Text.size() && !startsWord(end))
                 ++end;
-            add(Text.mid(start, end - start));
+            add(start, Text.mid(start, end - start));
             start = end;
         }
         return width;
     }
 
-    // Words placed side by side from Origin, drawn with the other texts of their fonts in one
-    // go: the document pays for every text drawn, not for its length. Positions are whole
-    // device pixels, which keeps the page streams short.
-    void QueueGlyphs(const std::vector<const TShapedText *> &Words, QPointF Origin)
+    // Text, whose words ShapeWords has just put in FWords, cut with an ellipsis to Width: the
+    // words that fit before the ellipsis, and of the word where the cut falls what fits of it.
+    // That word alone is measured, once per word and width left: cut texts are mostly numbers
+    // and the same few values.
+    QString Elided(const QString &Text, const QFont &Font, int Width)
     {
-        for (const TShapedText *word : Words) {
-            for (const TGlyphs &run : word->Runs) {
+        const bool bold = &Font == &FBold;
+        const qreal available = Width - (bold ? FBoldEllipsis : FBodyEllipsis);
+        qreal used = 0;
+        for (const TWord &word : FWords) {
+            if (used + word.Shape->Width < available) {
+                used += word.Shape->Width;
+                continue;
+            }
+            auto &cache = bold ? FBoldCuts : FBodyCuts;
+            if (cache.size() >= ShapeCacheLimit)
+                cache.clear();
+            const QPair<QString, int> key(Text.mid(word.Start, word.Length), Width - qCeil(used));
+            auto cut = cache.constFind(key);
+            if (cut == cache.constEnd())
+                cut = cache.insert(key, (bold ? *FBoldMetrics : *FBodyMetrics).elidedText(key.first, Qt::ElideRight, key.second));
+            if (*cut != key.first)
+                return Text.left(word.Start) + *cut;
+            break; // the word fits, the ellipsis after it does not
+        }
+        return (bold ? *FBoldMetrics : *FBodyMetrics).elidedText(Text, Qt::ElideRight, Width);
+    }
+
+    // The words in FWords placed side by side from Origin, drawn with the other texts of their
+    // fonts in one go: the document pays for every text drawn, not for its length. Positions
+    // are whole device pixels, which keeps the page streams short.
+    void QueueGlyphs(QPointF Origin)
+    {
+        for (const TWord &word : FWords) {
+            for (const TGlyphs &run : word.Shape->Runs) {
                 auto pending = std::find_if(FPending.begin(), FPending.end(),
                                             [&](const TGlyphs &Glyphs) { return Glyphs.Font == run.Font; });
                 if (pending == FPending.end())
@@ -272,7 +310,7 @@ private:
                     pending->Positions.append(QPointF(qRound(at.x()), qRound(at.y())));
                 }
             }
-            Origin.rx() += word->Width;
+            Origin.rx() += word.Shape->Width;
         }
     }
 
@@ -333,7 +371,9 @@ private:
     std::vector<QLine> FLines;
     bool FDrawShaped = false;
     std::unordered_map<QString, TShapedText> FBodyWords, FBoldWords; // values stay in place
-    std::vector<const TShapedText *> FWords; // of the text being drawn, in FBodyWords or FBoldWords
+    std::vector<TWord> FWords; // of the text being drawn
+    QHash<QPair<QString, int>, QString> FBodyCuts, FBoldCuts; // word and width: the word cut
+    qreal FBodyEllipsis = 0, FBoldEllipsis = 0;
     std::vector<TGlyphs> FPending;           // not drawn yet
 };
 
