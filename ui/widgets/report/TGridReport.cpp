@@ -208,7 +208,6 @@ private:
     {
         const TShapedText *Shape = nullptr; // in FBodyWords or FBoldWords
         qsizetype Start = 0;
-        qsizetype Length = 0;
     };
 
     // Text as drawn in Font on one line, from its top left corner.
@@ -240,7 +239,7 @@ private:
             auto found = cache.find(Word);
             if (found == cache.end())
                 found = cache.emplace(Word, Shape(Word, Font)).first;
-            FWords.push_back({&found->second, Start, Word.size()});
+            FWords.push_back({&found->second, Start});
             width += found->second.Width;
         };
         const bool simple = std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x0590; });
@@ -266,12 +265,12 @@ private:
     }
 
     // Text, whose words ShapeWords has just put in FWords, cut with an ellipsis to Width: the
-    // words that fit before the ellipsis, and of the word where the cut falls what fits of it.
-    // That word alone is measured, once per word and width left: cut texts are mostly numbers
-    // and the same few values.
+    // words that fit before the ellipsis, and the rest cut in the width left. The rest alone is
+    // measured, once per rest and width: cut texts are mostly numbers and the same few values.
     QString Elided(const QString &Text, const QFont &Font, int Width)
     {
         const bool bold = &Font == &FBold;
+        const QFontMetrics &metrics = bold ? *FBoldMetrics : *FBodyMetrics;
         const qreal available = Width - (bold ? FBoldEllipsis : FBodyEllipsis);
         qreal used = 0;
         for (const TWord &word : FWords) {
@@ -282,15 +281,15 @@ private:
             auto &cache = bold ? FBoldCuts : FBodyCuts;
             if (cache.size() >= ShapeCacheLimit)
                 cache.clear();
-            const QPair<QString, int> key(Text.mid(word.Start, word.Length), Width - qCeil(used));
+            const QPair<QString, int> key(Text.mid(word.Start), Width - qCeil(used));
             auto cut = cache.constFind(key);
             if (cut == cache.constEnd())
-                cut = cache.insert(key, (bold ? *FBoldMetrics : *FBodyMetrics).elidedText(key.first, Qt::ElideRight, key.second));
+                cut = cache.insert(key, metrics.elidedText(key.first, Qt::ElideRight, key.second));
             if (*cut != key.first)
                 return Text.left(word.Start) + *cut;
-            break; // the word fits, the ellipsis after it does not
+            break; // measured whole, the rest fits after all
         }
-        return (bold ? *FBoldMetrics : *FBodyMetrics).elidedText(Text, Qt::ElideRight, Width);
+        return metrics.elidedText(Text, Qt::ElideRight, Width);
     }
 
     // The words in FWords placed side by side from Origin, drawn with the other texts of their
@@ -372,7 +371,7 @@ private:
     bool FDrawShaped = false;
     std::unordered_map<QString, TShapedText> FBodyWords, FBoldWords; // values stay in place
     std::vector<TWord> FWords; // of the text being drawn
-    QHash<QPair<QString, int>, QString> FBodyCuts, FBoldCuts; // word and width: the word cut
+    QHash<QPair<QString, int>, QString> FBodyCuts, FBoldCuts; // rest of a text and width: the rest cut
     qreal FBodyEllipsis = 0, FBoldEllipsis = 0;
     std::vector<TGlyphs> FPending;           // not drawn yet
 };
