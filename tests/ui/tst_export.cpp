@@ -29,6 +29,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -501,6 +502,44 @@ private slots:
         Action("actPrintPreview")->trigger();
         QVERIFY(FMessages.isEmpty());
         QVERIFY2(qAbs(previewPages - pages) <= 1, qPrintable(QString("%1 %2").arg(previewPages).arg(pages)));
+    }
+
+    // The printed texts read back as written, whatever their script, digits and marks; texts
+    // too long for their columns are cut with an ellipsis.
+    void printedTextsReadBack()
+    {
+        // Title, and what of it reads back (right-to-left text reads back in its own order).
+        const QList<QPair<QString, QString>> cases{
+            {QStringLiteral("Neon Satellites 58"), QString()},
+            {QStringLiteral("Track 1234567890 b"), QString()},
+            {QStringLiteral("Ελληνικά и Кириллица 7"), QString()},
+            {QStringLiteral("Cafe\u0301 (5\u0301)"), QString()},
+            {QStringLiteral("AV Ty fi 1/2"), QString()},
+            {QStringLiteral("שלום עולם 12"), QStringLiteral("שלום עולם")}};
+        const QStringList tooLong{QStringLiteral("Beginning of a title far too long for its column to hold it all"),
+                                  QStringLiteral("Beginning 12345678901234567890123456789012345678901234567890")};
+        QString sql = "INSERT INTO Releases (Artist, ReleaseName) VALUES ";
+        for (const auto &[title, readBack] : cases)
+            sql += QStringLiteral("('Band', '%1'),").arg(title);
+        for (const QString &title : tooLong)
+            sql += QStringLiteral("('Band', '%1'),").arg(title);
+        sql.chop(1);
+        OpenWindow(sql);
+        Action("actAlbumTableView")->trigger();
+        const QString text = Run("pdftotext", {"-layout", Export("actExportToPDF", "texts.pdf"), "-"});
+        // Compatibility forms: ligatures read back as their letters.
+        const QString letters = text.normalized(QString::NormalizationForm_KC);
+        for (const auto &[title, readBack] : cases) {
+            const QString expected = (readBack.isEmpty() ? title : readBack).normalized(QString::NormalizationForm_KC);
+            QVERIFY2(letters.contains(expected), qPrintable(expected + "\n" + text));
+        }
+        const QRegularExpression cut(QStringLiteral("Beginning[^\n…]*…"));
+        QStringList cuts;
+        for (auto match = cut.globalMatch(text); match.hasNext();)
+            cuts << match.next().captured().chopped(1);
+        QVERIFY2(cuts.size() == tooLong.size(), qPrintable(text));
+        for (int i = 0; i < cuts.size(); ++i)
+            QVERIFY2(cuts[i].size() > 20 && tooLong[i].startsWith(cuts[i]), qPrintable(cuts[i]));
     }
 
     // A card view prints its cards, each whole on one page.

@@ -6,8 +6,10 @@
 #include "ui/widgets/grid/TGridCardView.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -20,6 +22,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 
 namespace {
 
@@ -86,6 +89,8 @@ public:
         FTitleFont.setPointSize(TitlePoints);
         FBodyMetrics = std::make_unique<QFontMetrics>(FBody, &Device);
         FBoldMetrics = std::make_unique<QFontMetrics>(FBold, &Device);
+        FBodyEllipsis = Shape(QStringLiteral("…"), FBody).Width;
+        FBoldEllipsis = Shape(QStringLiteral("…"), FBold).Width;
         FLine = FBodyMetrics->height() * 13 / 10;
         FPadding = Inches(0.03);
         Y = FTop;
@@ -160,9 +165,13 @@ public:
             return qreal(inner.left());
         };
         if (FDrawShaped) {
-            const TShapedText &shaped = Shaped(Text, Font, inner.width());
-            for (const QGlyphRun &run : shaped.Runs)
-                FPainter.drawGlyphRun(QPointF(left(shaped.Width), top), run);
+            QString shown = Text.simplified();
+            qreal width = ShapeWords(shown, Font);
+            if (width > inner.width()) {
+                shown = Elided(shown, Font, inner.width());
+                width = ShapeWords(shown, Font);
+            }
+            QueueGlyphs(QPointF(left(width), top));
             return;
         }
         // Measured only when it might not fit: most cells are short.
@@ -182,27 +191,138 @@ public:
     int Y = 0;
 
 private:
+    // Glyphs of one font, placed from an origin.
+    struct TGlyphs
+    {
+        QRawFont Font;
+        QList<quint32> Indexes;
+        QList<QPointF> Positions;
+    };
     struct TShapedText
     {
-        QList<QGlyphRun> Runs;
+        std::vector<TGlyphs> Runs; // one per font: fallback fonts draw what the font lacks
         qreal Width = 0;
     };
-    // Text as drawn in Font into Width: on one line, cut with an ellipsis when too long. Shaped
-    // once per text and width, since many cells repeat (genres, years, statuses...).
-    const TShapedText &Shaped(const QString &Text, const QFont &Font, int Width)
+    // A word of the text being drawn.
+    struct TWord
     {
-        auto &cache = &Font == &FBold ? FBoldShapes : FBodyShapes;
-        const QPair<QString, int> key(Text, Width);
-        if (const auto found = cache.constFind(key); found != cache.constEnd())
-            return *found;
+        const TShapedText *Shape = nullptr; // in FBodyWords or FBoldWords
+        qsizetype Start = 0;
+    };
+
+    // Text as drawn in Font on one line, from its top left corner.
+    TShapedText Shape(const QString &Text, const QFont &Font)
+    {
+        QTextLayout layout(Text, Font, &FDevice);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        TShapedText shaped;
+        shaped.Width = line.isValid() ? line.naturalTextWidth() : 0;
+        for (const QGlyphRun &run : layout.glyphRuns())
+            shaped.Runs.push_back({run.rawFont(), run.glyphIndexes(), run.positions()});
+        return shaped;
+    }
+
+    // Text (simplified) as its words into FWords, each shaped once in Font: cell texts repeat
+    // their words far more than themselves. A word takes the space before it; digits stand
+    // alone (with their marks), since numbers rarely repeat. Scripts written right to left or
+    // shaped across words (U+0590 on) are shaped whole. The width of Text.
+    qreal ShapeWords(const QString &Text, const QFont &Font)
+    {
+        auto &cache = &Font == &FBold ? FBoldWords : FBodyWords;
         if (cache.size() >= ShapeCacheLimit)
             cache.clear();
-        const QFontMetrics &metrics = &Font == &FBold ? *FBoldMetrics : *FBodyMetrics;
-        QTextLayout layout(metrics.elidedText(Text.simplified(), Qt::ElideRight, Width), Font, &FDevice);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        return *cache.insert(key, {layout.glyphRuns(), line.isValid() ? line.naturalTextWidth() : 0});
+        FWords.clear();
+        qreal width = 0;
+        const auto add = [&](qsizetype Start, const QString &Word) {
+            auto found = cache.find(Word);
+            if (found == cache.end())
+                found = cache.emplace(Word, Shape(Word, Font)).first;
+            FWords.push_back({&found->second, Start});
+            width += found->second.Width;
+        };
+        const bool simple = std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x0590; });
+        if (!simple) {
+            add(0, Text);
+            return width;
+        }
+        const auto startsWord = [&](qsizetype At) {
+            const QChar at = Text[At], before = Text[At - 1];
+            if (at.isMark())
+                return false;
+            return at == u' ' || before.isDigit() || (at.isDigit() && before != u' ');
+        };
+        qsizetype start = 0;
+        while (start < Text.size()) {
+            qsizetype end = start + 1;
+            while (end < Text.size() && !startsWord(end))
+                ++end;
+            add(start, Text.mid(start, end - start));
+            start = end;
+        }
+        return width;
+    }
+
+    // Text, whose words ShapeWords has just put in FWords, cut with an ellipsis to Width: the
+    // words that fit before the ellipsis, and the rest cut in the width left. The rest alone is
+    // measured, once per rest and width: cut texts are mostly numbers and the same few values.
+    QString Elided(const QString &Text, const QFont &Font, int Width)
+    {
+        const bool bold = &Font == &FBold;
+        const QFontMetrics &metrics = bold ? *FBoldMetrics : *FBodyMetrics;
+        const qreal available = Width - (bold ? FBoldEllipsis : FBodyEllipsis);
+        qreal used = 0;
+        for (const TWord &word : FWords) {
+            if (used + word.Shape->Width < available) {
+                used += word.Shape->Width;
+                continue;
+            }
+            auto &cache = bold ? FBoldCuts : FBodyCuts;
+            if (cache.size() >= ShapeCacheLimit)
+                cache.clear();
+            const QPair<QString, int> key(Text.mid(word.Start), Width - qCeil(used));
+            auto cut = cache.constFind(key);
+            if (cut == cache.constEnd())
+                cut = cache.insert(key, metrics.elidedText(key.first, Qt::ElideRight, key.second));
+            if (*cut != key.first)
+                return Text.left(word.Start) + *cut;
+            break; // measured whole, the rest fits after all
+        }
+        return metrics.elidedText(Text, Qt::ElideRight, Width);
+    }
+
+    // The words in FWords placed side by side from Origin, drawn with the other texts of their
+    // fonts in one go: the document pays for every text drawn, not for its length. Positions
+    // are whole device pixels, which keeps the page streams short.
+    void QueueGlyphs(QPointF Origin)
+    {
+        for (const TWord &word : FWords) {
+            for (const TGlyphs &run : word.Shape->Runs) {
+                auto pending = std::find_if(FPending.begin(), FPending.end(),
+                                            [&](const TGlyphs &Glyphs) { return Glyphs.Font == run.Font; });
+                if (pending == FPending.end())
+                    pending = FPending.insert(FPending.end(), {run.Font, {}, {}});
+                pending->Indexes += run.Indexes;
+                for (const QPointF &position : run.Positions) {
+                    const QPointF at = Origin + position;
+                    pending->Positions.append(QPointF(qRound(at.x()), qRound(at.y())));
+                }
+            }
+            Origin.rx() += word.Shape->Width;
+        }
+    }
+
+    void DrawGlyphs()
+    {
+        for (const TGlyphs &glyphs : FPending) {
+            QGlyphRun run;
+            run.setRawFont(glyphs.Font);
+            run.setGlyphIndexes(glyphs.Indexes);
+            run.setPositions(glyphs.Positions);
+            FPainter.drawGlyphRun(QPointF(0, 0), run);
+        }
+        FPending.clear();
     }
 
     // Font is one of the writer's fonts.
@@ -214,8 +334,10 @@ private:
         FCurrentFont = &Font;
     }
 
+    // The texts first: the frames are drawn over them.
     void DrawBorders()
     {
+        DrawGlyphs();
         FPainter.setPen(GridLine);
         FPainter.drawRects(FBorders.data(), int(FBorders.size()));
         FPainter.drawLines(FLines.data(), int(FLines.size()));
@@ -247,7 +369,11 @@ private:
     std::vector<QRect> FBorders;         // not drawn yet
     std::vector<QLine> FLines;
     bool FDrawShaped = false;
-    QHash<QPair<QString, int>, TShapedText> FBodyShapes, FBoldShapes;
+    std::unordered_map<QString, TShapedText> FBodyWords, FBoldWords; // values stay in place
+    std::vector<TWord> FWords; // of the text being drawn
+    QHash<QPair<QString, int>, QString> FBodyCuts, FBoldCuts; // rest of a text and width: the rest cut
+    qreal FBodyEllipsis = 0, FBoldEllipsis = 0;
+    std::vector<TGlyphs> FPending;           // not drawn yet
 };
 
 TGridReport::TGridReport(TGridView &View) : FView(View) {}
