@@ -1,15 +1,15 @@
-// korvane-bench addmusic FILE: the program's real start-up, offscreen, on a temporary copy of
-// the collection FILE, with a fake service on 127.0.0.1 in this process. The main window's
-// add-by-barcode command opens the add-music window; the add-barcodes dialog enters 100
-// barcodes (100 tabs), each answered by one release with a 250 x 250 thumbnail. Each card is
-// then focused (details with 12 tracks, a 1000 x 1000 cover; not timed), and the card of every
-// tab is selected and added with the window's "add selected", tab by tab; OK closes the window
-// and the main window stores the releases.
+// korvane-bench addmusic FILE [--barcodes N]: the program's real start-up, offscreen, on a
+// temporary copy of the collection FILE, with a fake service on 127.0.0.1 in this process.
+// The main window's add-by-barcode command opens the add-music window; the add-barcodes
+// dialog enters N barcodes (default 100, one tab each), each answered by one release with a
+// 250 x 250 thumbnail. Each card is then focused (details with 12 tracks, a 1000 x 1000
+// cover; not timed), and the card of every tab is selected and added with the window's "add
+// selected", tab by tab; OK closes the window and the main window stores the releases.
 //   search_s        from OK of the add-barcodes dialog to the last thumbnail painted
 //   store_s         from the data sets' controls disabled (the progress panel shown) to the
 //                   refresh done, i.e. AddMusic returned; the window's destruction is in it
-//   per_release_ms  store_s x 10 (100 releases)
-// Goals: search_s <= 5, per_release_ms <= 30.
+//   per_release_ms  store_s / N in milliseconds (store_s x 10 for 100 barcodes)
+// Goals for 100 barcodes on 20,000 releases: search_s <= 5, per_release_ms <= 30.
 
 #include "app/uStartup.h"
 #include "bench/uBench.h"
@@ -42,7 +42,6 @@
 
 namespace {
 
-constexpr int Barcodes = 100;
 constexpr int TracksPerRelease = 12;
 constexpr qint64 FirstBarcode = 4006381333931;
 
@@ -149,7 +148,7 @@ void Require(bool Condition, const char *What)
 }
 
 // Inside the add-music window: the 100 barcodes, the focus on every card, the hand-over.
-void SearchFocusAndAdd(TAddMusicForm &Form, double &SearchSeconds)
+void SearchFocusAndAdd(TAddMusicForm &Form, int Barcodes, double &SearchSeconds)
 {
     QStringList lines;
     for (int i = 0; i < Barcodes; ++i)
@@ -197,10 +196,10 @@ void SearchFocusAndAdd(TAddMusicForm &Form, double &SearchSeconds)
         Require(Form.actSaveAndContinue->isEnabled(), "add selected was not enabled");
         Form.actSaveAndContinue->trigger();
     }
-    Require(Form.FSelectedReleases.size() == Barcodes, "not every release was handed over");
+    Require(int(Form.FSelectedReleases.size()) == Barcodes, "not every release was handed over");
 }
 
-int MeasureAddMusic(const QString &FileName)
+int MeasureAddMusic(const QString &FileName, int Barcodes)
 {
     PrintMessageBoxes();
     InstallIconTheme();
@@ -236,7 +235,7 @@ int MeasureAddMusic(const QString &FileName)
     WhenModal([&](QDialog &Dialog) {
         auto &form = static_cast<TAddMusicForm &>(Dialog);
         try {
-            SearchFocusAndAdd(form, searchSeconds);
+            SearchFocusAndAdd(form, Barcodes, searchSeconds);
             searched = true;
         } catch (const std::exception &Error) {
             std::fprintf(stderr, "korvane-bench: %s\n", Error.what());
@@ -264,8 +263,9 @@ int MeasureAddMusic(const QString &FileName)
 
 int RunAddMusic(const QStringList &Args)
 {
-    if (Args.size() != 1)
-        throw std::runtime_error("addmusic: give the collection file");
+    const int barcodes = BenchOption(Args, QStringLiteral("barcodes"), QStringLiteral("100")).toInt();
+    if (Args.isEmpty() || Args.first().startsWith(u'-') || barcodes <= 0)
+        throw std::runtime_error("addmusic: give the collection file (and --barcodes N)");
     const QFileInfo file(Args.first());
     if (!file.isFile())
         throw std::runtime_error("addmusic: no such file");
@@ -274,11 +274,12 @@ int RunAddMusic(const QStringList &Args)
     const QString copy = copyFolder.filePath(file.fileName());
     if (!copyFolder.isValid() || !QFile::copy(file.absoluteFilePath(), copy))
         throw std::runtime_error("addmusic: the collection could not be copied");
-    return MeasureAddMusic(copy);
+    return MeasureAddMusic(copy, barcodes);
 }
 
 const TBenchRegistrar Registrar("addmusic",
-                                "addmusic FILE  add-music window: 100 barcodes searched on a local fake, then added (on a copy of FILE)",
+                                "addmusic FILE [--barcodes N]  add-music window: N barcodes searched on a local fake and added"
+                                " (on a copy of FILE)",
                                 RunAddMusic);
 
 } // namespace
