@@ -147,7 +147,7 @@ void Require(bool Condition, const char *What)
         throw std::runtime_error(std::string("addmusic: ") + What);
 }
 
-// Inside the add-music window: the 100 barcodes, the focus on every card, the hand-over.
+// Inside the add-music window: the barcodes, the focus on every card, the hand-over.
 void SearchFocusAndAdd(TAddMusicForm &Form, int Barcodes, double &SearchSeconds)
 {
     QStringList lines;
@@ -211,7 +211,8 @@ int MeasureAddMusic(const QString &FileName, int Barcodes)
     Require(DataModuleMain->Connected(), "the collection did not open");
     TDataSet &releases = DataModuleMain->qReleasesMain;
     Require(WaitFor([&] { return releases.AllFetched(); }), "the releases were never read");
-    const int before = DataModuleMain->ADConnection.ExecScalar(QStringLiteral("SELECT COUNT(*) FROM Releases")).toInt();
+    TSQLiteConnection &database = DataModuleMain->ADConnection;
+    const qint64 lastBefore = database.ExecScalar(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM Releases")).toLongLong();
 
     const QByteArray thumb = PhotoJPEG(250);
     const QByteArray cover = PhotoJPEG(1000);
@@ -243,16 +244,17 @@ int MeasureAddMusic(const QString &FileName, int Barcodes)
         form.accept();
     });
     main.AddMusic(1);
-    const double storeSeconds = double(store.nsecsElapsed()) / 1e9;
     Require(searched, "the window's part failed");
-    const int added = DataModuleMain->ADConnection.ExecScalar(QStringLiteral("SELECT COUNT(*) FROM Releases")).toInt() - before;
-    const int tracks = DataModuleMain->ADConnection
-                           .ExecScalar(QStringLiteral("SELECT COUNT(*) FROM Tracks t JOIN Releases r ON r.ID = t.ReleaseId"
-                                                      " WHERE r.ReleaseName LIKE 'Found %'"))
-                           .toInt();
-    Require(added == Barcodes && tracks == Barcodes * TracksPerRelease, "not every release was stored with its tracks");
+    Require(store.isValid(), "the releases were never stored");
+    const double storeSeconds = double(store.nsecsElapsed()) / 1e9;
+    const QString added = QStringLiteral(" FROM Releases WHERE ID > %1").arg(lastBefore);
+    const int releasesAdded = database.ExecScalar(QStringLiteral("SELECT COUNT(*)") + added).toInt();
+    const int tracksAdded =
+        database.ExecScalar(QStringLiteral("SELECT COUNT(*) FROM Tracks WHERE ReleaseId IN (SELECT ID") + added + u')').toInt();
+    Require(releasesAdded == Barcodes && tracksAdded == Barcodes * TracksPerRelease,
+            "not every release was stored with its tracks");
 
-    PrintFigures({QStringLiteral("releases=%1").arg(releases.RowCount()), QStringLiteral("added=%1").arg(added),
+    PrintFigures({QStringLiteral("releases=%1").arg(releases.RowCount()), QStringLiteral("added=%1").arg(releasesAdded),
                   QStringLiteral("cover_kb=%1").arg(cover.size() / 1024),
                   QStringLiteral("peak_mb=%1").arg(PeakMemoryMB(), 0, 'f', 1)});
     PrintFigures({QStringLiteral("search_s=%1").arg(searchSeconds, 0, 'f', 3),
