@@ -71,9 +71,11 @@ krvtest::TFakeRoute Answer(const krvtest::TFakeRequest &Request, const QString &
     const QString path = Request.Path;
     const QString id = path.section(u'/', -1).section(u'.', 0, 0);
     if (path == QLatin1String("/search")) {
-        const QString barcode = QUrlQuery(QUrl::fromEncoded(Request.Target).query()).queryItemValue(QStringLiteral("barcode"));
-        return {.Body = QStringLiteral("<SearchResults><Release RELEASE_ID='%1' ARTIST='Found Artist %2' RELEASE_TITLE='Found %1'"
-                                       " RELEASE_TYPE='CD' LABEL='Bench Records' EAN='%1' RELEASE_DATE='2004-03-01'>"
+        const QString barcode =
+            QUrlQuery(QUrl::fromEncoded(Request.Target).query()).queryItemValue(QStringLiteral("barcode"));
+        return {.Body = QStringLiteral("<SearchResults><Release RELEASE_ID='%1' ARTIST='Found Artist %2'"
+                                       " RELEASE_TITLE='Found %1' RELEASE_TYPE='CD' LABEL='Bench Records' EAN='%1'"
+                                       " RELEASE_DATE='2004-03-01'>"
                                        "<Images><Image type='thumb'>%3/thumb/%1.jpg</Image>"
                                        "<Image type='large'>%3/cover/%1.jpg</Image></Images>"
                                        "</Release></SearchResults>")
@@ -117,7 +119,8 @@ QString WriteDefinitions(const QTemporaryDir &Folder, const QString &Origin)
     const QString definitions = Folder.filePath(QStringLiteral("infograbber.xml"));
     WriteFile(definitions,
                    QStringLiteral("<InfoGrabber><Services><service name='Bench' DisplayName='Bench'>"
-                                  "<getrelease name='Bench' method='GET' url='%1/release/%RELEASE_ID%' Transform='copy.xsl'/>"
+                                  "<getrelease name='Bench' method='GET' url='%1/release/%RELEASE_ID%'"
+                                  " Transform='copy.xsl'/>"
                                   "</service></Services><BarcodeSearch>"
                                   "<search ServiceName='Bench' method='GET' NeedToDownloadExtraInfo='true'"
                                   " url='%1/search?barcode=%BARCODE%' Transform='copy.xsl'/>"
@@ -212,7 +215,8 @@ int MeasureAddMusic(const QString &FileName, int Barcodes)
     TDataSet &releases = DataModuleMain->qReleasesMain;
     Require(WaitFor([&] { return releases.AllFetched(); }), "the releases were never read");
     TSQLiteConnection &database = DataModuleMain->ADConnection;
-    const qint64 lastBefore = database.ExecScalar(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM Releases")).toLongLong();
+    const qint64 lastBefore =
+        database.ExecScalar(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM Releases")).toLongLong();
 
     const QByteArray thumb = PhotoJPEG(250);
     const QByteArray cover = PhotoJPEG(1000);
@@ -250,7 +254,8 @@ int MeasureAddMusic(const QString &FileName, int Barcodes)
     const QString added = QStringLiteral(" FROM Releases WHERE ID > %1").arg(lastBefore);
     const int releasesAdded = database.ExecScalar(QStringLiteral("SELECT COUNT(*)") + added).toInt();
     const int tracksAdded =
-        database.ExecScalar(QStringLiteral("SELECT COUNT(*) FROM Tracks WHERE ReleaseId IN (SELECT ID") + added + u')').toInt();
+        database.ExecScalar(QStringLiteral("SELECT COUNT(*) FROM Tracks WHERE ReleaseId IN (SELECT ID") + added + u')')
+            .toInt();
     Require(releasesAdded == Barcodes && tracksAdded == Barcodes * TracksPerRelease,
             "not every release was stored with its tracks");
 
@@ -280,8 +285,8 @@ int RunAddMusic(const QStringList &Args)
 }
 
 const TBenchRegistrar Registrar("addmusic",
-                                "addmusic FILE [--barcodes N]  add-music window: N barcodes searched on a local fake and added"
-                                " (on a copy of FILE)",
+                                "addmusic FILE [--barcodes N]  add-music window: N barcodes searched on a local fake"
+                                " and added (on a copy of FILE)",
                                 RunAddMusic);
 
 } // namespace

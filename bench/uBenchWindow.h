@@ -32,7 +32,10 @@ protected:
 class TShowWatch : public QObject
 {
 public:
-    TShowWatch(QWidget *Widget, std::function<void()> Shown) : FShown(std::move(Shown)) { Widget->installEventFilter(this); }
+    TShowWatch(QWidget *Widget, std::function<void()> Shown) : FShown(std::move(Shown))
+    {
+        Widget->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *Event) override

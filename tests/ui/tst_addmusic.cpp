@@ -122,7 +122,8 @@ class TestAddMusic : public QObject
     int AskedInTest(const QString &Path) const
     {
         const QList<TFakeRequest> asked = FServer->Requests().mid(FAskedBefore);
-        return int(std::count_if(asked.cbegin(), asked.cend(), [&Path](const TFakeRequest &Request) { return Request.Path == Path; }));
+        return int(std::count_if(asked.cbegin(), asked.cend(),
+                                 [&Path](const TFakeRequest &Request) { return Request.Path == Path; }));
     }
 
     QStringList BarcodesAsked() const
@@ -176,8 +177,8 @@ private slots:
         // barcode 555: releases C and D with an ASIN and pictures of their own, red for C, blue for D
         const auto ownRelease = [&base](const QString &Name) {
             return QString("<Release ARTIST='Artist %1' RELEASE_TITLE='Title %1' ASIN='B0000000%1'>"
-                           "<Images><Image type='thumb'>%2/thumb%1</Image><Image type='large'>%2/cover%1</Image></Images>"
-                           "</Release>")
+                           "<Images><Image type='thumb'>%2/thumb%1</Image>"
+                           "<Image type='large'>%2/cover%1</Image></Images></Release>")
                 .arg(Name, base);
         };
         const QByteArray common = ("<SearchResults>" + release("A") + release("B") + "</SearchResults>").toUtf8();
