@@ -158,13 +158,16 @@ private slots:
         });
         FServer = std::make_unique<TFakeWebServer>();
         const QString base = FServer->Url(QString());
-        // one search entry whose answers are SearchResults already; every answer has two releases
+        // one search entry and its details action, whose answers are SearchResults already;
+        // every search answer has two releases
         WriteFileBytes(FFolder.filePath("copy.xsl"),
                        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
                        "<xsl:template match='/'><xsl:copy-of select='*'/></xsl:template></xsl:stylesheet>");
         WriteFileBytes(FFolder.filePath("infograbber.xml"),
-                       QString("<InfoGrabber><BarcodeSearch><search ServiceName='Fake' url='%1/search?barcode=%BARCODE%'"
-                               " Transform='copy.xsl'/></BarcodeSearch></InfoGrabber>")
+                       QString("<InfoGrabber><Services><service name='Fake'><getrelease name='Fake'"
+                               " url='%1/release/%RELEASE_ID%' Transform='copy.xsl'/></service></Services>"
+                               "<BarcodeSearch><search ServiceName='Fake' url='%1/search?barcode=%BARCODE%'"
+                               " NeedToDownloadExtraInfo='true' Transform='copy.xsl'/></BarcodeSearch></InfoGrabber>")
                            .arg(base)
                            .toUtf8());
         const auto release = [&base](const QString &Name) {
@@ -174,9 +177,10 @@ private slots:
                            "</Release>")
                 .arg(Name, base);
         };
-        // barcode 555: releases C and D with an ASIN and pictures of their own, red for C, blue for D
+        // barcode 555: releases C and D with an ASIN, details and pictures of their own, red for
+        // C, blue for D
         const auto ownRelease = [&base](const QString &Name) {
-            return QString("<Release ARTIST='Artist %1' RELEASE_TITLE='Title %1' ASIN='B0000000%1'>"
+            return QString("<Release RELEASE_ID='%1' ARTIST='Artist %1' RELEASE_TITLE='Title %1' ASIN='B0000000%1'>"
                            "<Images><Image type='thumb'>%2/thumb%1</Image>"
                            "<Image type='large'>%2/cover%1</Image></Images></Release>")
                 .arg(Name, base);
@@ -189,13 +193,17 @@ private slots:
         FServer->AddRoute("/thumb", TFakeRoute{.Body = FThumb});
         FServer->AddRoute("/coverA", TFakeRoute{.Body = FCover});
         FServer->AddRoute("/coverB", TFakeRoute{.Body = FCover});
-        const std::pair<const char *, QByteArray> ownPictures[] = {{"/thumbC", JpegBytes({250, 250}, Qt::red)},
-                                                                   {"/thumbD", JpegBytes({250, 250}, Qt::blue)},
-                                                                   {"/coverC", JpegBytes({1000, 1000}, Qt::red)},
-                                                                   {"/coverD", JpegBytes({1000, 1000}, Qt::blue)}};
-        for (const auto &[path, bytes] : ownPictures)
-            FServer->AddHandler(path, [this, bytes](const TFakeRequest &Request) {
-                return TFakeRoute{.Body = bytes, .DelayMs = Request.Path == FLate ? LateMs : 0};
+        // C's and D's answers besides the search; the one named by FLate comes late
+        const std::pair<const char *, QByteArray> ownAnswers[] = {
+            {"/thumbC", JpegBytes({250, 250}, Qt::red)},
+            {"/thumbD", JpegBytes({250, 250}, Qt::blue)},
+            {"/coverC", JpegBytes({1000, 1000}, Qt::red)},
+            {"/coverD", JpegBytes({1000, 1000}, Qt::blue)},
+            {"/release/C", "<SearchResults><Release><Tracks><Track TRACK_TITLE='C late'/></Tracks></Release></SearchResults>"},
+            {"/release/D", "<SearchResults><Release><Tracks><Track TRACK_TITLE='D one'/></Tracks></Release></SearchResults>"}};
+        for (const auto &[path, answer] : ownAnswers)
+            FServer->AddHandler(path, [this, body = answer](const TFakeRequest &Request) {
+                return TFakeRoute{.Body = body, .DelayMs = Request.Path == FLate ? LateMs : 0};
             });
     }
 
@@ -359,15 +367,15 @@ private slots:
         QCOMPARE(form.FSelectedReleases[0]->ReleaseTitle, QString("Title B"));
     }
 
-    // Card C's thumbnail or cover is on its way when C, its tab or the window goes: the late
-    // answer (red) lands on no other card nor in the details tree, and the other tab's
-    // thumbnails stay as they were.
+    // Card C's thumbnail, details or cover is on its way when C, its tab or the window goes:
+    // the late answer (red pictures, the track "C late") lands on no other card nor in the
+    // details tree, and the other tab's thumbnails stay as they were.
     void lateAnswersForGoneCards_data()
     {
         QTest::addColumn<QString>("gone");
         QTest::addColumn<QString>("late");
         for (const char *gone : {"card", "tab", "window"})
-            for (const char *late : {"/thumbC", "/coverC"})
+            for (const char *late : {"/thumbC", "/release/C", "/coverC"})
                 QTest::addRow("%s, %s late", gone, late + 1) << QString(gone) << QString(late);
     }
     void lateAnswersForGoneCards()
@@ -392,9 +400,9 @@ private slots:
         form->actSearchByBarcode->trigger();
         TResultCardView &view = *form->CurrentView();
         QTRY_COMPARE(view.count(), 2);
-        if (late == "/coverC") {
+        if (late != "/thumbC") {
             WaitForQueue();
-            view.setCurrentRow(0); // C focused: its cover is asked
+            view.setCurrentRow(0); // C focused: its details, then its cover are asked
             QCOMPARE(DetailsRow(*form, "cSFieldArtist")->text(1), QString("Artist C"));
         }
         QTRY_COMPARE(AskedInTest(late), 1);
@@ -425,12 +433,17 @@ private slots:
             for (const auto &card : form->FSearch->Tabs.Tab(i).Cards) {
                 QVERIFY(card->Release->ReleaseTitle != "Title C");
                 QVERIFY(!IsRed(card->Thumbnail));
+                for (const auto &track : card->Release->Tracks)
+                    QVERIFY(track->TrackTitle != "C late");
                 const TCoverPicture *cover = GetLargePicture(*card->Release);
                 QVERIFY(cover->IsEmpty() || !IsRed(cover->Image()));
             }
-        // The tree may still show C as it was when its tab closed, but without the late cover.
+        // The tree may still show C as it was when its tab closed, but nothing that came late
+        // (the cover comes after the details: the details are late only when it is).
         if (const QTreeWidgetItem *artist = DetailsRow(*form, "cSFieldArtist"); artist && artist->text(1) == "Artist C")
             QCOMPARE(DetailsRow(*form, "cSFieldCover")->text(1), Translate("cSHintNoImage"));
+        if (late == "/release/C")
+            QVERIFY(form->tvDetails->findItems("C late", Qt::MatchExactly | Qt::MatchRecursive, 1).isEmpty());
         QCOMPARE(other.Cards.size(), std::size_t(2));
         for (int i = 0; i < 2; ++i)
             QCOMPARE(other.Cards[i]->Thumbnail.cacheKey(), otherThumbnails[i]);
