@@ -2,6 +2,8 @@
 // Helpers of the subcommands that run the program's real window: waiting on the event loop,
 // watching paints, and settings of the run's own.
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QElapsedTimer>
@@ -24,6 +26,27 @@ protected:
             Painted = true;
         return false;
     }
+};
+
+// Calls Shown each time the widget is shown.
+class TShowWatch : public QObject
+{
+public:
+    TShowWatch(QWidget *Widget, std::function<void()> Shown) : FShown(std::move(Shown))
+    {
+        Widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            FShown();
+        return false;
+    }
+
+private:
+    std::function<void()> FShown;
 };
 
 // Runs the event loop until Done holds (asked after each round); false after TimeoutMs.

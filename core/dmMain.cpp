@@ -33,13 +33,14 @@ const char *const CollectionTables[] = {"Channels", "Conditions", "Genres", "Ins
                                         "OtherPictures", "ThumbPictures", "Musicians", "Friends", "Loans",
                                         "DefaultValues"};
 
-// Indexes on the foreign-key columns, which the schema script leaves out: without them
-// every join and cascade of a large collection scans whole tables.
-const char *const ForeignKeyIndexes[][2] = {
+// Indexes the schema script leaves out: on the foreign-key columns, without which every
+// join and cascade of a large collection scans whole tables, and on the catalogue number,
+// whose next value every stored release asks for.
+const char *const SpeedIndexes[][2] = {
     {"Tracks", "ReleaseId"},   {"ThumbPictures", "ReleaseId"}, {"LargePictures", "ReleaseId"},
     {"OtherPictures", "ReleaseId"}, {"Musicians", "ReleaseId"}, {"Musicians", "TrackId"},
     {"Loans", "ReleaseId"},    {"Loans", "FriendID"},          {"Links", "ReleaseId"},
-    {"Links", "TrackId"}};
+    {"Links", "TrackId"},      {"Releases", "No"}};
 
 bool SameFile(const QString &A, const QString &B)
 {
@@ -200,12 +201,12 @@ void TDataModuleMain::ConnectTo(const QString &FileName, TOpenMode Mode)
     DebugLogFmt(QStringLiteral("Connecting: %s"), GetConnectionParams(FileName));
     ADConnection.Open(FileName, Mode);
     if (!ADConnection.ReadOnly())
-        AddForeignKeyIndexes();
+        AddSpeedIndexes();
 }
 
-void TDataModuleMain::AddForeignKeyIndexes()
+void TDataModuleMain::AddSpeedIndexes()
 {
-    for (const auto &[table, column] : ForeignKeyIndexes) {
+    for (const auto &[table, column] : SpeedIndexes) {
         try {
             ADConnection.ExecSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2 ON \"%1\" (\"%2\")")
                                      .arg(QLatin1String(table), QLatin1String(column)));

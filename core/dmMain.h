@@ -187,7 +187,7 @@ private:
     // A read-only connection; a journal left hot by a writer that died is rolled back first.
     static void OpenProbe(TSQLiteConnection &Probe, const QString &FileName);
     void ConnectTo(const QString &FileName, TOpenMode Mode);
-    void AddForeignKeyIndexes();
+    void AddSpeedIndexes();
 };
 
 extern TDataModuleMain *DataModuleMain;

@@ -581,13 +581,16 @@ void TAddMusicForm::AddDetailsNode(QTreeWidgetItem *Parent, const TDetailsNode &
     item->setData(0, KindRole, int(Node.Kind));
     item->setData(0, ValueRole, Node.Value);
     switch (Node.Kind) {
-    case TDetailsValueKind::Cover:
-        if (const TCoverPicture *cover = FocusedRelease() ? GetLargePicture(*FocusedRelease()) : nullptr;
-            cover && !cover->Image().isNull())
-            item->setIcon(1, QPixmap::fromImage(cover->Image().scaled(64, 64, Qt::KeepAspectRatio)));
+    case TDetailsValueKind::Cover: {
+        const TCoverPicture *cover = FocusedRelease() ? GetLargePicture(*FocusedRelease()) : nullptr;
+        // Decoded once: a large cover takes longer to decode than the rest of the tree to build.
+        const QImage image = cover ? cover->Image() : QImage();
+        if (!image.isNull())
+            item->setIcon(1, QPixmap::fromImage(image.scaled(64, 64, Qt::KeepAspectRatio)));
         else
             item->setText(1, Translate(QStringLiteral("cSHintNoImage")));
         break;
+    }
     case TDetailsValueKind::Link: {
         item->setText(1, Node.Value);
         QFont font = item->font(1);

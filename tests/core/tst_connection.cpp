@@ -170,10 +170,11 @@ private slots:
             const bool opened = !dataSet->SQL().isEmpty() && dataSet != &FModule->qStats;
             QVERIFY2(dataSet->Active() == opened, qPrintable(dataSet->Name()));
         }
-        // The missing indexes on foreign-key columns were added; nothing else changed.
+        // The missing indexes on foreign-key columns and the catalogue number were added;
+        // nothing else changed.
         QCOMPARE(CountIn(FCollection, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
                                                      "name LIKE 'IX_%'")),
-                 10);
+                 11);
         QCOMPARE(CountIn(FCollection, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")), 19);
         const QByteArray before = FileBytes(FCollection);
         FModule->OpenDatabase(FCollection);

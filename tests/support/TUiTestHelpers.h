@@ -10,29 +10,13 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
-#include <QTimer>
 #include <QtTest>
 
 #include "core/db/TDataSet.h"
+#include "support/TWhenModal.h"
 #include "ui/widgets/grid/TGridView.h"
 
 namespace {
-
-// Runs Handle on the next modal dialog as soon as its loop runs.
-inline void WhenModal(const std::function<void(QDialog &)> &Handle)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, Handle] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        Handle(*dialog);
-    });
-    timer->start();
-}
 
 // Selects the records of View whose NameField is one of Names.
 inline void SelectRecords(TGridView &View, const QString &NameField, const QStringList &Names)

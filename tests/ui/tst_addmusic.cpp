@@ -1,10 +1,13 @@
 // The add-music window against a fake service on 127.0.0.1: barcode lines become tabs, the
 // chosen cards reach the collection through the main window, the ribbon tabs follow the
-// command used, and the window's choices come back when it opens again.
+// command used, answers that come after their card, tab or window has gone touch nothing,
+// the details tree opens its link and its cover, and the window's choices come back when it
+// opens again.
 
 #include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
+#include "core/uFileUtils.h"
 #include "core/uObjs.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
@@ -22,6 +25,7 @@
 #include "support/TUiTestHelpers.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
+#include "ui/frmShowPicture.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
 
@@ -41,10 +45,12 @@ using namespace krvtest;
 
 namespace {
 
-QByteArray JpegBytes(const QSize &Size)
+constexpr int LateMs = 400;
+
+QByteArray JpegBytes(const QSize &Size, Qt::GlobalColor Colour = Qt::darkMagenta)
 {
     QImage image(Size, QImage::Format_RGB32);
-    image.fill(Qt::darkMagenta);
+    image.fill(Colour);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG");
@@ -58,6 +64,30 @@ public:
     QStringList ListDrives() override { return {"/dev/sr0", "/dev/sr1"}; }
     void Eject(const QString &) override {}
 };
+
+const TResultTab &CurrentTab(const TAddMusicForm &Form)
+{
+    return *Form.FSearch->Tabs.FindTab(Form.CurrentView()->TabId());
+}
+
+// C's pictures are red, and no other picture is.
+bool IsRed(const QImage &Image)
+{
+    const QColor colour = Image.pixelColor(Image.width() / 2, Image.height() / 2);
+    return colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+}
+
+QTreeWidgetItem *DetailsRow(const TAddMusicForm &Form, const QString &NameKey)
+{
+    const QList<QTreeWidgetItem *> rows =
+        Form.tvDetails->findItems(Translate(NameKey), Qt::MatchExactly | Qt::MatchRecursive, 0);
+    return rows.value(0);
+}
+
+QPoint ValueCell(const QTreeWidget &Tree, QTreeWidgetItem *Row)
+{
+    return Tree.visualRect(Tree.indexFromItem(Row, 1)).center();
+}
 
 QStringList TabCaptions(const TAddMusicForm &Form)
 {
@@ -79,12 +109,21 @@ class TestAddMusic : public QObject
     qsizetype FAskedBefore = 0;
     const QByteArray FThumb = JpegBytes({250, 250});
     const QByteArray FCover = JpegBytes({1000, 1000});
+    // The path whose answer comes LateMs late; empty: none.
+    QString FLate;
 
     static void WaitForQueue()
     {
         QTRY_VERIFY_WITH_TIMEOUT(GlobalDownloadQueue()->Count() + GlobalDownloadQueue()->RunningDownloads() == 0, 20000);
         QTest::qWait(50);
         QCoreApplication::sendPostedEvents();
+    }
+
+    int AskedInTest(const QString &Path) const
+    {
+        const QList<TFakeRequest> asked = FServer->Requests().mid(FAskedBefore);
+        return int(std::count_if(asked.cbegin(), asked.cend(),
+                                 [&Path](const TFakeRequest &Request) { return Request.Path == Path; }));
     }
 
     QStringList BarcodesAsked() const
@@ -119,13 +158,16 @@ private slots:
         });
         FServer = std::make_unique<TFakeWebServer>();
         const QString base = FServer->Url(QString());
-        // one search entry whose answers are SearchResults already; every answer has two releases
+        // one search entry and its details action, whose answers are SearchResults already;
+        // every search answer has two releases
         WriteFileBytes(FFolder.filePath("copy.xsl"),
                        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
                        "<xsl:template match='/'><xsl:copy-of select='*'/></xsl:template></xsl:stylesheet>");
         WriteFileBytes(FFolder.filePath("infograbber.xml"),
-                       QString("<InfoGrabber><BarcodeSearch><search ServiceName='Fake' url='%1/search?barcode=%BARCODE%'"
-                               " Transform='copy.xsl'/></BarcodeSearch></InfoGrabber>")
+                       QString("<InfoGrabber><Services><service name='Fake'><getrelease name='Fake'"
+                               " url='%1/release/%RELEASE_ID%' Transform='copy.xsl'/></service></Services>"
+                               "<BarcodeSearch><search ServiceName='Fake' url='%1/search?barcode=%BARCODE%'"
+                               " NeedToDownloadExtraInfo='true' Transform='copy.xsl'/></BarcodeSearch></InfoGrabber>")
                            .arg(base)
                            .toUtf8());
         const auto release = [&base](const QString &Name) {
@@ -135,15 +177,40 @@ private slots:
                            "</Release>")
                 .arg(Name, base);
         };
-        FServer->AddRoute("/search", TFakeRoute{.Body = ("<SearchResults>" + release("A") + release("B") + "</SearchResults>").toUtf8()});
+        // barcode 555: releases C and D with an ASIN, details and pictures of their own, red for
+        // C, blue for D
+        const auto ownRelease = [&base](const QString &Name) {
+            return QString("<Release RELEASE_ID='%1' ARTIST='Artist %1' RELEASE_TITLE='Title %1' ASIN='B0000000%1'>"
+                           "<Images><Image type='thumb'>%2/thumb%1</Image>"
+                           "<Image type='large'>%2/cover%1</Image></Images></Release>")
+                .arg(Name, base);
+        };
+        const QByteArray common = ("<SearchResults>" + release("A") + release("B") + "</SearchResults>").toUtf8();
+        const QByteArray own = ("<SearchResults>" + ownRelease("C") + ownRelease("D") + "</SearchResults>").toUtf8();
+        FServer->AddHandler("/search", [common, own](const TFakeRequest &Request) {
+            return TFakeRoute{.Body = Request.Target.endsWith("barcode=555") ? own : common};
+        });
         FServer->AddRoute("/thumb", TFakeRoute{.Body = FThumb});
         FServer->AddRoute("/coverA", TFakeRoute{.Body = FCover});
         FServer->AddRoute("/coverB", TFakeRoute{.Body = FCover});
+        // C's and D's answers besides the search; the one named by FLate comes late
+        const std::pair<const char *, QByteArray> ownAnswers[] = {
+            {"/thumbC", JpegBytes({250, 250}, Qt::red)},
+            {"/thumbD", JpegBytes({250, 250}, Qt::blue)},
+            {"/coverC", JpegBytes({1000, 1000}, Qt::red)},
+            {"/coverD", JpegBytes({1000, 1000}, Qt::blue)},
+            {"/release/C", "<SearchResults><Release><Tracks><Track TRACK_TITLE='C late'/></Tracks></Release></SearchResults>"},
+            {"/release/D", "<SearchResults><Release><Tracks><Track TRACK_TITLE='D one'/></Tracks></Release></SearchResults>"}};
+        for (const auto &[path, answer] : ownAnswers)
+            FServer->AddHandler(path, [this, body = answer](const TFakeRequest &Request) {
+                return TFakeRoute{.Body = body, .DelayMs = Request.Path == FLate ? LateMs : 0};
+            });
     }
 
     void init()
     {
         FMessages.clear();
+        FLate.clear();
         FAskedBefore = FServer->Requests().size();
         LoadFakeDefinitions();
         SearchByBarcode = 1;
@@ -298,6 +365,132 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(form.FSelectedReleases.size(), std::size_t(1));
         QCOMPARE(form.FSelectedReleases[0]->ReleaseTitle, QString("Title B"));
+    }
+
+    // Card C's thumbnail, details or cover is on its way when C, its tab or the window goes:
+    // the late answer (red pictures, the track "C late") lands on no other card nor in the
+    // details tree, and the other tab's thumbnails stay as they were.
+    void lateAnswersForGoneCards_data()
+    {
+        QTest::addColumn<QString>("gone");
+        QTest::addColumn<QString>("late");
+        for (const char *gone : {"card", "tab", "window"})
+            for (const char *late : {"/thumbC", "/release/C", "/coverC"})
+                QTest::addRow("%s, %s late", gone, late + 1) << QString(gone) << QString(late);
+    }
+    void lateAnswersForGoneCards()
+    {
+        QFETCH(QString, gone);
+        QFETCH(QString, late);
+        auto form = std::make_unique<TAddMusicForm>();
+        form->show();
+        form->edtBarcode->setText("7");
+        form->actSearchByBarcode->trigger();
+        WaitForQueue();
+        const TResultTab &other = CurrentTab(*form);
+        QCOMPARE(other.Cards.size(), std::size_t(2));
+        QList<qint64> otherThumbnails;
+        for (const auto &card : other.Cards)
+            otherThumbnails << card->Thumbnail.cacheKey();
+        QVERIFY(!other.Cards[0]->Thumbnail.isNull());
+
+        FLate = late;
+        form->actNewTab->trigger();
+        form->edtBarcode->setText("555");
+        form->actSearchByBarcode->trigger();
+        TResultCardView &view = *form->CurrentView();
+        QTRY_COMPARE(view.count(), 2);
+        if (late != "/thumbC") {
+            WaitForQueue();
+            view.setCurrentRow(0); // C focused: its details, then its cover are asked
+            QCOMPARE(DetailsRow(*form, "cSFieldArtist")->text(1), QString("Artist C"));
+        }
+        QTRY_COMPARE(AskedInTest(late), 1);
+        if (gone == "card") {
+            view.clearSelection();
+            view.item(0)->setSelected(true);
+            form->actRemoveSelection->trigger();
+        } else if (gone == "tab") {
+            form->actCloseTab->trigger();
+        } else {
+            form->reject();
+            QVERIFY(!form->isVisible());
+            form.reset();
+        }
+        QTest::qWait(LateMs + 100);
+        WaitForQueue();
+        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join('\n')));
+        if (!form) {
+            // The late answer meets no window; a new one works as usual.
+            TAddMusicForm next;
+            next.edtBarcode->setText("7");
+            next.actSearchByBarcode->trigger();
+            WaitForQueue();
+            QCOMPARE(next.CurrentView()->count(), 2);
+            return;
+        }
+        for (int i = 0; i < form->FSearch->Tabs.Count(); ++i)
+            for (const auto &card : form->FSearch->Tabs.Tab(i).Cards) {
+                QVERIFY(card->Release->ReleaseTitle != "Title C");
+                QVERIFY(!IsRed(card->Thumbnail));
+                for (const auto &track : card->Release->Tracks)
+                    QVERIFY(track->TrackTitle != "C late");
+                const TCoverPicture *cover = GetLargePicture(*card->Release);
+                QVERIFY(cover->IsEmpty() || !IsRed(cover->Image()));
+            }
+        // The tree may still show C as it was when its tab closed, but nothing that came late
+        // (the cover comes after the details: the details are late only when it is).
+        if (const QTreeWidgetItem *artist = DetailsRow(*form, "cSFieldArtist"); artist && artist->text(1) == "Artist C")
+            QCOMPARE(DetailsRow(*form, "cSFieldCover")->text(1), Translate("cSHintNoImage"));
+        if (late == "/release/C")
+            QVERIFY(form->tvDetails->findItems("C late", Qt::MatchExactly | Qt::MatchRecursive, 1).isEmpty());
+        QCOMPARE(other.Cards.size(), std::size_t(2));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(other.Cards[i]->Thumbnail.cacheKey(), otherThumbnails[i]);
+        if (gone == "tab") {
+            QCOMPARE(TabCaptions(*form), QStringList{"Barcode: 7"});
+        } else {
+            const TResultTab &own = CurrentTab(*form);
+            QCOMPARE(own.Cards.size(), std::size_t(1));
+            const QColor thumbnail = own.Cards[0]->Thumbnail.pixelColor(37, 37);
+            QVERIFY2(thumbnail.blue() > 200 && thumbnail.red() < 60, qPrintable(thumbnail.name()));
+        }
+    }
+
+    // The buy-now link opens on one click; a double click on the cover row shows the cover
+    // at its full size.
+    void detailsLinkAndCover()
+    {
+        QStringList opened;
+        SetShellOpenHandler([&opened](const QUrl &Url) { opened << Url.toString(); });
+        const auto unset = qScopeGuard([] { SetShellOpenHandler({}); });
+        TAddMusicForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.edtBarcode->setText("555");
+        form.actSearchByBarcode->trigger();
+        WaitForQueue();
+        form.CurrentView()->setCurrentRow(1);
+        WaitForQueue();
+        QTreeWidget &tree = *form.tvDetails;
+        QTreeWidgetItem *link = DetailsRow(form, "cSFieldBuyNow");
+        QVERIFY(link);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, ValueCell(tree, link));
+        QCOMPARE(opened.size(), 1);
+        QVERIFY2(opened[0].startsWith("http") && opened[0].contains("B0000000D"), qPrintable(opened[0]));
+
+        QTreeWidgetItem *cover = DetailsRow(form, "cSFieldCover");
+        QVERIFY(cover);
+        QSize shown;
+        WhenModal([&shown](QDialog &Dialog) {
+            if (auto *picture = qobject_cast<TShowPictureForm *>(&Dialog))
+                shown = picture->Picture().size();
+            Dialog.reject();
+        });
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, ValueCell(tree, cover));
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, ValueCell(tree, cover));
+        QCOMPARE(shown, QSize(1000, 1000));
+        QCOMPARE(opened.size(), 1);
     }
 
     void choicesComeBackOnReopening()

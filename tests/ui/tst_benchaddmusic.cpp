@@ -1,0 +1,43 @@
+// korvane-bench addmusic with three barcodes on a new collection: the whole path through its
+// in-process fake service and the add-music window runs, the releases are stored, and the
+// figures are its last line.
+
+#include "support/TNewCollection.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+
+class TestBenchAddMusic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printsItsLine()
+    {
+        krvtest::TNewCollection collection;
+        collection.Module.Disconnect();
+
+        QProcess bench;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        bench.setProcessEnvironment(environment);
+        bench.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-bench"),
+                    {QStringLiteral("addmusic"), collection.Path(), QStringLiteral("--barcodes"), QStringLiteral("3")});
+        QVERIFY(bench.waitForFinished(120000));
+        const QString errors = QString::fromLocal8Bit(bench.readAllStandardError());
+        QVERIFY2(bench.exitStatus() == QProcess::NormalExit && bench.exitCode() == 0, qPrintable(errors));
+        QVERIFY2(!errors.contains(QStringLiteral("message:")), qPrintable(errors));
+        const QStringList lines = QString::fromLocal8Bit(bench.readAllStandardOutput()).trimmed().split(u'\n');
+        static const QRegularExpression figures(
+            QStringLiteral("^search_s=[0-9.]+ store_s=[0-9.]+ per_release_ms=[0-9.]+$"));
+        QVERIFY2(figures.match(lines.last()).hasMatch(), qPrintable(lines.last()));
+        QVERIFY2(lines.join(u'\n').contains(QStringLiteral("added=3")), qPrintable(lines.join(u'\n')));
+        // The bench works on a copy.
+        QCOMPARE(collection.Count(QStringLiteral("Releases")), 0);
+    }
+};
+
+KRV_TEST_MAIN(TestBenchAddMusic)
+#include "tst_benchaddmusic.moc"
