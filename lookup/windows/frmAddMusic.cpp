@@ -187,6 +187,9 @@ void TAddMusicForm::CreateBody()
     tvDetails->setObjectName(QStringLiteral("tvDetails"));
     tvDetails->setColumnCount(2);
     tvDetails->setHeaderHidden(true);
+    tvDetails->setRootIsDecorated(false); // every node is shown expanded
+    tvDetails->setItemsExpandable(false);
+    tvDetails->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tvDetails->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(tvDetails, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *Item) { Run([=, this] { DetailsClicked(Item); }); });
     connect(tvDetails, &QTreeWidget::itemDoubleClicked, this,
@@ -570,25 +573,56 @@ void TAddMusicForm::ShowDetails(const TAlbumRelease &Release)
 {
     tvDetails->clear();
     for (const TDetailsNode &node : ReleaseDetailsTree(Release))
-        AddDetailsNode(nullptr, node);
+        AddDetailsNode(nullptr, node, Release);
     tvDetails->expandAll();
 }
 
-void TAddMusicForm::AddDetailsNode(QTreeWidgetItem *Parent, const TDetailsNode &Node)
+// A top-level node is a category row across both columns: bold, in the caption colour on the
+// border colour of an active window.
+void TAddMusicForm::ShowAsCategory(QTreeWidgetItem &Item)
+{
+    static const QColor ActiveCaption(0x00, 0x54, 0xE3);
+    static const QColor ActiveBorder(0xD4, 0xD0, 0xC8);
+    Item.setFirstColumnSpanned(true);
+    QFont bold = Item.font(0);
+    bold.setBold(true);
+    Item.setFont(0, bold);
+    Item.setForeground(0, ActiveCaption);
+    Item.setBackground(0, ActiveBorder);
+}
+
+// The release's large picture, or the blank CD without one, no larger than LargeWidth by
+// LargeHeight (a larger one is stretched to exactly that size).
+QImage TAddMusicForm::DetailsCover(const TAlbumRelease &Release)
+{
+    const TCoverPicture *cover = GetLargePicture(Release);
+    // Decoded once: a large cover takes longer to decode than the rest of the tree to build.
+    QImage image = cover ? cover->Image() : QImage();
+    if (image.isNull() && DataModuleImages)
+        image = DataModuleImages->ImageBlankCD;
+    if (image.width() > LargeWidth || image.height() > LargeHeight)
+        image = image.scaled(LargeWidth, LargeHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+void TAddMusicForm::AddDetailsNode(QTreeWidgetItem *Parent, const TDetailsNode &Node, const TAlbumRelease &Release)
 {
     auto *item = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(tvDetails);
     item->setText(0, Node.Name);
     item->setData(0, KindRole, int(Node.Kind));
     item->setData(0, ValueRole, Node.Value);
+    if (!Parent)
+        ShowAsCategory(*item);
     switch (Node.Kind) {
     case TDetailsValueKind::Cover: {
-        const TCoverPicture *cover = FocusedRelease() ? GetLargePicture(*FocusedRelease()) : nullptr;
-        // Decoded once: a large cover takes longer to decode than the rest of the tree to build.
-        const QImage image = cover ? cover->Image() : QImage();
-        if (!image.isNull())
-            item->setIcon(1, QPixmap::fromImage(image.scaled(64, 64, Qt::KeepAspectRatio)));
-        else
-            item->setText(1, Translate(QStringLiteral("cSHintNoImage")));
+        // The row is as high as the largest cover it can show.
+        auto *picture = new QLabel;
+        picture->setObjectName(QStringLiteral("DetailsCover"));
+        picture->setPixmap(QPixmap::fromImage(DetailsCover(Release)));
+        picture->setFixedHeight(LargeHeight);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents); // clicks belong to the tree
+        tvDetails->setItemWidget(item, 1, picture);
         break;
     }
     case TDetailsValueKind::Link: {
@@ -603,7 +637,7 @@ void TAddMusicForm::AddDetailsNode(QTreeWidgetItem *Parent, const TDetailsNode &
         item->setText(1, Node.Value);
     }
     for (const TDetailsNode &child : Node.Children)
-        AddDetailsNode(item, child);
+        AddDetailsNode(item, child, Release);
 }
 
 void TAddMusicForm::DetailsClicked(QTreeWidgetItem *Item)

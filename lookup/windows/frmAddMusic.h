@@ -115,7 +115,9 @@ private:
     void actTestConnectionExecute();
     void CardFocused();
     void ShowDetails(const TAlbumRelease &Release);
-    void AddDetailsNode(QTreeWidgetItem *Parent, const TDetailsNode &Node);
+    void AddDetailsNode(QTreeWidgetItem *Parent, const TDetailsNode &Node, const TAlbumRelease &Release);
+    static QImage DetailsCover(const TAlbumRelease &Release);
+    static void ShowAsCategory(QTreeWidgetItem &Item);
     void DetailsClicked(QTreeWidgetItem *Item);
     void DetailsDoubleClicked(QTreeWidgetItem *Item);
     void DownloadStatus(int Panel, const QString &Text);

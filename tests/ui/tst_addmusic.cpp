@@ -31,6 +31,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -39,6 +40,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QLabel>
 #include <QTreeWidget>
 
 using namespace krvtest;
@@ -82,6 +84,13 @@ QTreeWidgetItem *DetailsRow(const TAddMusicForm &Form, const QString &NameKey)
     const QList<QTreeWidgetItem *> rows =
         Form.tvDetails->findItems(Translate(NameKey), Qt::MatchExactly | Qt::MatchRecursive, 0);
     return rows.value(0);
+}
+
+// The picture the details tree's cover row shows.
+QImage CoverShown(const TAddMusicForm &Form)
+{
+    const auto *picture = qobject_cast<QLabel *>(Form.tvDetails->itemWidget(DetailsRow(Form, "cSFieldCover"), 1));
+    return picture ? picture->pixmap().toImage() : QImage();
 }
 
 QPoint ValueCell(const QTreeWidget &Tree, QTreeWidgetItem *Row)
@@ -441,7 +450,7 @@ private slots:
         // The tree may still show C as it was when its tab closed, but nothing that came late
         // (the cover comes after the details: the details are late only when it is).
         if (const QTreeWidgetItem *artist = DetailsRow(*form, "cSFieldArtist"); artist && artist->text(1) == "Artist C")
-            QCOMPARE(DetailsRow(*form, "cSFieldCover")->text(1), Translate("cSHintNoImage"));
+            QVERIFY(!IsRed(CoverShown(*form)));
         if (late == "/release/C")
             QVERIFY(form->tvDetails->findItems("C late", Qt::MatchExactly | Qt::MatchRecursive, 1).isEmpty());
         QCOMPARE(other.Cards.size(), std::size_t(2));
@@ -481,6 +490,9 @@ private slots:
 
         QTreeWidgetItem *cover = DetailsRow(form, "cSFieldCover");
         QVERIFY(cover);
+        // the tree shows the cover stretched to the large size, in a row that tall
+        QCOMPARE(CoverShown(form).size(), QSize(LargeWidth, LargeHeight));
+        QVERIFY(tree.visualItemRect(cover).height() >= LargeHeight);
         QSize shown;
         WhenModal([&shown](QDialog &Dialog) {
             if (auto *picture = qobject_cast<TShowPictureForm *>(&Dialog))
