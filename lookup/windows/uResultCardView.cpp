@@ -6,7 +6,11 @@
 #include "lookup/search/uResultTabs.h"
 #include "lookup/windows/uResultCardRows.h"
 
+#include "core/uZRStrings.h"
+
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -106,6 +110,45 @@ void TResultCardDelegate::paint(QPainter *Painter, const QStyleOptionViewItem &O
         PaintRow(*Painter, Option, *card, placed);
     }
     Painter->restore();
+}
+
+bool TResultCardDelegate::helpEvent(QHelpEvent *Event, QAbstractItemView *View, const QStyleOptionViewItem &Option,
+                                    const QModelIndex &Index)
+{
+    const TResultCard *card = FTabs.FindCard(FTabId, Index.data(CardIdRole).toLongLong());
+    if (!card || Event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(Event, View, Option, Index);
+    const QRect box = Option.rect.adjusted(Frame, Frame, -Frame, -Frame);
+    QString hint;
+    for (const TPlacedRow &placed : PlaceRows(*card, box, LineHeight(Option)).Rows)
+        if (placed.Rect.contains(Event->pos()))
+            hint = CellHint(Option, *card, placed);
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(Event->globalPos(), hint, View);
+    return true;
+}
+
+QString TResultCardDelegate::CellHint(const QStyleOptionViewItem &Option, const TResultCard &Card,
+                                      const TPlacedRow &Placed) const
+{
+    switch (Placed.Row->Kind) {
+    case TGridItemKind::Picture:
+        return Card.Thumbnail.isNull() ? Translate(QStringLiteral("cSHintNoImage")) : QString();
+    case TGridItemKind::Caption: {
+        QFont bold = Option.font;
+        bold.setBold(true);
+        const int room = Placed.Rect.width() - (ProviderIcon(Card.DataProvider).isNull() ? 0 : IconSize + 4);
+        return QFontMetrics(bold).horizontalAdvance(Card.DataProvider) > room ? Card.DataProvider : QString();
+    }
+    case TGridItemKind::Data: {
+        const QString text = TResultCardRows::Caption(*Placed.Row) + QStringLiteral(": ") +
+                             TResultCardRows::Value(*Placed.Row, Card);
+        return Option.fontMetrics.horizontalAdvance(text) > Placed.Rect.width() ? text : QString();
+    }
+    }
+    return {};
 }
 
 // Text rows alternate the even and odd content styles, the first shown one on the even style.

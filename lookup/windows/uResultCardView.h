@@ -22,12 +22,16 @@ public:
     TResultCardDelegate(const TResultTabs &Tabs, qint64 TabId, const TResultCardRows &Rows, QObject *Parent);
     void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
     QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
+    // A blank cover says that there is no picture; a text cut short shows whole.
+    bool helpEvent(QHelpEvent *Event, QAbstractItemView *View, const QStyleOptionViewItem &Option,
+                   const QModelIndex &Index) override;
 
 private:
     struct TPlacedRow;
     struct TCardLayout;
     // Where the rows Card shows go inside the card's frame Box, and the height they need.
     TCardLayout PlaceRows(const TResultCard &Card, const QRect &Box, int LineHeight) const;
+    QString CellHint(const QStyleOptionViewItem &Option, const TResultCard &Card, const TPlacedRow &Placed) const;
     static void FillTextRow(QPainter &Painter, const QRect &Rect, int TextRow);
     void PaintRow(QPainter &Painter, const QStyleOptionViewItem &Option, const TResultCard &Card,
                   const TPlacedRow &Placed) const;

@@ -1,6 +1,7 @@
 // The rows of the add-music window's result cards: the user hides and moves them in the
 // customization list, the arrangement is kept with the window's layout (a damaged one is
 // ignored), and every tab's cards are painted and sized after it.
+// Cells give hints: a blank cover, a text cut short.
 
 #include "core/dmImages.h"
 #include "core/uObjs.h"
@@ -21,6 +22,8 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 namespace {
 
@@ -228,6 +231,42 @@ private slots:
         QCOMPARE(form.CardRows->Items().front().FieldName, QString("Type"));
         QCOMPARE(ShownFields(*form.CardRows),
                  (QStringList{"Type", "Artist", "Cover", "DataProvider", "ReleaseName", "ReleaseDate"}));
+    }
+
+    // Hints: a blank cover says there is no picture, a thumbnail says nothing, and a text cut
+    // short shows whole.
+    void cellHints()
+    {
+        *GlobalInfoGrabber = TInfoGrabber();
+        TAddMusicForm form;
+        form.resize(900, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TResultCardView &view = *form.CurrentView();
+        TResultTab &tab = *form.FSearch->Tabs.FindTab(view.TabId());
+        TResultCard &blank = form.FSearch->Tabs.AddCard(tab, std::move(SampleCard().Release));
+        blank.Release->Artist = QString(200, QChar('x'));
+        TResultCard &pictured = form.FSearch->Tabs.AddCard(tab, std::move(SampleCard().Release));
+        pictured.Thumbnail = QImage(75, 75, QImage::Format_RGB32);
+        blank.DataProvider = pictured.DataProvider = QStringLiteral("Fake"); // the caption row on top
+        view.SyncCards();
+        const int line = view.fontMetrics().height() + 2;
+        const auto hintAt = [&view](int Row, QPoint Offset) {
+            QToolTip::hideText();
+            (void)QTest::qWaitFor([] { return !QToolTip::isVisible(); }); // a tip goes after a moment
+            const QPoint at = view.visualItemRect(view.item(Row)).topLeft() + Offset;
+            QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view.viewport(), &event);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        const QPoint picture(2 + 6 + 30, 2 + 6 + 30);
+        const QPoint artist(2 + 6 + 75 + 6 + 20, 2 + 6 + line + line / 2);
+        const QPoint title(artist + QPoint(0, line));
+        QCOMPARE(hintAt(0, picture), Translate("cSHintNoImage"));
+        QCOMPARE(hintAt(1, picture), QString());
+        const QString artistHint = hintAt(0, artist);
+        QVERIFY2(artistHint.endsWith(blank.Release->Artist), qPrintable(artistHint));
+        QCOMPARE(hintAt(0, title), QString());
     }
 };
 
