@@ -189,6 +189,8 @@ void TAddMusicForm::CreateBody()
     tvDetails->setHeaderHidden(true);
     tvDetails->setRootIsDecorated(false); // every node is shown expanded
     tvDetails->setItemsExpandable(false);
+    // nodes cannot be folded, so the disc nodes get no fold arrow either
+    tvDetails->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
     tvDetails->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tvDetails->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(tvDetails, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *Item) { Run([=, this] { DetailsClicked(Item); }); });
@@ -252,6 +254,9 @@ void TAddMusicForm::CreateRibbon()
     drives->AddLargeButton(actSearchByCD);
 
     TRibbonGroup *options = Ribbon->AddTab(QStringLiteral("rtOptions"))->AddGroup(QStringLiteral("BarOptions"));
+    // alone on its tab, the group would share the free width with the tab's end and spread
+    // its two buttons apart
+    options->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     options->AddLargeButton(actProxySettings);
     options->AddLargeButton(actTestConnection);
 
@@ -346,6 +351,7 @@ void TAddMusicForm::ApplyLanguage()
 {
     setWindowTitle(Translate(QStringLiteral("cSAddMusicCaption")));
     Ribbon->SetCaption(windowTitle());
+    Ribbon->QuickAccessToolBar()->setWindowTitle(Translate(QStringLiteral("cSBarMainMenu")));
     const std::pair<const char *, const char *> tabs[] = {{"rtSearchOnline", "cSBarArtistRelease"},
                                                           {"rtBarcode", "cSBarBarcode"},
                                                           {"rtInsertCD", "cSrtByInsertingCD"},
@@ -401,6 +407,7 @@ TResultCardView *TAddMusicForm::ViewOfTab(qint64 TabId) const
 TResultCardView *TAddMusicForm::AddTab(const QString &Caption)
 {
     auto *view = new TResultCardView(FSearch->Tabs, FSearch->Tabs.NewTab(Caption).Id, *CardRows, SearchGrid);
+    view->SetNoDataText(Translate(QStringLiteral("cSNoDataToDisplay")));
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint &Pos) { rpmGrid->popup(view->viewport()->mapToGlobal(Pos)); });

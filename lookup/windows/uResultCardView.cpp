@@ -5,6 +5,7 @@
 #include "lookup/search/uAddMusicSearch.h"
 #include "lookup/search/uResultTabs.h"
 #include "lookup/windows/uResultCardRows.h"
+#include "ui/widgets/grid/TGridView.h"
 
 #include "core/uZRStrings.h"
 
@@ -261,4 +262,17 @@ void TResultCardView::SelectionChanged()
         if (selected.contains(id) && !FSelectionOrder.contains(id))
             FSelectionOrder.append(id);
     }
+}
+
+void TResultCardView::SetNoDataText(const QString &Text)
+{
+    FNoDataText = Text;
+    viewport()->update();
+}
+
+void TResultCardView::paintEvent(QPaintEvent *Event)
+{
+    QListWidget::paintEvent(Event);
+    if (count() == 0)
+        PaintNoDataText(viewport(), FNoDataText);
 }

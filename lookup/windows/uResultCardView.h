@@ -54,6 +54,12 @@ public:
     qint64 CurrentCardId() const;
     // The selected cards, first selected first.
     QList<qint64> SelectedInOrder() const;
+    // Shown while the tab has no cards.
+    void SetNoDataText(const QString &Text);
+    const QString &NoDataText() const { return FNoDataText; }
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
 
 private:
     void SelectionChanged();
@@ -61,4 +67,5 @@ private:
     const TResultTabs &FTabs;
     qint64 FTabId;
     QList<qint64> FSelectionOrder;
+    QString FNoDataText;
 };

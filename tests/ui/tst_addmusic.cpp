@@ -27,6 +27,8 @@
 #include "ui/frmMainCommands.h"
 #include "ui/frmShowPicture.h"
 #include "ui/widgets/ribbon/TRibbon.h"
+#include "ui/widgets/ribbon/TRibbonGroup.h"
+#include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
 
 #include <QBuffer>
@@ -374,6 +376,110 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(form.FSelectedReleases.size(), std::size_t(1));
         QCOMPARE(form.FSelectedReleases[0]->ReleaseTitle, QString("Title B"));
+    }
+
+    // Each command's caption and shortcut.
+    void commands_data()
+    {
+        QTest::addColumn<QString>("Action");
+        QTest::addColumn<QString>("CaptionKey");
+        QTest::addColumn<QKeySequence>("Shortcut");
+        const std::tuple<const char *, const char *, QKeySequence> commands[] = {
+            {"actSearchByBarcode", "cSactSearch", {}},
+            {"actSearchByArtistOrRelease", "cSactSearch", {}},
+            {"actSearchByCD", "cSactSearch", {}},
+            {"actStop", "cSactStop", {}},
+            {"actClear", "cSactClear", {}},
+            {"actClearAllTabs", "cSactClearAllTabs", {}},
+            {"actSaveAndContinue", "cSAddSelected", QKeySequence("Ctrl+S")},
+            {"actSaveAndClose", "cSactSaveAndCloseTab", QKeySequence("Ctrl+Alt+S")},
+            {"actNewTab", "cSactNewTab", {}},
+            {"actCloseTab", "cSactCloseTab", {}},
+            {"actCloseAllTabs", "cSactCloseAllTabs", {}},
+            {"actSelectAll", "cSactSelectAll", QKeySequence("Ctrl+A")},
+            {"actClearSelection", "cSactClearSelection", {}},
+            {"actRemoveSelection", "cSactRemoveSelected", QKeySequence(Qt::Key_Delete)},
+            {"actProxySettings", "cSProxySettings", {}},
+            {"actTestConnection", "cSTestConnection", {}},
+            {"actEjectCD", "cSEjectCD", {}},
+            {"actHelp", nullptr, QKeySequence(Qt::Key_F1)}};
+        for (const auto &[action, key, shortcut] : commands)
+            QTest::newRow(action) << QString(action) << QString(key) << shortcut;
+    }
+
+    void commands()
+    {
+        QFETCH(QString, Action);
+        QFETCH(QString, CaptionKey);
+        QFETCH(QKeySequence, Shortcut);
+        TAddMusicForm form;
+        const auto *action = form.findChild<QAction *>(Action);
+        QVERIFY(action);
+        if (!CaptionKey.isEmpty())
+            QCOMPARE(action->text(), Translate(CaptionKey));
+        QCOMPARE(action->shortcut(), Shortcut);
+    }
+
+    // The pop-up menus' entries in order; a separator shows as "-" and its caption.
+    void menus_data()
+    {
+        QTest::addColumn<QString>("Menu");
+        QTest::addColumn<QStringList>("Entries");
+        QTest::newRow("cards") << "rpmGrid"
+                               << QStringList{"actSaveAndContinue", "actRemoveSelection", "-Selection", "actSelectAll",
+                                              "actClearSelection", "-Clear", "actClear"};
+        QTest::newRow("tabs") << "rpmTabs" << QStringList{"actNewTab", "-", "actCloseAllTabs", "actCloseTab"};
+        QTest::newRow("clear button") << "rpmClearResults" << QStringList{"actClear", "-Clear", "actClearAllTabs"};
+    }
+
+    void menus()
+    {
+        QFETCH(QString, Menu);
+        QFETCH(QStringList, Entries);
+        TAddMusicForm form;
+        const auto *menu = form.findChild<QMenu *>(Menu);
+        QVERIFY(menu);
+        QStringList entries;
+        for (const QAction *each : menu->actions())
+            entries << (each->isSeparator() ? "-" + each->text() : each->objectName());
+        QCOMPARE(entries, Entries);
+    }
+
+    // The captions ApplyLanguage gives, a tip for each of the fifteen screen tips, and the text
+    // of a tab without cards.
+    void captions()
+    {
+        TAddMusicForm form;
+        QCOMPARE(form.windowTitle(), Translate("cSAddMusicCaption"));
+        QStringList tabs;
+        for (const TRibbonTab *tab : form.Ribbon->Tabs())
+            tabs << tab->objectName() + "=" + tab->Caption();
+        QCOMPARE(tabs, (QStringList{"rtSearchOnline=" + Translate("cSBarArtistRelease"),
+                                    "rtBarcode=" + Translate("cSBarBarcode"),
+                                    "rtInsertCD=" + Translate("cSrtByInsertingCD"),
+                                    "rtOptions=" + Translate("cSrtOptions")}));
+        QSet<QString> groups;
+        for (const TRibbonGroup *group : form.Ribbon->Groups())
+            groups << group->objectName() + "=" + group->Caption();
+        QCOMPARE(groups, (QSet<QString>{"BarActions=" + Translate("cSBarActions"), "BarBarcode=" + Translate("cSBarBarcode"),
+                                        "BarArtistRelease=" + Translate("cSBarArtistRelease"),
+                                        "BarCD=" + Translate("cSBarCD"), "BarOptions=" + Translate("cSBarOptions")}));
+        QCOMPARE(form.Ribbon->QuickAccessToolBar()->windowTitle(), Translate("cSBarMainMenu"));
+
+        QSet<QString> tips;
+        for (const QObject *owner : form.Ribbon->ScreenTipOwners()) {
+            const TRibbonScreenTip tip = form.Ribbon->ScreenTip(owner);
+            QCOMPARE(tip.Header, Translate("cS" + tip.Name + "Header"));
+            QVERIFY2(!tip.Header.isEmpty() && !tip.Text.isEmpty(), qPrintable(tip.Name));
+            tips << tip.Name;
+        }
+        QCOMPARE(tips, (QSet<QString>{"ScreenTipSaveAndCloseTab", "ScreenTipAddSelected", "ScreenTipClear",
+                                      "ScreenTipStop", "ScreenTipUPC", "ScreenTipSearchTrough", "ScreenTipSearchOnline",
+                                      "ScreenTipByArtist", "ScreenTipByRelease", "ScreenTipCDRom", "ScreenTipEjectCD",
+                                      "ScreenTipProxy", "ScreenTipTestConnection", "ScreenTipHelp", "ScreenTipBarcodes"}));
+
+        form.actNewTab->trigger();
+        QCOMPARE(form.CurrentView()->NoDataText(), Translate("cSNoDataToDisplay"));
     }
 
     // Card C's thumbnail, details or cover is on its way when C, its tab or the window goes:
