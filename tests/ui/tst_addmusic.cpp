@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -480,6 +481,41 @@ private slots:
 
         form.actNewTab->trigger();
         QCOMPARE(form.CurrentView()->NoDataText(), Translate("cSNoDataToDisplay"));
+    }
+
+    // While a download runs only Stop and the commands that touch no card in flight are
+    // enabled; when all are done the reverse, and the status bar says so.
+    void commandsWhileDownloading()
+    {
+        TAddMusicForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        FLate = "/thumbC";
+        form.edtBarcode->setText("555");
+        QTest::keyClick(form.edtBarcode, Qt::Key_Return);
+        QTRY_COMPARE(form.CurrentView()->count(), 2);
+        QVERIFY(GlobalDownloadQueue()->RunningDownloads() > 0);
+        form.CurrentView()->item(0)->setSelected(true);
+        const QList<QAction *> idleOnly{form.actSearchByBarcode, form.actSearchByArtistOrRelease, form.actSearchByCD,
+                                        form.actClear, form.actSaveAndContinue, form.actSaveAndClose};
+        const auto enabled = [&form](const QList<QAction *> &Actions) {
+            form.UpdateActions();
+            QStringList names;
+            for (const QAction *each : Actions)
+                if (each->isEnabled())
+                    names << each->objectName();
+            return names;
+        };
+        QCOMPARE(enabled(idleOnly), QStringList{});
+        QCOMPARE(enabled({form.actStop, form.actClearAllTabs, form.actNewTab}),
+                 (QStringList{"actStop", "actClearAllTabs", "actNewTab"}));
+        QVERIFY(form.StatusProgressBar->isVisible());
+
+        WaitForQueue();
+        QCOMPARE(enabled(idleOnly).size(), idleOnly.size());
+        QCOMPARE(enabled({form.actStop}), QStringList{});
+        QVERIFY(!form.StatusProgressBar->isVisible());
+        QCOMPARE(form.StatusPanelText->text(), Translate("cSDownloadComplete"));
     }
 
     // Card C's thumbnail, details or cover is on its way when C, its tab or the window goes:
