@@ -33,6 +33,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -260,6 +261,28 @@ private slots:
             QCOMPARE(form.edtBarcode->text(), searched.last());
             QCOMPARE(form.CurrentView()->count(), 2);
         }
+    }
+
+    // The barcode edit takes digits only; its ellipsis opens the add-barcodes dialog, whose
+    // texts come from the language file.
+    void barcodeEditAndDialog()
+    {
+        TAddMusicForm form;
+        QTest::keyClicks(form.edtBarcode, "12a 3-4");
+        QCOMPARE(form.edtBarcode->text(), QString("1234"));
+        QStringList texts;
+        bool okIsDefault = false;
+        WhenModal([&](QDialog &Dialog) {
+            auto &barcodes = static_cast<TAddBarcodesForm &>(Dialog);
+            texts << barcodes.windowTitle() << barcodes.gbMain->title() << barcodes.lHeader->text()
+                  << barcodes.btnOK->text() << barcodes.btnCancel->text();
+            okIsDefault = barcodes.btnOK->isDefault();
+            barcodes.btnCancel->click();
+        });
+        form.edtBarcode->findChild<QAction *>("edtBarcodeEllipsis")->trigger();
+        QCOMPARE(texts, (QStringList{Translate("cSAddBarcodesCaption"), Translate("cSgbAddBarcodes"),
+                                     Translate("cSAddBarcodesHeader"), Translate("cSbtnOK"), Translate("cSbtnCancel")}));
+        QVERIFY(okIsDefault);
     }
 
     // Two cards added through the window are stored with their tracks and covers; a release
@@ -527,7 +550,7 @@ private slots:
         QTest::addColumn<QString>("late");
         for (const char *gone : {"card", "tab", "window"})
             for (const char *late : {"/thumbC", "/release/C", "/coverC"})
-                QTest::addRow("%s, %s late", gone, late + 1) << QString(gone) << QString(late);
+                QTest::newRow(qPrintable(QString("%1, %2 late").arg(gone, late + 1))) << QString(gone) << QString(late);
     }
     void lateAnswersForGoneCards()
     {
