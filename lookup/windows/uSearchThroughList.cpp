@@ -20,6 +20,8 @@ void TSearchThroughList::SetItems(const QStringList &Captions)
     for (const QString &caption : Captions) {
         QAction *item = menu()->addAction(caption);
         item->setCheckable(true);
+        // the mask has no bit for it, so it could never be asked
+        item->setEnabled(menu()->actions().size() <= MaskBits);
         connect(item, &QAction::toggled, this, [this] {
             ShowCaption();
             if (OnChange)

@@ -285,6 +285,21 @@ private slots:
         QVERIFY(okIsDefault);
     }
 
+    // A list item past the mask's 32 bits cannot be ticked: it would never be asked.
+    void searchThroughBeyondTheMask()
+    {
+        TSearchThroughList list("ccbTest", nullptr);
+        QStringList names;
+        for (int i = 1; i <= 33; ++i)
+            names << QString("S%1").arg(i);
+        list.SetItems(names);
+        list.SetMask(0xFFFFFFFF);
+        const QList<QAction *> items = list.menu()->actions();
+        QVERIFY(items.at(31)->isEnabled() && items.at(31)->isChecked());
+        QVERIFY(!items.at(32)->isEnabled() && !items.at(32)->isChecked());
+        QVERIFY(!list.text().contains("S33"));
+    }
+
     // Two cards added through the window are stored with their tracks and covers; a release
     // whose cover cannot be decoded is named in one warning and the other is still stored.
     void addMusicStoresChosenReleases()
