@@ -254,9 +254,6 @@ void TAddMusicForm::CreateRibbon()
     drives->AddLargeButton(actSearchByCD);
 
     TRibbonGroup *options = Ribbon->AddTab(QStringLiteral("rtOptions"))->AddGroup(QStringLiteral("BarOptions"));
-    // alone on its tab, the group would share the free width with the tab's end and spread
-    // its two buttons apart
-    options->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     options->AddLargeButton(actProxySettings);
     options->AddLargeButton(actTestConnection);
 

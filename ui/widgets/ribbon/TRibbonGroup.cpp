@@ -34,7 +34,9 @@ TRibbonGroup::TRibbonGroup(const QString &Name, QWidget *Parent)
     captionLayout->setSpacing(0);
     FCaption = new QLabel(captionRow);
     FCaption->setAlignment(Qt::AlignCenter);
-    captionLayout->addWidget(FCaption, 1);
+    // No stretch factor: it would make the whole group grow, so that a group alone on its tab
+    // shared the free width with the tab's end and spread its buttons apart.
+    captionLayout->addWidget(FCaption);
     outer->addWidget(captionRow);
 }
 
