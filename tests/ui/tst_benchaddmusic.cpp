@@ -3,10 +3,9 @@
 // figures are its last line.
 
 #include "support/TNewCollection.h"
+#include "support/TProgramRun.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
 
 class TestBenchAddMusic : public QObject
@@ -19,17 +18,11 @@ private slots:
         krvtest::TNewCollection collection;
         collection.Module.Disconnect();
 
-        QProcess bench;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        bench.setProcessEnvironment(environment);
-        bench.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-bench"),
-                    {QStringLiteral("addmusic"), collection.Path(), QStringLiteral("--barcodes"), QStringLiteral("3")});
-        QVERIFY(bench.waitForFinished(120000));
-        const QString errors = QString::fromLocal8Bit(bench.readAllStandardError());
-        QVERIFY2(bench.exitStatus() == QProcess::NormalExit && bench.exitCode() == 0, qPrintable(errors));
-        QVERIFY2(!errors.contains(QStringLiteral("message:")), qPrintable(errors));
-        const QStringList lines = QString::fromLocal8Bit(bench.readAllStandardOutput()).trimmed().split(u'\n');
+        const krvtest::TProgramRun bench = krvtest::RunBench(
+            {QStringLiteral("addmusic"), collection.Path(), QStringLiteral("--barcodes"), QStringLiteral("3")});
+        QVERIFY2(bench.ExitCode == 0, qPrintable(bench.Errors));
+        QVERIFY2(!bench.Errors.contains(QStringLiteral("message:")), qPrintable(bench.Errors));
+        const QStringList lines = bench.Output.trimmed().split(u'\n');
         static const QRegularExpression figures(
             QStringLiteral("^search_s=[0-9.]+ store_s=[0-9.]+ per_release_ms=[0-9.]+$"));
         QVERIFY2(figures.match(lines.last()).hasMatch(), qPrintable(lines.last()));

@@ -2,10 +2,9 @@
 // prints its figures as its last line.
 
 #include "support/TNewCollection.h"
+#include "support/TProgramRun.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QRegularExpression>
 
 class TestBenchFilter : public QObject
@@ -22,17 +21,10 @@ private slots:
             " ('Yes', 'Fragile', 5, 1, 1971), ('Cher', 'Believe', 6, 4, 1998)"));
         collection.Module.Disconnect();
 
-        QProcess bench;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        bench.setProcessEnvironment(environment);
-        bench.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-bench"),
-                    {QStringLiteral("filter"), collection.Path()});
-        QVERIFY(bench.waitForFinished(120000));
-        const QString errors = QString::fromLocal8Bit(bench.readAllStandardError());
-        QVERIFY2(bench.exitStatus() == QProcess::NormalExit && bench.exitCode() == 0, qPrintable(errors));
-        QVERIFY2(!errors.contains(QStringLiteral("message:")), qPrintable(errors));
-        const QStringList lines = QString::fromLocal8Bit(bench.readAllStandardOutput()).trimmed().split(u'\n');
+        const krvtest::TProgramRun bench = krvtest::RunBench({QStringLiteral("filter"), collection.Path()});
+        QVERIFY2(bench.ExitCode == 0, qPrintable(bench.Errors));
+        QVERIFY2(!bench.Errors.contains(QStringLiteral("message:")), qPrintable(bench.Errors));
+        const QStringList lines = bench.Output.trimmed().split(u'\n');
         static const QRegularExpression figures(QStringLiteral(
             "^keystroke_ms=[0-9.]+ az_ms=[0-9.]+ status_ms=[0-9.]+ builder_ms=[0-9.]+ raw_like_ms=[0-9.]+$"));
         QVERIFY2(figures.match(lines.last()).hasMatch(), qPrintable(lines.last()));
