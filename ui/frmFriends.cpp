@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "core/db/TTransactionLevel.h"
@@ -88,6 +90,9 @@ void TFriendsForm::CreateViews()
     hiddenPicture.Width = 65;
     hiddenPicture.Visible = false;
     GridDBTableView->GroupByBox()->setVisible(false);
+    // Grouping is off here, and its header menu would offer it and the group-by box.
+    if (auto *tree = qobject_cast<QTreeView *>(GridDBTableView->ItemView()))
+        tree->header()->setContextMenuPolicy(Qt::NoContextMenu);
 
     for (TGridView *view : {static_cast<TGridView *>(GridDBCardView), static_cast<TGridView *>(GridDBTableView)}) {
         view->ItemsChanged();

@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include "core/db/TTransactionLevel.h"
 #include "core/dmImages.h"
@@ -156,6 +158,10 @@ private slots:
         TFriendsForm form(nullptr);
         form.show();
         QCOMPARE(form.GridDBCardView->NoDataText(), Translate("cSNoDataToDisplay"));
+        // Grouping is off: no header menu offers it.
+        auto *tree = qobject_cast<QTreeView *>(form.GridDBTableView->ItemView());
+        QVERIFY(tree);
+        QCOMPARE(tree->header()->contextMenuPolicy(), Qt::NoContextMenu);
         WhenModal([](QDialog &Dialog) {
             auto &friendForm = static_cast<TAddFriendForm &>(Dialog);
             friendForm.edtName->SetValue(QStringLiteral("Eve"));
