@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QSplitter>
@@ -235,6 +236,8 @@ void TStatsForm::CreateBody()
     vgStats->horizontalHeader()->setStretchLastSection(true);
     vgStats->verticalHeader()->setFixedWidth(127);
     vgStats->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The longer captions take two lines of the narrow header rather than being cut.
+    vgStats->verticalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) | Qt::Alignment(Qt::TextWordWrap));
     splRight->addWidget(GridStats);
     splRight->addWidget(vgStats);
     splRight->setStretchFactor(0, 1);
@@ -346,6 +349,7 @@ void TStatsForm::RebuildChart()
 
 void TStatsForm::PrintShownLevel(QPagedPaintDevice &Device)
 {
+    Device.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
     if (GridStats->currentWidget() == GridStatsDBTableView) {
         TGridReport(*GridStatsDBTableView).Print(Device);
         return;

@@ -1,6 +1,7 @@
 #include "ui/frmStats.h"
 
 #include <QAction>
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QProcess>
 #include <QTabWidget>
@@ -167,7 +168,11 @@ private slots:
         const auto printed = [&](int Level) {
             form.GridStats->setCurrentIndex(Level);
             const QString pdf = dir.filePath(QString::number(Level) + ".pdf");
-            WritePdfReport(pdf, [&](QPagedPaintDevice &Device) { form.PrintShownLevel(Device); });
+            WritePdfReport(pdf, [&](QPagedPaintDevice &Device) {
+                form.PrintShownLevel(Device);
+                QCOMPARE(Device.pageLayout().pageSize().id(), QPageSize::Letter);
+                QCOMPARE(Device.pageLayout().margins(QPageLayout::Inch), QMarginsF(0.5, 0.5, 0.5, 0.5));
+            });
             QProcess text;
             text.start("pdftotext", {pdf, "-"});
             text.waitForFinished(60000);
