@@ -21,6 +21,7 @@
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/report/TGridReport.h"
 #include "ui/widgets/report/TReportPrinting.h"
+#include "ui/widgets/ribbon/TKeyboardStatePanel.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
@@ -78,6 +79,8 @@ TStatsForm::TStatsForm(QWidget *Owner) : TRibbonEditorForm(Owner, QStringLiteral
     CreateRibbon();
     CreateBody();
     SetHelpTopic(QStringLiteral("viewing-collection-statistics"));
+    // Nothing is typed here: the status bar stays empty.
+    StatusPanelKeyboard->hide();
     DataModuleMain->qStats.Close();
     DataModuleMain->qStats.Open();
     ApplyLanguage();

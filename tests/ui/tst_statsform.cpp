@@ -18,6 +18,7 @@
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/report/TGridReport.h"
+#include "ui/widgets/ribbon/TKeyboardStatePanel.h"
 
 // The statistics window on a small collection: exact totals, the chart grouping without
 // regard to case where the table keeps stored values apart, names instead of IDs, and the
@@ -82,6 +83,7 @@ private slots:
         QVERIFY(form.actChartTypeColumn->isChecked());
         QVERIFY(form.actClearSorting->isChecked());
         QCOMPARE(form.GridStatsDBChartView->Title(), "Artist");
+        QVERIFY(!form.StatusPanelKeyboard->isVisibleTo(&form)); // an empty status bar
         QCOMPARE(Categories(form), "(Empty)=1 ABBA=2 Queen=1");
         QCOMPARE(FCollection->Module.qRunQuery.RecordCount(), 4);
         const QStringList totals{"4", "3", "0.75", "2", "1", "$12; EUR10", "$6; EUR10", "1 day(s) 12:45:00",
