@@ -147,6 +147,24 @@ private slots:
         QVERIFY(!holdsVivid(0));
     }
 
+    // A field without any value: one category named "(Empty)" in both views, whatever the
+    // group column's editor (the country list's own "Empty" item is for the empty code).
+    void nullGroupIsEmptyInBothViews_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("plain") << "actComposer";
+        QTest::newRow("lookup") << "actGenre";
+        QTest::newRow("country list") << "actCountry";
+    }
+    void nullGroupIsEmptyInBothViews()
+    {
+        QFETCH(QString, command);
+        TStatsForm form(nullptr);
+        form.findChild<QAction *>(command)->trigger();
+        QCOMPARE(Categories(form), "(Empty)=4");
+        QCOMPARE(TableRows(form), "(Empty)=4");
+    }
+
     void everyChartTypeShowsTheCategories()
     {
         TStatsForm form(nullptr);
