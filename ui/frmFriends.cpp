@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -99,6 +100,7 @@ void TFriendsForm::CreateViews()
         SetUpSelection(*view);
         Grid->addTab(view, QString());
         connect(view, &TGridView::RecordActivated, this, Guarded(this, [this] { GridDBCardViewDblClick(); }));
+        view->ItemView()->viewport()->installEventFilter(this);
         connect(view->ItemView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &TFriendsForm::actRemoveUpdate);
         connect(view, &TGridView::DataChanged, this, &TFriendsForm::actRemoveUpdate);
@@ -153,6 +155,21 @@ void TFriendsForm::GridDBCardViewDblClick()
 {
     Friends().Edit();
     ShowFriendDialog();
+}
+
+bool TFriendsForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::MouseButtonDblClick) {
+        const auto *click = static_cast<QMouseEvent *>(Event);
+        const QAbstractItemView *cells = ActiveView() ? ActiveView()->ItemView() : nullptr;
+        // A click on a record arrives as RecordActivated.
+        if (cells && Watched == cells->viewport() && click->button() == Qt::LeftButton
+            && !cells->indexAt(click->position().toPoint()).isValid()) {
+            GuardHandler(this, [this] { GridDBCardViewDblClick(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TFriendsForm::actRemoveUpdate()

@@ -151,11 +151,19 @@ private slots:
         QCOMPARE(StoredNames(), "Ann,Bob,Cy");
     }
 
+    void doubleClickOnEmptyListAdds_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("cards") << 0;
+        QTest::newRow("table") << 1;
+    }
     void doubleClickOnEmptyListAdds()
     {
+        QFETCH(int, level);
         FCollection->Module.ExecSQL("DELETE FROM Friends");
         FCollection->Module.qFriends.Refresh();
         TFriendsForm form(nullptr);
+        form.Grid->setCurrentIndex(level);
         form.show();
         QCOMPARE(form.GridDBCardView->NoDataText(), Translate("cSNoDataToDisplay"));
         // Grouping is off: no header menu offers it.
@@ -167,7 +175,7 @@ private slots:
             friendForm.edtName->SetValue(QStringLiteral("Eve"));
             friendForm.btnOK->click();
         });
-        form.GridDBCardViewDblClick();
+        QTest::mouseDClick(form.ActiveView()->ItemView()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         form.btnOK->click();
         QCOMPARE(StoredNames(), "Eve");
     }
