@@ -92,6 +92,19 @@ private slots:
             QCOMPARE(Total(form, row), totals[row]);
     }
 
+    void emptyCollectionShowsZerosAndNoRows()
+    {
+        FCollection->Module.ExecSQL("DELETE FROM Tracks; DELETE FROM Releases;");
+        FCollection->Module.OpenDatabase(FCollection->Path());
+        TStatsForm form(nullptr);
+        const QStringList totals{"0", "", "", "", "", "$", "$", "", "", "0"};
+        for (int row = 0; row < totals.size(); ++row)
+            QCOMPARE(Total(form, row), totals[row]);
+        QCOMPARE(Categories(form), "");
+        QCOMPARE(TableRows(form), "");
+        QCOMPARE(form.GridStatsDBTableView->NoDataText(), Translate("cSNoDataToDisplay"));
+    }
+
     void statusNamesAndDescendingKept()
     {
         TStatsForm form(nullptr);
