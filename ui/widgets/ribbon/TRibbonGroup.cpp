@@ -34,7 +34,8 @@ TRibbonGroup::TRibbonGroup(const QString &Name, QWidget *Parent)
     captionLayout->setSpacing(0);
     FCaption = new QLabel(captionRow);
     FCaption->setAlignment(Qt::AlignCenter);
-    captionLayout->addWidget(FCaption, 1);
+    // No stretch factor: it would make the group take a share of the free width of its tab.
+    captionLayout->addWidget(FCaption);
     outer->addWidget(captionRow);
 }
 
