@@ -6,11 +6,14 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/db/TTransactionLevel.h"
 #include "core/dmMain.h"
@@ -85,6 +88,9 @@ TDictionaryForm::TDictionaryForm(QWidget *Owner)
     setObjectName(QStringLiteral("DictionaryForm"));
     for (int level = 0; level < DictionaryLevelCount; ++level)
         CreateView(TDictionaryLevel(level));
+    // All seven tabs stay in sight: the dialog widens to them rather than scrolling them.
+    Grid->tabBar()->setUsesScrollButtons(false);
+    Grid->setElideMode(Qt::ElideNone);
     SetUpListDialogFrame(*this, {Grid, actAdd, actRemove, btnAdd, btnRemove, btnOK, btnCancel});
     btnAdd->setFixedWidth(112);
     btnRemove->setFixedWidth(112);
@@ -140,6 +146,8 @@ void TDictionaryForm::CreateView(TDictionaryLevel Level)
         tree->header()->setSectionResizeMode(info.UserSortable ? QHeaderView::Interactive : QHeaderView::Stretch);
         tree->header()->setStretchLastSection(true);
         tree->header()->setSectionsMovable(false);
+        // Its menu would offer grouping, hiding the one name column and the group-by box.
+        tree->header()->setContextMenuPolicy(Qt::NoContextMenu);
     }
     Grid->addTab(view, QString());
     connect(cells.selectionModel(), &QItemSelectionModel::selectionChanged, this, &TDictionaryForm::actRemoveUpdate);
@@ -184,6 +192,8 @@ void TDictionaryForm::SetActiveLevel(TDictionaryLevel Level)
 void TDictionaryForm::SetSingleDictionary(bool Single)
 {
     Grid->tabBar()->setVisible(!Single);
+    if (!Single)
+        resize(std::max(width(), layout()->totalMinimumSize().width()), height());
 }
 
 TGridTableView *TDictionaryForm::ActiveView() const

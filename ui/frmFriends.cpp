@@ -3,10 +3,13 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "core/db/TTransactionLevel.h"
@@ -88,12 +91,16 @@ void TFriendsForm::CreateViews()
     hiddenPicture.Width = 65;
     hiddenPicture.Visible = false;
     GridDBTableView->GroupByBox()->setVisible(false);
+    // Grouping is off here, and its header menu would offer it and the group-by box.
+    if (auto *tree = qobject_cast<QTreeView *>(GridDBTableView->ItemView()))
+        tree->header()->setContextMenuPolicy(Qt::NoContextMenu);
 
     for (TGridView *view : {static_cast<TGridView *>(GridDBCardView), static_cast<TGridView *>(GridDBTableView)}) {
         view->ItemsChanged();
         SetUpSelection(*view);
         Grid->addTab(view, QString());
         connect(view, &TGridView::RecordActivated, this, Guarded(this, [this] { GridDBCardViewDblClick(); }));
+        view->ItemView()->viewport()->installEventFilter(this);
         connect(view->ItemView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &TFriendsForm::actRemoveUpdate);
         connect(view, &TGridView::DataChanged, this, &TFriendsForm::actRemoveUpdate);
@@ -148,6 +155,21 @@ void TFriendsForm::GridDBCardViewDblClick()
 {
     Friends().Edit();
     ShowFriendDialog();
+}
+
+bool TFriendsForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::MouseButtonDblClick) {
+        const auto *click = static_cast<QMouseEvent *>(Event);
+        const QAbstractItemView *cells = ActiveView() ? ActiveView()->ItemView() : nullptr;
+        // A click on a record arrives as RecordActivated.
+        if (cells && Watched == cells->viewport() && click->button() == Qt::LeftButton
+            && !cells->indexAt(click->position().toPoint()).isValid()) {
+            GuardHandler(this, [this] { GridDBCardViewDblClick(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
 }
 
 void TFriendsForm::actRemoveUpdate()

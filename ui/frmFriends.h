@@ -44,6 +44,10 @@ public:
     // The view on show.
     TGridView *ActiveView() const;
 
+protected:
+    // A double click beside the records (an empty list's blank area) edits too.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     void FormCreate();
     void CreateViews();

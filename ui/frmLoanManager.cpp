@@ -25,6 +25,7 @@
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/report/TGridReport.h"
 #include "ui/widgets/report/TReportPrinting.h"
+#include "ui/widgets/ribbon/TKeyboardStatePanel.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
@@ -248,6 +249,8 @@ void TLoanManagerForm::CreateGrid()
     StatusPanelItems->setObjectName(QStringLiteral("StatusPanelItems"));
     StatusPanelItems->setFixedWidth(100);
     StatusBar->insertWidget(0, StatusPanelItems);
+    // Two text panels: the count and the text panel.
+    StatusPanelKeyboard->hide();
     connect(GridDBTableView, &TGridView::DataChanged, this, &TLoanManagerForm::UpdateItemCount);
     // Grouping adds and removes group rows without changing the data.
     QAbstractItemModel &grouping = GridDBTableView->Grouping();

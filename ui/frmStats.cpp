@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QSplitter>
@@ -20,6 +21,7 @@
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/report/TGridReport.h"
 #include "ui/widgets/report/TReportPrinting.h"
+#include "ui/widgets/ribbon/TKeyboardStatePanel.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
@@ -77,6 +79,8 @@ TStatsForm::TStatsForm(QWidget *Owner) : TRibbonEditorForm(Owner, QStringLiteral
     CreateRibbon();
     CreateBody();
     SetHelpTopic(QStringLiteral("viewing-collection-statistics"));
+    // Nothing is typed here: the status bar stays empty.
+    StatusPanelKeyboard->hide();
     DataModuleMain->qStats.Close();
     DataModuleMain->qStats.Open();
     ApplyLanguage();
@@ -235,6 +239,8 @@ void TStatsForm::CreateBody()
     vgStats->horizontalHeader()->setStretchLastSection(true);
     vgStats->verticalHeader()->setFixedWidth(127);
     vgStats->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The longer captions take two lines of the narrow header rather than being cut.
+    vgStats->verticalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) | Qt::Alignment(Qt::TextWordWrap));
     splRight->addWidget(GridStats);
     splRight->addWidget(vgStats);
     splRight->setStretchFactor(0, 1);
@@ -346,6 +352,7 @@ void TStatsForm::RebuildChart()
 
 void TStatsForm::PrintShownLevel(QPagedPaintDevice &Device)
 {
+    Device.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
     if (GridStats->currentWidget() == GridStatsDBTableView) {
         TGridReport(*GridStatsDBTableView).Print(Device);
         return;

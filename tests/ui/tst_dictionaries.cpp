@@ -1,10 +1,12 @@
 #include "ui/frmDictionaries.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QAction>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include "core/db/TTransactionLevel.h"
 #include "core/dmImages.h"
@@ -171,6 +173,16 @@ private slots:
         QCOMPARE(form.Grid->currentIndex(), int(dlMediaTypes));
         form.SetActiveLevel(dlStatuses);
         QCOMPARE(form.windowTitle(), Translate("cSactEditStatuses") + " - " + Translate("cSEdit"));
+        // Every tab in sight, none behind scroll buttons.
+        const QTabBar &tabs = *form.Grid->tabBar();
+        for (int tab = 0; tab < tabs.count(); ++tab)
+            QVERIFY2(tabs.rect().contains(tabs.tabRect(tab)), qPrintable(tabs.tabText(tab)));
+        // No header menu: it would group, hide the name column or show the group-by box.
+        for (TGridTableView *view : form.Views) {
+            auto *tree = qobject_cast<QTreeView *>(view->ItemView());
+            QVERIFY(tree);
+            QCOMPARE(tree->header()->contextMenuPolicy(), Qt::NoContextMenu);
+        }
     }
 };
 

@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include "core/db/TTransactionLevel.h"
 #include "core/dmImages.h"
@@ -149,19 +151,31 @@ private slots:
         QCOMPARE(StoredNames(), "Ann,Bob,Cy");
     }
 
+    void doubleClickOnEmptyListAdds_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("cards") << 0;
+        QTest::newRow("table") << 1;
+    }
     void doubleClickOnEmptyListAdds()
     {
+        QFETCH(int, level);
         FCollection->Module.ExecSQL("DELETE FROM Friends");
         FCollection->Module.qFriends.Refresh();
         TFriendsForm form(nullptr);
+        form.Grid->setCurrentIndex(level);
         form.show();
         QCOMPARE(form.GridDBCardView->NoDataText(), Translate("cSNoDataToDisplay"));
+        // Grouping is off: no header menu offers it.
+        auto *tree = qobject_cast<QTreeView *>(form.GridDBTableView->ItemView());
+        QVERIFY(tree);
+        QCOMPARE(tree->header()->contextMenuPolicy(), Qt::NoContextMenu);
         WhenModal([](QDialog &Dialog) {
             auto &friendForm = static_cast<TAddFriendForm &>(Dialog);
             friendForm.edtName->SetValue(QStringLiteral("Eve"));
             friendForm.btnOK->click();
         });
-        form.GridDBCardViewDblClick();
+        QTest::mouseDClick(form.ActiveView()->ItemView()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         form.btnOK->click();
         QCOMPARE(StoredNames(), "Eve");
     }

@@ -23,6 +23,7 @@
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/report/TGridReport.h"
+#include "ui/widgets/ribbon/TKeyboardStatePanel.h"
 
 // The loan manager: statuses from the dates against a pinned today, filters that list exactly
 // the rows of a status, a transaction level that Cancel rolls back, and the printed list.
@@ -103,6 +104,7 @@ private slots:
         TLoanManagerForm form(nullptr);
         form.show();
         QVERIFY(form.actShowAllLoans->isChecked());
+        QVERIFY(!form.StatusPanelKeyboard->isVisibleTo(&form)); // the count and the text panel only
         QAction *action = form.findChild<QAction *>(command);
         QVERIFY(action);
         action->trigger();

@@ -155,6 +155,26 @@ private slots:
         QCOMPARE(TRibbonButton::TwoLineCaption(caption), expected);
     }
 
+    // Groups keep the width they need, the free width of a tab stays on its right; a large
+    // button that only opens its menu leaves room for the menu arrow beside its caption.
+    void groupsKeepTheirWidth()
+    {
+        TRibbonWindow window;
+        TRibbonGroup *group = window.Ribbon->FindTab(QStringLiteral("rtView"))->AddGroup(QStringLiteral("BarMore"));
+        QAction *showBy = window.MakeAction("actShowBy", "Show by");
+        TRibbonButton *plain = group->AddLargeButton(window.actOptions);
+        TRibbonButton *dropDown = group->AddLargeButton(showBy, window.AddMenu, TRibbonPopupMode::DropDown);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QString tab : {"rtGeneral", "rtView"}) {
+            window.Ribbon->SetActiveTab(window.Ribbon->FindTab(tab));
+            for (TRibbonGroup *shown : window.Ribbon->FindTab(tab)->findChildren<TRibbonGroup *>())
+                QCOMPARE(shown->width(), shown->sizeHint().width());
+        }
+        showBy->setText(window.actOptions->text());
+        QVERIFY(dropDown->sizeHint().width() >= plain->sizeHint().width() + 16);
+    }
+
     // A click on a tab shows its page and makes it the active tab, in either direction.
     void tabsShowTheirPages()
     {

@@ -1,6 +1,7 @@
 #include "ui/frmStats.h"
 
 #include <QAction>
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QProcess>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/report/TGridReport.h"
+#include "ui/widgets/ribbon/TKeyboardStatePanel.h"
 
 // The statistics window on a small collection: exact totals, the chart grouping without
 // regard to case where the table keeps stored values apart, names instead of IDs, and the
@@ -81,12 +83,26 @@ private slots:
         QVERIFY(form.actChartTypeColumn->isChecked());
         QVERIFY(form.actClearSorting->isChecked());
         QCOMPARE(form.GridStatsDBChartView->Title(), "Artist");
+        QVERIFY(!form.StatusPanelKeyboard->isVisibleTo(&form)); // an empty status bar
         QCOMPARE(Categories(form), "(Empty)=1 ABBA=2 Queen=1");
         QCOMPARE(FCollection->Module.qRunQuery.RecordCount(), 4);
         const QStringList totals{"4", "3", "0.75", "2", "1", "$12; EUR10", "$6; EUR10", "1 day(s) 12:45:00",
                                  "18:22:30", "0"};
         for (int row = 0; row < totals.size(); ++row)
             QCOMPARE(Total(form, row), totals[row]);
+    }
+
+    void emptyCollectionShowsZerosAndNoRows()
+    {
+        FCollection->Module.ExecSQL("DELETE FROM Tracks; DELETE FROM Releases;");
+        FCollection->Module.OpenDatabase(FCollection->Path());
+        TStatsForm form(nullptr);
+        const QStringList totals{"0", "", "", "", "", "$", "$", "", "", "0"};
+        for (int row = 0; row < totals.size(); ++row)
+            QCOMPARE(Total(form, row), totals[row]);
+        QCOMPARE(Categories(form), "");
+        QCOMPARE(TableRows(form), "");
+        QCOMPARE(form.GridStatsDBTableView->NoDataText(), Translate("cSNoDataToDisplay"));
     }
 
     void statusNamesAndDescendingKept()
@@ -144,6 +160,24 @@ private slots:
         QVERIFY(!holdsVivid(0));
     }
 
+    // A field without any value: one category named "(Empty)" in both views, whatever the
+    // group column's editor (the country list's own "Empty" item is for the empty code).
+    void nullGroupIsEmptyInBothViews_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("plain") << "actComposer";
+        QTest::newRow("lookup") << "actGenre";
+        QTest::newRow("country list") << "actCountry";
+    }
+    void nullGroupIsEmptyInBothViews()
+    {
+        QFETCH(QString, command);
+        TStatsForm form(nullptr);
+        form.findChild<QAction *>(command)->trigger();
+        QCOMPARE(Categories(form), "(Empty)=4");
+        QCOMPARE(TableRows(form), "(Empty)=4");
+    }
+
     void everyChartTypeShowsTheCategories()
     {
         TStatsForm form(nullptr);
@@ -167,7 +201,11 @@ private slots:
         const auto printed = [&](int Level) {
             form.GridStats->setCurrentIndex(Level);
             const QString pdf = dir.filePath(QString::number(Level) + ".pdf");
-            WritePdfReport(pdf, [&](QPagedPaintDevice &Device) { form.PrintShownLevel(Device); });
+            WritePdfReport(pdf, [&](QPagedPaintDevice &Device) {
+                form.PrintShownLevel(Device);
+                QCOMPARE(Device.pageLayout().pageSize().id(), QPageSize::Letter);
+                QCOMPARE(Device.pageLayout().margins(QPageLayout::Inch), QMarginsF(0.5, 0.5, 0.5, 0.5));
+            });
             QProcess text;
             text.start("pdftotext", {pdf, "-"});
             text.waitForFinished(60000);

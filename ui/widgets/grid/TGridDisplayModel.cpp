@@ -138,7 +138,9 @@ QVariant TGridDisplayModel::DisplayValue(const TColumnInfo &Info, const QVariant
     // A picture of its own (a rating) shows the value without any text.
     const bool pictured = Info.Editor && Info.Editor->Kind == TEditItemKind::ImageComboBox
                           && ImageComboEntry(*Info.Editor, Value);
-    if (!Info.EmptyText.isEmpty() && text.toString().isEmpty() && !pictured)
+    // NULL is no value at all, not even an editor item of the empty value (the country
+    // list's "Empty").
+    if (!Info.EmptyText.isEmpty() && (Value.isNull() || text.toString().isEmpty()) && !pictured)
         return Info.EmptyText;
     return text;
 }

@@ -37,7 +37,7 @@ public:
     // The editor item (by its repository name) that shows a field's values.
     void SetFieldEditor(const QString &FieldName, const QString &EditorItemName);
     const TEditRepositoryItem *FieldEditor(int Column) const;
-    // The text shown for a field's values that would show empty (a NULL group...); a value
+    // The text shown for a field's NULL values and for values that would show empty; a value
     // shown by its own picture (a rating) needs no text.
     void SetEmptyText(const QString &FieldName, const QString &Text);
     // The field shown as a price (currency symbol in front).

@@ -10,6 +10,7 @@ constexpr int LargeIconSize = 32;
 constexpr int SmallIconSize = 16;
 constexpr int LargeButtonMinWidth = 44;
 constexpr int CaptionButtonSize = 14;
+constexpr int MenuArrowRoom = 8; // the styles draw the arrow in about 7 pixels
 const QChar CaptionButtonGlyph(0x2198); // arrow to the lower right
 
 } // namespace
@@ -41,6 +42,17 @@ void TRibbonButton::SetDropDownMenu(QMenu *Menu, TRibbonPopupMode Mode)
 {
     setMenu(Menu);
     setPopupMode(Mode == TRibbonPopupMode::Split ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+}
+
+// A large button that only opens its menu draws the menu arrow in its lower right corner,
+// beside the caption's second line. The caption is centred, so room for the arrow on both
+// sides keeps it clear of the caption.
+QSize TRibbonButton::sizeHint() const
+{
+    QSize size = QToolButton::sizeHint();
+    if (FSize == TRibbonButtonSize::Large && menu() && popupMode() == QToolButton::InstantPopup)
+        size.rwidth() += 2 * MenuArrowRoom;
+    return size;
 }
 
 QString TRibbonButton::TwoLineCaption(const QString &Caption)

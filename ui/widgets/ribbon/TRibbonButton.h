@@ -24,6 +24,8 @@ public:
     // caption of one word keeps an empty second line so that all large buttons line up.
     static QString TwoLineCaption(const QString &Caption);
 
+    QSize sizeHint() const override;
+
 protected:
     void actionEvent(QActionEvent *Event) override;
 

@@ -34,8 +34,7 @@ TRibbonGroup::TRibbonGroup(const QString &Name, QWidget *Parent)
     captionLayout->setSpacing(0);
     FCaption = new QLabel(captionRow);
     FCaption->setAlignment(Qt::AlignCenter);
-    // No stretch factor: it would make the whole group grow, so that a group alone on its tab
-    // shared the free width with the tab's end and spread its buttons apart.
+    // No stretch factor: it would make the group take a share of the free width of its tab.
     captionLayout->addWidget(FCaption);
     outer->addWidget(captionRow);
 }
