@@ -542,6 +542,18 @@ private slots:
             QVERIFY2(cuts[i].size() > 20 && tooLong[i].startsWith(cuts[i]), qPrintable(cuts[i]));
     }
 
+    // A number column prints every number whole, however narrow the view has it; the other
+    // columns give up the room.
+    void printedNumbersAreWhole()
+    {
+        OpenWindow("INSERT INTO Releases (Artist, ReleaseName, No, ReleaseYear) VALUES"
+                   " ('Band', 'Short', 7, 1999), ('Band', 'Long', 123456789012, 2001)");
+        Action("actAlbumTableView")->trigger();
+        const QString text = Run("pdftotext", {"-layout", Export("actExportToPDF", "numbers.pdf"), "-"});
+        QVERIFY2(text.contains("123456789012") && !text.contains("12345…"), qPrintable(text));
+        QVERIFY2(text.contains("Short") && text.contains("Long"), qPrintable(text));
+    }
+
     // A card view prints its cards, each whole on one page.
     void cardViewPrintsCards()
     {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -105,6 +106,8 @@ public:
     int Inches(double Value) const { return qRound(Value * FDpi); }
     int Width() const { return FWidth; }
     int LineHeight() const { return FLine; }
+    // The width a cell needs to show Text in the body font whole.
+    int CellWidth(const QString &Text) const { return FBodyMetrics->horizontalAdvance(Text) + 2 * FPadding + 1; }
     QPainter &Painter() { return FPainter; }
     const QFont &Body() const { return FBody; }
     const QFont &Bold() const { return FBold; }
@@ -392,19 +395,66 @@ int TGridReport::Print(QPagedPaintDevice &Device)
     return pages.PageCount();
 }
 
+// The columns' left edges and the right edge of the last: widths in proportion to the view's,
+// filling the printable width, except that a number column is never narrower than its longest
+// number (the other columns share what is left in proportion).
+std::vector<int> TGridReport::ColumnEdges(TPageWriter &Pages, const TExportTable &Table)
+{
+    const auto &columns = Table.Columns();
+    // What a number column needs so that none of its numbers is cut; 0 for other columns.
+    const auto numberWidth = [&](const TExportColumn &Column) {
+        if (Column.Kind != TExportValueKind::Number)
+            return 0;
+        QString longest;
+        for (const TExportRow &row : Table.Rows())
+            if (!row.IsGroup()) {
+                const QString text = Table.Text(row.Record, Column);
+                if (text.size() > longest.size())
+                    longest = text;
+            }
+        // Digits of a font are mostly equally wide: zeros cover the other numbers as long.
+        return longest.isEmpty() ? 0 : std::max(Pages.CellWidth(longest), Pages.CellWidth(QString(longest.size(), u'0')));
+    };
+    std::vector<int> share, needed, width(columns.size(), 0);
+    for (const TExportColumn &column : columns) {
+        share.push_back(column.Item->Width > 0 ? column.Item->Width : DefaultColumnWidth);
+        needed.push_back(numberWidth(column));
+    }
+    std::vector<bool> pinned(columns.size(), false);
+    for (bool changed = true; changed;) {
+        changed = false;
+        qint64 room = Pages.Width(), shares = 0;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (pinned[c])
+                room -= width[c];
+            else
+                shares += share[c];
+        }
+        if (room <= 0)
+            break;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (!pinned[c]) {
+                width[c] = int(room * share[c] / qMax<qint64>(1, shares));
+                if (width[c] < needed[c]) {
+                    width[c] = needed[c];
+                    pinned[c] = changed = true;
+                }
+            }
+    }
+    if (std::accumulate(width.begin(), width.end(), qint64(0)) > Pages.Width()) // the numbers cannot all fit
+        for (size_t c = 0; c < columns.size(); ++c)
+            width[c] = int(qint64(Pages.Width()) * share[c] / qMax(1, std::accumulate(share.begin(), share.end(), 0)));
+    std::vector<int> left{0};
+    for (const int each : width)
+        left.push_back(left.back() + each);
+    left.back() = std::max(left.back(), Pages.Width()); // rounding leaves no gap at the right
+    return left;
+}
+
 void TGridReport::PrintTable(TPageWriter &Pages, const TExportTable &Table)
 {
     const auto &columns = Table.Columns();
-    // Widths in proportion to the view's, filling the printable width.
-    std::vector<int> left{0};
-    int total = 0;
-    for (const TExportColumn &column : columns)
-        total += column.Item->Width > 0 ? column.Item->Width : DefaultColumnWidth;
-    int share = 0;
-    for (const TExportColumn &column : columns) {
-        share += column.Item->Width > 0 ? column.Item->Width : DefaultColumnWidth;
-        left.push_back(int(qint64(Pages.Width()) * share / qMax(1, total)));
-    }
+    const std::vector<int> left = ColumnEdges(Pages, Table);
     const int line = Pages.LineHeight();
     const auto header = [&] {
         for (size_t c = 0; c < columns.size(); ++c)

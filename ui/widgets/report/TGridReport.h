@@ -7,6 +7,7 @@
 // stands in the footer band.
 
 #include <functional>
+#include <vector>
 
 #include <QString>
 
@@ -36,6 +37,7 @@ public:
 
 private:
     class TPageWriter;
+    static std::vector<int> ColumnEdges(TPageWriter &Pages, const TExportTable &Table);
     void PrintTable(TPageWriter &Pages, const TExportTable &Table);
     void PrintCards(TPageWriter &Pages, const TExportTable &Table, TGridCardView &Cards);
 
