@@ -71,7 +71,7 @@ TRibbonEditorForm::TRibbonEditorForm(QWidget *Owner, const QString &ObjectName) 
     actCancelQuiet = AddAction(QStringLiteral("actCancelQuiet"), {}, {}, [this] { CancelQuiet(); });
     actHelp = AddAction(QStringLiteral("actHelp"), {}, QStringLiteral("help-contents"),
                         [this] { ShowHelpTopic(this, GetHelpFilePath(), FHelpTopic); }, QKeySequence(Qt::Key_F1));
-    actHelp->setText(QStringLiteral("Help"));
+    actHelp->setText(Translate(QStringLiteral("cSRibbonHelp")));
     connect(Ribbon, &TRibbon::HelpButtonClicked, actHelp, &QAction::trigger);
 
     FUpdateTimer = new QTimer(this);
