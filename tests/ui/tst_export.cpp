@@ -570,6 +570,21 @@ private slots:
         QVERIFY(!text.contains("Artist\tTitle"));
     }
 
+    // The PDF document is chosen in a dialog of its own, offering PDF only: the name that New
+    // database and Save as start with stays.
+    void pdfKeepsTheDatabaseDialogsName()
+    {
+        OpenWindow("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Band', 'Record')");
+        SaveDialogNamed();
+        QCOMPARE(Export("actExportToPDF", "r.pdf"), Path("r.pdf"));
+        const TFileDialogRequest &request = FRequests.constLast();
+        QCOMPARE(request.Kind, TFileDialogKind::Save);
+        QVERIFY(request.FileName.isEmpty());
+        QCOMPARE(request.DefaultSuffix, QStringLiteral("pdf"));
+        QCOMPARE(request.Filters, QStringList{"PDF Document (*.pdf)"});
+        QCOMPARE(FForm->SaveDialog.FileName(), Path("kept.db"));
+    }
+
     // Print and quick print say so when the system has no printer.
     void noPrinterIsReported()
     {

@@ -27,7 +27,7 @@
 
 namespace {
 
-// Thousandths of an inch, as the page settings give them.
+// Inches.
 constexpr double MarginTop = 0.500, MarginBottom = 0.500, MarginLeft = 0.366, MarginRight = 0.189;
 constexpr double BandHeight = 0.200; // header and footer bands
 constexpr double CardWidth = 2.4;
