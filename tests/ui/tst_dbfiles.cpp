@@ -352,7 +352,8 @@ private slots:
         QVERIFY(language.LoadLanguage(folder.isEmpty() ? QStringLiteral("English") : QStringLiteral("Test")));
         for (const char *key : {"cSDBNotConnected", "cSInvalidDBFile", "cSInvalidDBFileOtherStaysOpen",
                                 "cSConfirmOptimization", "cSSaveAsFailed",
-                                "cSConfirmOverwriteExport", "cSNoPrinter", "cSPdfOptionsCaption", "cSPdfOptionsTitle",
+                                "cSConfirmOverwriteExport", "cSExportFailed", "cSExportFolderMissing",
+                                "cSExportNotAFile", "cSPdfNotWritten", "cSNoPrinter", "cSPdfOptionsCaption", "cSPdfOptionsTitle",
                                 "cSPdfOptionsOpenAfterwards"})
             QVERIFY2(!language.Translate(QLatin1String(key)).isEmpty(), key);
     }

@@ -5,6 +5,7 @@
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
 #include "core/uFileUtils.h"
+#include "core/uFormat.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "support/TestEnvironment.h"
@@ -437,10 +438,13 @@ private slots:
     void failedExportLeavesNoFile()
     {
         QFETCH(QString, action);
+        QFETCH(QString, suffix);
         PrepareAlbumTable();
         krvtest::WriteFileBytes(Path("plain"), "x");
         Export(qPrintable(action), "plain/albums");
-        QCOMPARE(FMessages.size(), 1);
+        QCOMPARE(FMessages, QStringList{FormatArgs(Translate("cSExportFailed"), Path("plain/albums." + suffix),
+                                                   Translate("cSExportFolderMissing"))});
+        QVERIFY(FMessages.first().contains(Path("plain/albums." + suffix)));
         QVERIFY(FOpened.isEmpty());
         QCOMPARE(QDir(FDir->path()).entryList(QDir::Files).size(), 2);
     }

@@ -1,6 +1,7 @@
 #include "ui/widgets/report/TGridReport.h"
 
 #include "core/db/TDataSet.h"
+#include "core/uZRStrings.h"
 #include "ui/widgets/export/TExportTable.h"
 #include "ui/widgets/export/TExportTarget.h"
 #include "ui/widgets/grid/TGridCardView.h"
@@ -63,7 +64,7 @@ void WritePdfReport(const QString &FileName, const std::function<void(QPagedPain
             Render(writer);
         }
         if (QFileInfo(Target.WorkingName()).size() == 0)
-            Target.Fail(QStringLiteral("The PDF document could not be written (the disk may be full)."));
+            Target.Fail(Translate(QStringLiteral("cSPdfNotWritten")));
     });
 }
 
