@@ -212,7 +212,8 @@ void TKRVMainForm::actExportToPDFExecute()
     if (!ExecutePdfOptions(this, options))
         return;
     const QString written = dialog.FileName();
-    WritePdfReport(written, [this, &options](QPagedPaintDevice &Device) { PrintFocusedView(Device, options.Title); });
+    WritePdfReport(
+        written, [this, &options](QPagedPaintDevice &Device) { PrintFocusedView(Device, options.Title); }, options.Title);
     if (options.OpenAfterwards)
         ShellOpen(written);
 }

@@ -468,7 +468,7 @@ private slots:
     }
 
     // Many rows: the pages of the PDF and of the preview, each with the headers and its
-    // number; the title on the first.
+    // number; the title on the first and in the document's properties.
     void printedTableRepeatsHeaders()
     {
         QString sql = "INSERT INTO Releases (Artist, ReleaseName, No) VALUES ";
@@ -483,6 +483,7 @@ private slots:
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
         const QString pageSize = Run("pdfinfo", {pdf});
         QVERIFY2(pageSize.contains("612 x 792"), qPrintable(pageSize));   // Letter
+        QVERIFY2(pageSize.contains(QRegularExpression("Title: +My albums")), qPrintable(pageSize));
         const QStringList texts = Run("pdftotext", {"-layout", pdf, "-"}).split(u'\f', Qt::SkipEmptyParts);
         QCOMPARE(texts.size(), pages);
         QVERIFY(texts.first().contains("My albums"));

@@ -53,13 +53,15 @@ void SetUpReportPage(QPagedPaintDevice &Device)
                                      QMarginsF(MarginLeft, MarginTop, MarginRight, MarginBottom), QPageLayout::Inch));
 }
 
-void WritePdfReport(const QString &FileName, const std::function<void(QPagedPaintDevice &)> &Render)
+void WritePdfReport(const QString &FileName, const std::function<void(QPagedPaintDevice &)> &Render,
+                    const QString &Title)
 {
     WriteThroughTemporary(FileName, [&](TExportTarget &Target) {
         {
             QPdfWriter writer(Target.WorkingName());
             writer.setResolution(PdfResolution);
             writer.setCreator(QStringLiteral("Korvane"));
+            writer.setTitle(Title);
             SetUpReportPage(writer);
             Render(writer);
         }
