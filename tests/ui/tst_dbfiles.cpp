@@ -353,7 +353,7 @@ private slots:
         for (const char *key : {"cSDBNotConnected", "cSInvalidDBFile", "cSInvalidDBFileOtherStaysOpen",
                                 "cSConfirmOptimization", "cSSaveAsFailed",
                                 "cSConfirmOverwriteExport", "cSExportFailed", "cSExportFolderMissing",
-                                "cSExportNotAFile", "cSPdfNotWritten", "cSNoPrinter", "cSPdfOptionsCaption", "cSPdfOptionsTitle",
+                                "cSExportNotAFile", "cSPdfNotWritten", "cSPrinterUnusable", "cSNoPrinter", "cSPdfOptionsCaption", "cSPdfOptionsTitle",
                                 "cSPdfOptionsOpenAfterwards"})
             QVERIFY2(!language.Translate(QLatin1String(key)).isEmpty(), key);
     }

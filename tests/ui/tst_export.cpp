@@ -15,6 +15,7 @@
 #include "ui/widgets/export/TPdfOptionsDialog.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
+#include "ui/widgets/report/TGridReport.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -588,6 +590,22 @@ private slots:
         QCOMPARE(request.DefaultSuffix, QStringLiteral("pdf"));
         QCOMPARE(request.Filters, QStringList{"PDF Document (*.pdf)"});
         QCOMPARE(FForm->SaveDialog.FileName(), Path("kept.db"));
+    }
+
+    // A printer that cannot take the pages is reported in the user's language.
+    void unusablePrinterIsReported()
+    {
+        OpenWindow("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Band', 'Record')");
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path("missing/folder/out.pdf"));
+        TGridReport report(*FForm->GridMain->FocusedView());
+        try {
+            report.Print(printer);
+            QFAIL("printed");
+        } catch (const std::runtime_error &Error) {
+            QCOMPARE(QString::fromUtf8(Error.what()), Translate("cSPrinterUnusable"));
+        }
     }
 
     // Print and quick print say so when the system has no printer.

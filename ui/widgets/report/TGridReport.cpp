@@ -77,7 +77,7 @@ public:
     explicit TPageWriter(QPagedPaintDevice &Device) : FDevice(Device)
     {
         if (!FPainter.begin(&Device))
-            throw std::runtime_error("The printer cannot be used.");
+            throw std::runtime_error(Translate(QStringLiteral("cSPrinterUnusable")).toStdString());
         FDpi = Device.logicalDpiY();  // the device's resolution
         // Documents (PDF, printers) take shaped glyph runs cheaply; the preview's recorded
         // pages do not, and draw the texts themselves.
