@@ -202,16 +202,18 @@ void TKRVMainForm::actExportExecute(TExportFormat Format)
 
 void TKRVMainForm::actExportToPDFExecute()
 {
-    SaveDialog.SetFileName(QString());
-    SaveDialog.SetDefaultSuffix(QStringLiteral("pdf"));
-    SaveDialog.SetFilters({QStringLiteral("PDF Document (*.pdf)"), AllFilesFilter});
-    if (!SaveDialog.Execute(this))
+    // The report's own dialog: the shared one keeps the name New and Save as start with.
+    TFileDialog dialog(TFileDialogKind::Save);
+    dialog.SetDefaultSuffix(QStringLiteral("pdf"));
+    dialog.SetFilters({QStringLiteral("PDF Document (*.pdf)")});
+    if (!dialog.Execute(this))
         return;
     TPdfOptions options;
     if (!ExecutePdfOptions(this, options))
         return;
-    const QString written = SaveDialog.FileName();
-    WritePdfReport(written, [this, &options](QPagedPaintDevice &Device) { PrintFocusedView(Device, options.Title); });
+    const QString written = dialog.FileName();
+    WritePdfReport(
+        written, [this, &options](QPagedPaintDevice &Device) { PrintFocusedView(Device, options.Title); }, options.Title);
     if (options.OpenAfterwards)
         ShellOpen(written);
 }

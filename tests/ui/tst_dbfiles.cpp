@@ -5,6 +5,7 @@
 #include "core/uDialogs.h"
 #include "core/uFileUtils.h"
 #include "core/uFormat.h"
+#include "core/uRegistry.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "core/uZRTypes.h"
@@ -239,6 +240,29 @@ private slots:
         QCOMPARE(Rows(copy, QStringLiteral("Statuses")), Rows(Path(QStringLiteral("a.db")), QStringLiteral("Statuses")));
     }
 
+    // The database dialogs start in the default folder and offer collection files; the save
+    // dialog starts with the name last chosen in it. Cancelling changes nothing.
+    void databaseDialogsSetUp()
+    {
+        RegistryWriteString(HKEY_CURRENT_USER, SettingsKeyPath, QStringLiteral("DefaultDBFolder"), FDir->path());
+        auto form = WindowOver(QStringLiteral("a.db"));
+        FChosen << Path(QStringLiteral("b.db"));
+        Action(*form, "actSaveDatabaseAs")->trigger();
+        Action(*form, "actNewDatabase")->trigger();
+        Action(*form, "actOpenDatabase")->trigger();
+        RegistryDeleteValue(HKEY_CURRENT_USER, SettingsKeyPath, QStringLiteral("DefaultDBFolder"));
+        QCOMPARE(FRequests.size(), 3);
+        QCOMPARE(FRequests[1].FileName, Path(QStringLiteral("b.db")));
+        QCOMPARE(FRequests[2].Kind, TFileDialogKind::Open);
+        for (const TFileDialogRequest &request : std::as_const(FRequests)) {
+            QCOMPARE(request.Folder, FDir->path());
+            QCOMPARE(request.Filters, (QStringList{"Database File (*.db)", "All files (*)"}));
+            QCOMPARE(request.DefaultSuffix, QStringLiteral("db"));
+        }
+        QCOMPARE(DBPath, Path(QStringLiteral("b.db")));
+        QVERIFY(FMessages.isEmpty());
+    }
+
     // The collection's own file, under any name, is not copied onto itself.
     void saveAsOntoItselfDoesNothing_data()
     {
@@ -328,7 +352,8 @@ private slots:
         QVERIFY(language.LoadLanguage(folder.isEmpty() ? QStringLiteral("English") : QStringLiteral("Test")));
         for (const char *key : {"cSDBNotConnected", "cSInvalidDBFile", "cSInvalidDBFileOtherStaysOpen",
                                 "cSConfirmOptimization", "cSSaveAsFailed",
-                                "cSConfirmOverwriteExport", "cSNoPrinter", "cSPdfOptionsCaption", "cSPdfOptionsTitle",
+                                "cSConfirmOverwriteExport", "cSExportFailed", "cSExportFolderMissing",
+                                "cSExportNotAFile", "cSPdfNotWritten", "cSPrinterUnusable", "cSNoPrinter", "cSPdfOptionsCaption", "cSPdfOptionsTitle",
                                 "cSPdfOptionsOpenAfterwards"})
             QVERIFY2(!language.Translate(QLatin1String(key)).isEmpty(), key);
     }

@@ -5,6 +5,7 @@
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
 #include "core/uFileUtils.h"
+#include "core/uFormat.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "support/TestEnvironment.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/export/TPdfOptionsDialog.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
+#include "ui/widgets/report/TGridReport.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -437,10 +440,13 @@ private slots:
     void failedExportLeavesNoFile()
     {
         QFETCH(QString, action);
+        QFETCH(QString, suffix);
         PrepareAlbumTable();
         krvtest::WriteFileBytes(Path("plain"), "x");
         Export(qPrintable(action), "plain/albums");
-        QCOMPARE(FMessages.size(), 1);
+        QCOMPARE(FMessages, QStringList{FormatArgs(Translate("cSExportFailed"), Path("plain/albums." + suffix),
+                                                   Translate("cSExportFolderMissing"))});
+        QVERIFY(FMessages.first().contains(Path("plain/albums." + suffix)));
         QVERIFY(FOpened.isEmpty());
         QCOMPARE(QDir(FDir->path()).entryList(QDir::Files).size(), 2);
     }
@@ -464,7 +470,7 @@ private slots:
     }
 
     // Many rows: the pages of the PDF and of the preview, each with the headers and its
-    // number; the title on the first.
+    // number; the title on the first and in the document's properties.
     void printedTableRepeatsHeaders()
     {
         QString sql = "INSERT INTO Releases (Artist, ReleaseName, No) VALUES ";
@@ -479,6 +485,7 @@ private slots:
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
         const QString pageSize = Run("pdfinfo", {pdf});
         QVERIFY2(pageSize.contains("612 x 792"), qPrintable(pageSize));   // Letter
+        QVERIFY2(pageSize.contains(QRegularExpression("Title: +My albums")), qPrintable(pageSize));
         const QStringList texts = Run("pdftotext", {"-layout", pdf, "-"}).split(u'\f', Qt::SkipEmptyParts);
         QCOMPARE(texts.size(), pages);
         QVERIFY(texts.first().contains("My albums"));
@@ -568,6 +575,37 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("Record %1").arg(i, 2, 10, QChar('0'))), qPrintable(text.left(500)));
         QVERIFY(PdfPages(pdf) >= 2);
         QVERIFY(!text.contains("Artist\tTitle"));
+    }
+
+    // The PDF document is chosen in a dialog of its own, offering PDF only: the name that New
+    // database and Save as start with stays.
+    void pdfKeepsTheDatabaseDialogsName()
+    {
+        OpenWindow("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Band', 'Record')");
+        SaveDialogNamed();
+        QCOMPARE(Export("actExportToPDF", "r.pdf"), Path("r.pdf"));
+        const TFileDialogRequest &request = FRequests.constLast();
+        QCOMPARE(request.Kind, TFileDialogKind::Save);
+        QVERIFY(request.FileName.isEmpty());
+        QCOMPARE(request.DefaultSuffix, QStringLiteral("pdf"));
+        QCOMPARE(request.Filters, QStringList{"PDF Document (*.pdf)"});
+        QCOMPARE(FForm->SaveDialog.FileName(), Path("kept.db"));
+    }
+
+    // A printer that cannot take the pages is reported in the user's language.
+    void unusablePrinterIsReported()
+    {
+        OpenWindow("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Band', 'Record')");
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path("missing/folder/out.pdf"));
+        TGridReport report(*FForm->GridMain->FocusedView());
+        try {
+            report.Print(printer);
+            QFAIL("printed");
+        } catch (const std::runtime_error &Error) {
+            QCOMPARE(QString::fromUtf8(Error.what()), Translate("cSPrinterUnusable"));
+        }
     }
 
     // Print and quick print say so when the system has no printer.

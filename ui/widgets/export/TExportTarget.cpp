@@ -1,6 +1,8 @@
 #include "ui/widgets/export/TExportTarget.h"
 
 #include "core/uFileUtils.h"
+#include "core/uFormat.h"
+#include "core/uZRStrings.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,9 +28,9 @@ TExportTarget::TExportTarget(const QString &FileName) : FTarget(QFileInfo(FileNa
 {
     const QFileInfo target(FTarget);
     if (!QFileInfo(target.absolutePath()).isDir())
-        Fail(QStringLiteral("The folder does not exist."));
+        Fail(Translate(QStringLiteral("cSExportFolderMissing")));
     if (target.exists() && !target.isFile())
-        Fail(QStringLiteral("The name belongs to a folder or a device."));
+        Fail(Translate(QStringLiteral("cSExportNotAFile")));
     FWorking = MakeTempFileName(QLatin1Char('.') + target.fileName() + QStringLiteral(".part"), target.absolutePath());
 }
 
@@ -40,7 +42,7 @@ TExportTarget::~TExportTarget()
 
 void TExportTarget::Fail(const QString &Reason) const
 {
-    throw std::runtime_error(QStringLiteral("\"%1\" could not be written: %2").arg(FTarget, Reason).toStdString());
+    throw std::runtime_error(FormatArgs(Translate(QStringLiteral("cSExportFailed")), FTarget, Reason).toStdString());
 }
 
 void TExportTarget::Commit()

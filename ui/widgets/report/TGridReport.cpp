@@ -1,6 +1,7 @@
 #include "ui/widgets/report/TGridReport.h"
 
 #include "core/db/TDataSet.h"
+#include "core/uZRStrings.h"
 #include "ui/widgets/export/TExportTable.h"
 #include "ui/widgets/export/TExportTarget.h"
 #include "ui/widgets/grid/TGridCardView.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-// Thousandths of an inch, as the page settings give them.
+// Inches.
 constexpr double MarginTop = 0.500, MarginBottom = 0.500, MarginLeft = 0.366, MarginRight = 0.189;
 constexpr double BandHeight = 0.200; // header and footer bands
 constexpr double CardWidth = 2.4;
@@ -52,18 +53,20 @@ void SetUpReportPage(QPagedPaintDevice &Device)
                                      QMarginsF(MarginLeft, MarginTop, MarginRight, MarginBottom), QPageLayout::Inch));
 }
 
-void WritePdfReport(const QString &FileName, const std::function<void(QPagedPaintDevice &)> &Render)
+void WritePdfReport(const QString &FileName, const std::function<void(QPagedPaintDevice &)> &Render,
+                    const QString &Title)
 {
     WriteThroughTemporary(FileName, [&](TExportTarget &Target) {
         {
             QPdfWriter writer(Target.WorkingName());
             writer.setResolution(PdfResolution);
             writer.setCreator(QStringLiteral("Korvane"));
+            writer.setTitle(Title);
             SetUpReportPage(writer);
             Render(writer);
         }
         if (QFileInfo(Target.WorkingName()).size() == 0)
-            Target.Fail(QStringLiteral("The PDF document could not be written (the disk may be full)."));
+            Target.Fail(Translate(QStringLiteral("cSPdfNotWritten")));
     });
 }
 
@@ -74,7 +77,7 @@ public:
     explicit TPageWriter(QPagedPaintDevice &Device) : FDevice(Device)
     {
         if (!FPainter.begin(&Device))
-            throw std::runtime_error("The printer cannot be used.");
+            throw std::runtime_error(Translate(QStringLiteral("cSPrinterUnusable")).toStdString());
         FDpi = Device.logicalDpiY();  // the device's resolution
         // Documents (PDF, printers) take shaped glyph runs cheaply; the preview's recorded
         // pages do not, and draw the texts themselves.

@@ -22,8 +22,10 @@ class TGridView;
 void SetUpReportPage(QPagedPaintDevice &Device);
 
 // Writes a PDF document through a temporary file beside FileName, renamed over it once
-// complete; Render paints the pages on the prepared writer. Throws std::runtime_error.
-void WritePdfReport(const QString &FileName, const std::function<void(QPagedPaintDevice &)> &Render);
+// complete; Render paints the pages on the prepared writer. Title is the document's title
+// (empty: none). Throws std::runtime_error.
+void WritePdfReport(const QString &FileName, const std::function<void(QPagedPaintDevice &)> &Render,
+                    const QString &Title = QString());
 
 class TGridReport
 {
