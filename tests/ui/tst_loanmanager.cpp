@@ -121,12 +121,16 @@ private slots:
     }
 
     // Rows of a collapsed group are not shown, so they leave the count; its group row stays.
+    // Opening on a stored grouping counts once the groups are expanded.
     void countLeavesOutCollapsedRows()
     {
+        {
+            TLoanManagerForm grouping(nullptr);
+            grouping.GridDBTableView->GroupBy("GridDBTableViewColumnStatus"); // stored on closing
+        }
         TLoanManagerForm form(nullptr);
-        form.show();
-        form.GridDBTableView->GroupBy("GridDBTableViewColumnStatus");
         QCOMPARE(form.StatusPanelItems->text(), "8 items"); // three groups, five loans
+        form.show();
         QAbstractItemView &tree = *form.GridDBTableView->ItemView();
         const QAbstractItemModel &groups = *tree.model();
         const int status = form.GridDBTableView->Display().ColumnOf("ColumnStatus");
