@@ -90,6 +90,7 @@ void TFriendsForm::CreateViews()
     TGridItem &hiddenPicture = GridDBTableView->AddItem(QStringLiteral("Picture"), TGridItemKind::Picture);
     hiddenPicture.Width = 65;
     hiddenPicture.Visible = false;
+    GridDBTableView->SetRowHeight(18);
     GridDBTableView->GroupByBox()->setVisible(false);
     // Grouping is off here, and its header menu would offer it and the group-by box.
     if (auto *tree = qobject_cast<QTreeView *>(GridDBTableView->ItemView()))

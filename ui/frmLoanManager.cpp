@@ -90,19 +90,6 @@ TFilterNode StatusFilter(TLoanStatus Status)
          TFilterNode::Group(TFilterGroupKind::Or, {Criterion(due, Blank), Criterion(due, GreaterOrEqual, today)})});
 }
 
-// Group rows and data rows under Parent, all groups counted expanded.
-int RowsBelow(const QAbstractItemModel &Model, const QModelIndex &Parent)
-{
-    const int rows = Model.rowCount(Parent);
-    int total = rows;
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex child = Model.index(row, 0, Parent);
-        if (Model.hasChildren(child))
-            total += RowsBelow(Model, child);
-    }
-    return total;
-}
-
 } // namespace
 
 TLoanManagerForm::TLoanManagerForm(QWidget *Owner)
@@ -251,11 +238,7 @@ void TLoanManagerForm::CreateGrid()
     StatusBar->insertWidget(0, StatusPanelItems);
     // Two text panels: the count and the text panel.
     StatusPanelKeyboard->hide();
-    connect(GridDBTableView, &TGridView::DataChanged, this, &TLoanManagerForm::UpdateItemCount);
-    // Grouping adds and removes group rows without changing the data.
-    QAbstractItemModel &grouping = GridDBTableView->Grouping();
-    connect(&grouping, &QAbstractItemModel::modelReset, this, &TLoanManagerForm::UpdateItemCount);
-    connect(&grouping, &QAbstractItemModel::layoutChanged, this, &TLoanManagerForm::UpdateItemCount);
+    connect(GridDBTableView, &TGridTableView::ShownRowsChanged, this, &TLoanManagerForm::UpdateItemCount);
 }
 
 void TLoanManagerForm::ApplyLanguage()
@@ -272,12 +255,10 @@ void TLoanManagerForm::ApplyLanguage()
     GridDBTableView->SetNoDataText(Translate(QStringLiteral("cSNoDataToDisplay")));
 }
 
-// Group rows count too: the panel tells how many rows the view shows.
+// The rows the view shows: group rows count, rows of collapsed groups do not.
 void TLoanManagerForm::UpdateItemCount()
 {
-    const int rows = GridDBTableView->Grouped() ? RowsBelow(GridDBTableView->Grouping(), {})
-                                                : GridDBTableView->RowCount();
-    StatusPanelItems->setText(Format(Translate(QStringLiteral("cSFmtItems")), {rows}));
+    StatusPanelItems->setText(Format(Translate(QStringLiteral("cSFmtItems")), {GridDBTableView->ShownRowCount()}));
 }
 
 void TLoanManagerForm::actAddLoanExecute()

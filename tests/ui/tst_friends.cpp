@@ -19,6 +19,7 @@
 #include "ui/frmAddFriend.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridCardView.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 // The friends dialog keeps everything in a level of its own: OK stores, Cancel (and the close
@@ -149,6 +150,18 @@ private slots:
         outer.Commit();
         QCOMPARE(FCollection->Count("Releases"), 2);
         QCOMPARE(StoredNames(), "Ann,Bob,Cy");
+    }
+
+    void tableRowsAreEighteenPixelsHigh()
+    {
+        TFriendsForm form(nullptr);
+        form.Grid->setCurrentWidget(form.GridDBTableView);
+        form.show();
+        const QAbstractItemView &rows = *form.GridDBTableView->ItemView();
+        const int name = form.GridDBTableView->Display().ColumnOf("Name");
+        for (int row = 0; row < rows.model()->rowCount(); ++row)
+            QCOMPARE(rows.visualRect(rows.model()->index(row, name)).height(), 18);
+        QCOMPARE(rows.visualRect(rows.model()->index(2, name)).top(), 36);
     }
 
     void doubleClickOnEmptyListAdds_data()

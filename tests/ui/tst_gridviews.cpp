@@ -319,6 +319,25 @@ private slots:
         QCOMPARE(tracks.ItemView()->model(), &tracks.Rows());
     }
 
+    // A pinned row height holds for group rows as well as for data rows.
+    void rowHeightHoldsWhenGrouped()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        TGridTableView &albums = *grid.GridMainDBTableView;
+        grid.SwitchView(&albums);
+        grid.show();
+        albums.SetRowHeight(23);
+        albums.GroupBy(QStringLiteral("GridMainDBTableViewGenreId"));
+        const QAbstractItemView &tree = *albums.ItemView();
+        const int column = albums.Display().ColumnOf(QStringLiteral("ReleaseName"));
+        const QModelIndex group = tree.model()->index(0, column);
+        QCOMPARE(tree.visualRect(group).height(), 23);
+        QCOMPARE(tree.visualRect(tree.model()->index(0, column, group.siblingAtColumn(0))).height(), 23);
+        albums.Ungroup(QStringLiteral("GridMainDBTableViewGenreId"));
+        QCOMPARE(tree.visualRect(tree.model()->index(0, column)).height(), 23);
+    }
+
     void priceText_data()
     {
         QTest::addColumn<QString>("symbol");

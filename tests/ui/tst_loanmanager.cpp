@@ -120,6 +120,33 @@ private slots:
         QVERIFY(!form.IsModified());
     }
 
+    // Rows of a collapsed group are not shown, so they leave the count; its group row stays.
+    // Opening on a stored grouping counts once the groups are expanded.
+    void countLeavesOutCollapsedRows()
+    {
+        {
+            TLoanManagerForm grouping(nullptr);
+            grouping.GridDBTableView->GroupBy("GridDBTableViewColumnStatus"); // stored on closing
+        }
+        TLoanManagerForm form(nullptr);
+        QCOMPARE(form.StatusPanelItems->text(), "8 items"); // three groups, five loans
+        form.show();
+        QAbstractItemView &tree = *form.GridDBTableView->ItemView();
+        const QAbstractItemModel &groups = *tree.model();
+        const int status = form.GridDBTableView->Display().ColumnOf("ColumnStatus");
+        QModelIndex onLoan;
+        for (int row = 0; row < groups.rowCount(); ++row)
+            if (groups.rowCount(groups.index(row, 0)) == 3)
+                onLoan = groups.index(row, status);
+        QVERIFY(onLoan.isValid());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(onLoan).center());
+        QCOMPARE(form.StatusPanelItems->text(), "5 items");
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(onLoan).center());
+        QCOMPARE(form.StatusPanelItems->text(), "8 items");
+        form.GridDBTableView->Ungroup("GridDBTableViewColumnStatus"); // the layout is stored
+        QCOMPARE(form.StatusPanelItems->text(), "5 items");
+    }
+
     // Cancel rolls back edits and removals: the file and the grid show the stored loans.
     // The friend column names the friend of its row as the friends list holds it now: after a
     // rename, for a friend added later, and not at all once the friend is deleted.

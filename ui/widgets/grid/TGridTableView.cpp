@@ -7,6 +7,7 @@
 #include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTexts.h"
 
+#include <functional>
 #include <utility>
 
 #include <QApplication>
@@ -270,7 +271,16 @@ TGridTableView::TGridTableView(const QString &Name, TGridDisplayModel &Display, 
     connect(FTree, &QTreeView::collapsed, this, [this](const QModelIndex &Index) {
         if (FAlwaysExpanded)
             FTree->expand(Index);
+        emit ShownRowsChanged();
     });
+    connect(FTree, &QTreeView::expanded, this, &TGridTableView::ShownRowsChanged);
+    // Grouped, the grouping's reset tells, once its groups are expanded.
+    const auto flatRowsChanged = [this] {
+        if (FTree->model() == &Rows())
+            emit ShownRowsChanged();
+    };
+    connect(this, &TGridView::DataChanged, this, flatRowsChanged);
+    connect(&Rows(), &QAbstractItemModel::modelReset, this, flatRowsChanged);
     QHeaderView *header = FTree->header();
     connect(header, &QHeaderView::sectionMoved, this, [this] {
         if (!FApplying)
@@ -304,6 +314,29 @@ QAbstractItemView *TGridTableView::ItemView() const
 bool TGridTableView::Grouped() const
 {
     return std::any_of(Items().begin(), Items().end(), [](const TGridItem &Item) { return Item.GroupIndex >= 0; });
+}
+
+int TGridTableView::ShownRowCount() const
+{
+    const QAbstractItemModel &model = *FTree->model();
+    const std::function<int(const QModelIndex &)> rowsBelow = [&](const QModelIndex &Parent) {
+        const int rows = model.rowCount(Parent);
+        int total = rows;
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex child = model.index(row, 0, Parent);
+            if (FTree->isExpanded(child))
+                total += rowsBelow(child);
+        }
+        return total;
+    };
+    return rowsBelow({});
+}
+
+void TGridTableView::SetRowHeight(int Pixels)
+{
+    Rows().SetRowHeight(Pixels);
+    // The tree measures its uniform rows once per layout.
+    FTree->doItemsLayout();
 }
 
 void TGridTableView::SetGroupSummary(TGroupingProxyModel::TSummaryText Summary)
@@ -360,10 +393,11 @@ void TGridTableView::UseModel(QAbstractItemModel *Model)
 
 void TGridTableView::GroupingReset()
 {
-    if (FTree->model() != &FGrouping)
-        return;
-    FTree->expandAll();
-    FocusFromDataSet();
+    if (FTree->model() == &FGrouping) {
+        FTree->expandAll();
+        FocusFromDataSet();
+    }
+    emit ShownRowsChanged();
 }
 
 void TGridTableView::ApplyItems()

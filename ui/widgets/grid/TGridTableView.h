@@ -22,6 +22,9 @@ public:
     TGridGroupByBox *GroupByBox() const { return FGroupByBox; }
     TGroupingProxyModel &Grouping() { return FGrouping; }
     bool Grouped() const;
+    // Rows the table shows: the data rows, or when grouped the group rows and the rows of
+    // expanded groups.
+    int ShownRowCount() const;
 
     // Groups stay expanded (the user cannot collapse them).
     void SetGroupsAlwaysExpanded(bool Value) { FAlwaysExpanded = Value; }
@@ -29,6 +32,8 @@ public:
     void SetGroupSummary(TGroupingProxyModel::TSummaryText Summary);
     // Enter on a record activates it (as a double click does).
     void SetEnterActivates(bool Value) { FEnterActivates = Value; }
+    // Every row this many pixels high; 0: the height the rows' text needs.
+    void SetRowHeight(int Pixels);
     void SetRibbonColors(const QColor &Background, const QColor &Text) override;
 
     // Grouping and sorting by item, as the header menu and the group-by box do it.
@@ -38,6 +43,11 @@ public:
     void SortBy(const QString &ItemName, bool Add);
     void SetItemSorting(const QString &ItemName, int SortIndex, bool Descending);
     void ClearSorting();
+
+signals:
+    // The rows the table shows changed: data, filter, grouping, or a group expanded or
+    // collapsed. Sent after the groups of a new grouping are expanded.
+    void ShownRowsChanged();
 
 protected:
     void ApplyItems() override;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSize>
 
 TGridViewProxy::TGridViewProxy(TFilterCriteria &Criteria, QObject *Parent)
     : QSortFilterProxyModel(Parent), FCriteria(Criteria)
@@ -17,6 +18,19 @@ TGridViewProxy::TGridViewProxy(TFilterCriteria &Criteria, QObject *Parent)
         if (FCriteria.Filtering())
             CriteriaChanged();
     });
+}
+
+void TGridViewProxy::SetRowHeight(int Pixels)
+{
+    FRowHeight = qMax(0, Pixels);
+}
+
+QVariant TGridViewProxy::data(const QModelIndex &Index, int Role) const
+{
+    // Only the height: the columns keep the widths they are given.
+    if (Role == Qt::SizeHintRole && FRowHeight > 0)
+        return QSize(-1, FRowHeight);
+    return QSortFilterProxyModel::data(Index, Role);
 }
 
 void TGridViewProxy::CriteriaChanged()

@@ -24,6 +24,10 @@ public:
     // Empty keys: the rows keep the order of the data source.
     void SetSortKeys(const std::vector<TGridSortKey> &Keys);
     const std::vector<TGridSortKey> &SortKeys() const { return FSortKeys; }
+    // The height every row asks of its view (Qt::SizeHintRole); 0: none asked.
+    void SetRowHeight(int Pixels);
+
+    QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
 
     // Compares two values of one column as the views order them: NULL first, numbers and
     // dates by value, texts without regard to letter case.
@@ -40,4 +44,5 @@ private:
     // Source column of each criterion by its identity; -1 for a field the source lacks.
     std::unordered_map<quint64, int> FCriterionColumns;
     std::vector<TGridSortKey> FSortKeys;
+    int FRowHeight = 0;
 };

@@ -301,6 +301,8 @@ QVariant TGroupingProxyModel::data(const QModelIndex &Index, int Role) const
     }
     case Qt::ForegroundRole:
         return FGroupTextColor.isValid() ? QVariant(FGroupTextColor) : QVariant();
+    case Qt::SizeHintRole: // as high as its rows
+        return FFlat->index(GroupOf(Index)->FirstRow, Index.column()).data(Role);
     default:
         return {};
     }
