@@ -21,7 +21,8 @@ QString SqlText(std::initializer_list<const char *> Lines)
 const QString ReleasesMainSql = SqlText({
     "SELECT",
     "R.*,",
-    "R.Artist || ' - ' || R.ReleaseName as Release,",
+    // a release without an artist still has a caption
+    "IFNULL(R.Artist, '') || ' - ' || R.ReleaseName as Release,",
     "TP.Picture as ThumbPicture,",
     "TP.ID as ThumbPicId,",
     "LP.ID as LargePicId",

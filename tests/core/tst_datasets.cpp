@@ -182,6 +182,20 @@ private slots:
         QVERIFY(releases.FieldByName("LargePicId")->IsNull());
     }
 
+    // The release caption of the lists: a missing artist leaves its part empty instead of
+    // blanking the whole caption.
+    void releaseCaptionWithoutArtist()
+    {
+        Module().ExecSQL("INSERT INTO Releases (ID, Artist, ReleaseName) VALUES"
+                         " (1, NULL, 'Only title'), (2, 'Only artist', ''), (3, NULL, '')");
+        TDataSet &releases = Module().qReleasesMain;
+        releases.Refresh();
+        QStringList captions;
+        for (releases.First(); !releases.Eof(); releases.Next())
+            captions << releases.FieldByName("Release")->AsString();
+        QCOMPARE(captions, QStringList({" - Only title", "Only artist - ", " - "}));
+    }
+
     void dictionaryRowsAreCustom_data()
     {
         QTest::addColumn<QString>("dataSet");
