@@ -221,17 +221,7 @@ void TDictionaryForm::actRemoveUpdate()
 
 void TDictionaryForm::actRemoveExecute()
 {
-    TGridTableView &view = *ActiveView();
-    TDataSet &dataSet = *view.DataSet();
-    std::vector<qint64> keys;
-    for (const int record : view.SelectedRecords()) {
-        if (const std::optional<qint64> key = dataSet.RowKey(record))
-            keys.push_back(*key);
-    }
-    for (const qint64 key : keys) {
-        if (dataSet.LocateKey(key))
-            dataSet.Delete();
-    }
+    ActiveView()->DeleteSelectedRecords();
     actRemoveUpdate();
 }
 

@@ -187,16 +187,7 @@ void TFriendsForm::actRemoveExecute()
     if (MessageDlgZR(this, Translate(QStringLiteral("cSConfirmDelete")), QString(), mtConfirmation, mbYes | mbNo)
         != mrYes)
         return;
-    TDataSet &friends = Friends();
-    std::vector<qint64> keys;
-    for (const int record : view->SelectedRecords()) {
-        if (const std::optional<qint64> key = friends.RowKey(record))
-            keys.push_back(*key);
-    }
-    for (const qint64 key : keys) {
-        if (friends.LocateKey(key))
-            friends.Delete();
-    }
+    view->DeleteSelectedRecords();
     actRemoveUpdate();
 }
 

@@ -276,17 +276,8 @@ void TLoanManagerForm::actAddLoanExecute()
 void TLoanManagerForm::actRemoveSelectedExecute()
 {
     FModified = true;
-    TDataSet &loans = Loans();
-    TDataModuleMain::CancelIfEditing(loans);
-    std::vector<qint64> keys;
-    for (const int record : GridDBTableView->SelectedRecords()) {
-        if (const std::optional<qint64> key = loans.RowKey(record))
-            keys.push_back(*key);
-    }
-    for (const qint64 key : keys) {
-        if (loans.LocateKey(key))
-            loans.Delete();
-    }
+    TDataModuleMain::CancelIfEditing(Loans());
+    GridDBTableView->DeleteSelectedRecords();
 }
 
 void TLoanManagerForm::SaveAndClose()

@@ -39,18 +39,6 @@ bool IsBlank(const QVariant &Value)
     return Value.isNull() || (Value.typeId() == QMetaType::QString && Value.toString().isEmpty());
 }
 
-// The keys of the selected records, taken before anything is written: writing a field the
-// view sorts or filters by moves the records and with them the selection.
-std::vector<qint64> SelectedKeys(const TGridView &View, const TDataSet &DataSet)
-{
-    std::vector<qint64> keys;
-    for (const int record : View.SelectedRecords()) {
-        if (const std::optional<qint64> key = DataSet.RowKey(record))
-            keys.push_back(*key);
-    }
-    return keys;
-}
-
 } // namespace
 
 void TKRVMainForm::BindSortingCommands()
@@ -166,7 +154,7 @@ void TKRVMainForm::actMultiEditExecute()
         return;
     }
     TDataSet &dataSet = form.EditedDataSet();
-    const std::vector<qint64> keys = SelectedKeys(*view, dataSet);
+    const std::vector<qint64> keys = view->SelectedKeys();
     TViewUpdatesSuspended suspended(view);
     int written = 0;
     try {

@@ -253,6 +253,28 @@ QList<int> TGridView::SelectedRecords() const
     return records;
 }
 
+std::vector<qint64> TGridView::SelectedKeys() const
+{
+    std::vector<qint64> keys;
+    const TDataSet *dataSet = DataSet();
+    if (!dataSet)
+        return keys;
+    for (const int record : SelectedRecords()) {
+        if (const std::optional<qint64> key = dataSet->RowKey(record))
+            keys.push_back(*key);
+    }
+    return keys;
+}
+
+void TGridView::DeleteSelectedRecords()
+{
+    TDataSet *dataSet = DataSet();
+    for (const qint64 key : SelectedKeys()) {
+        if (dataSet->LocateKey(key))
+            dataSet->Delete();
+    }
+}
+
 void TGridView::SelectAll()
 {
     ItemView()->selectAll();

@@ -65,6 +65,11 @@ public:
     bool GoPrior();
     // The selected records, in the view's order.
     QList<int> SelectedRecords() const;
+    // Their keys in the view's data set, taken before anything is written: writing a field the
+    // view sorts or filters by, or deleting, moves the records and with them the selection.
+    std::vector<qint64> SelectedKeys() const;
+    // Deletes the selected records from the view's data set.
+    void DeleteSelectedRecords();
     void SelectAll();
     void ClearSelection();
 
