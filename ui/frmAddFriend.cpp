@@ -2,14 +2,13 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
 #include "core/uZRStrings.h"
+#include "ui/uDialogFrame.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/widgets/editors/TBindingGroup.h"
 #include "ui/widgets/editors/TMemoEdit.h"
@@ -37,8 +36,6 @@ TAddFriendForm::TAddFriendForm(QWidget *Owner)
     edtName->setObjectName(QStringLiteral("edtName"));
     memDesc->setObjectName(QStringLiteral("memDesc"));
     imgPic->setObjectName(QStringLiteral("imgPic"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     imgPic->setFixedSize(112, 116);
 
     auto *fields = new QGridLayout(gbMain);
@@ -50,21 +47,13 @@ TAddFriendForm::TAddFriendForm(QWidget *Owner)
     fields->setColumnStretch(1, 1);
     fields->setRowStretch(1, 1);
 
-    btnOK->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(gbMain, 1);
-    layout->addLayout(buttons);
+    SetUpDialogFrame(*this, gbMain, btnOK, btnCancel);
     setFixedSize(481, 202);
 
     FBindings->Bind(edtName, QStringLiteral("Name"));
     FBindings->Bind(memDesc, QStringLiteral("Description"));
     FBindings->Bind(imgPic, QStringLiteral("Picture"));
     connect(btnOK, &QPushButton::clicked, this, Guarded(this, [this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, &TAddFriendForm::reject);
     FormCreate();
 }
 

@@ -3,16 +3,15 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "core/db/TTransactionLevel.h"
 #include "core/dmMain.h"
 #include "core/uZRStrings.h"
+#include "ui/uDialogFrame.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
@@ -54,8 +53,6 @@ TAddLoanForm::TAddLoanForm(QWidget *Owner)
     edtReturnDate->setObjectName(QStringLiteral("edtReturnDate"));
     memDescription->setObjectName(QStringLiteral("memDescription"));
     actOK->setObjectName(QStringLiteral("actOK"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     memDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memDescription->setTabChangesFocus(true);
 
@@ -68,20 +65,12 @@ TAddLoanForm::TAddLoanForm(QWidget *Owner)
     fields->addRow(lReturnDate, edtReturnDate);
     fields->addRow(lDesc, memDescription);
 
-    btnOK->setDefault(true);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(gbMain, 1);
-    layout->addLayout(buttons);
+    SetUpDialogFrame(*this, gbMain, btnOK, btnCancel);
     setFixedSize(379, 373);
 
     connect(btnOK, &QPushButton::clicked, actOK, &QAction::trigger);
     connect(actOK, &QAction::triggered, this, Guarded(this, [this] { actOKExecute(); }));
     connect(actOK, &QAction::changed, this, [this] { btnOK->setEnabled(actOK->isEnabled()); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(clbAlbums, &QListWidget::itemChanged, this, &TAddLoanForm::actOKUpdate);
     connect(cbLoanTo, &TValueEditor::ValueChanged, this, &TAddLoanForm::actOKUpdate);
     connect(edtLoanDate, &TValueEditor::ValueChanged, this, &TAddLoanForm::actOKUpdate);

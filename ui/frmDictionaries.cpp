@@ -19,7 +19,7 @@
 #include "core/dmMain.h"
 #include "core/uZRStrings.h"
 #include "ui/uHandlerGuard.h"
-#include "ui/uListDialogFrame.h"
+#include "ui/uDialogFrame.h"
 #include "ui/widgets/editors/TRepositoryItemDelegate.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"

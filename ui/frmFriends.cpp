@@ -18,7 +18,7 @@
 #include "core/uZRStrings.h"
 #include "ui/frmAddFriend.h"
 #include "ui/uHandlerGuard.h"
-#include "ui/uListDialogFrame.h"
+#include "ui/uDialogFrame.h"
 #include "ui/widgets/grid/TGridCardView.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"

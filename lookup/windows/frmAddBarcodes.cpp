@@ -2,9 +2,9 @@
 
 #include "core/uZRStrings.h"
 #include "lookup/search/uBarcodeLines.h"
+#include "ui/uDialogFrame.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,19 +34,9 @@ TAddBarcodesForm::TAddBarcodesForm(QWidget *Owner) : QDialog(Owner)
     group->addWidget(memMain, 1);
 
     btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
     btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(gbMain, 1);
-    layout->addLayout(buttons);
+    SetUpDialogFrame(*this, gbMain, btnOK, btnCancel);
     ApplyLanguage();
 }
 
