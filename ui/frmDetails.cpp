@@ -8,15 +8,14 @@
 #include "core/uZRStrings.h"
 #include "ui/frmShowPicture.h"
 #include "ui/uHandlerGuard.h"
+#include "ui/widgets/editors/TPictureEdit.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridTexts.h"
 #include "ui/widgets/grid/TGroupingProxyModel.h"
 #include "ui/widgets/grid/TPictureCache.h"
 
-#include <QBuffer>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -275,28 +274,18 @@ TDetailsFrame::TDetailsFrame(TDataModuleMain &Module, QWidget *Parent)
     picture->OnSave = [this] { GuardHandler(this, [this] { SavePictureToFile(this, LargePictureBytes()); }); };
     picture->OnDelete = [this] { SetPictureBytes(QByteArray()); };
     picture->OnPaste = [this] {
-        const QImage image = QGuiApplication::clipboard()->image();
-        if (image.isNull())
-            return;
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        SetPictureBytes(bytes);
+        if (const QByteArray bytes = ClipboardPictureBytes(); !bytes.isEmpty())
+            SetPictureBytes(bytes);
     };
     picture->OnLoad = [this] {
-        const QString fileName = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                              GridText("cSPictureFilter", "Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff)"));
-        if (fileName.isEmpty())
+        const std::optional<QByteArray> bytes = PictureFileBytes(this);
+        if (!bytes)
             return;
-        QFile file(fileName);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (TPictureCache::DecodeFitted(bytes, QSize(1, 1)).isNull()) {
-            MessageDlgZR(this, Format(Translate(QStringLiteral("cSCannotLoadPicture")), {fileName, file.errorString()}),
-                         QString(), mtError, mbOK);
+        if (const QString problem = PictureProblem(*bytes); !problem.isEmpty()) {
+            MessageDlgZR(this, problem, QString(), mtError, mbOK);
             return;
         }
-        SetPictureBytes(bytes);
+        SetPictureBytes(*bytes);
     };
 
     CreateInfoCard();

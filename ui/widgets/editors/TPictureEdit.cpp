@@ -77,31 +77,14 @@ bool TPictureEdit::LoadBytes(const QByteArray &Bytes)
 
 void TPictureEdit::LoadFromFile()
 {
-    TFileDialogRequest request;
-    request.Kind = TFileDialogKind::Open;
-    request.Filters = {Translate(QStringLiteral("cSPictureFilter"))};
-    const QString fileName = ExecuteFileDialog(this, request);
-    if (fileName.isEmpty())
-        return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessageDlgZR(this, Format(Translate(QStringLiteral("cSCannotLoadPicture")), {fileName, file.errorString()}),
-                     QString(), mtError, mbOK);
-        return;
-    }
-    LoadBytes(file.readAll());
+    if (const std::optional<QByteArray> bytes = PictureFileBytes(this))
+        LoadBytes(*bytes);
 }
 
 void TPictureEdit::PasteFromClipboard()
 {
-    const QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull())
-        return;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    Show(bytes, image);
+    if (const QByteArray bytes = ClipboardPictureBytes(); !bytes.isEmpty())
+        LoadBytes(bytes);
 }
 
 void TPictureEdit::SaveToFile()
@@ -152,4 +135,33 @@ void TPictureEdit::contextMenuEvent(QContextMenuEvent *Event)
     menu.addSeparator();
     menu.addAction(Translate(QStringLiteral("cSPictureSaveAs")), this, [this] { SaveToFile(); })->setEnabled(hasPicture);
     menu.exec(Event->globalPos());
+}
+
+std::optional<QByteArray> PictureFileBytes(QWidget *Owner)
+{
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::Open;
+    request.Filters = {Translate(QStringLiteral("cSPictureFilter"))};
+    const QString fileName = ExecuteFileDialog(Owner, request);
+    if (fileName.isEmpty())
+        return std::nullopt;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MessageDlgZR(Owner, Format(Translate(QStringLiteral("cSCannotLoadPicture")), {fileName, file.errorString()}),
+                     QString(), mtError, mbOK);
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+QByteArray ClipboardPictureBytes()
+{
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

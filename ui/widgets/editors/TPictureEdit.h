@@ -6,6 +6,8 @@
 
 #include "ui/widgets/editors/TValueEditor.h"
 
+#include <optional>
+
 #include <QByteArray>
 #include <QImage>
 
@@ -51,3 +53,8 @@ private:
 // Why Bytes are no picture this program can show (not decodable, too large); empty when
 // they are one. Picture receives the decoded picture.
 QString PictureProblem(const QByteArray &Bytes, QImage *Picture = nullptr);
+// The bytes of a picture file the user picks; none when cancelled or (after saying so) when
+// the file cannot be read.
+std::optional<QByteArray> PictureFileBytes(QWidget *Owner);
+// The picture on the clipboard as PNG bytes; empty when it holds none.
+QByteArray ClipboardPictureBytes();
