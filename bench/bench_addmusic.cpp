@@ -33,7 +33,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -270,18 +269,13 @@ int MeasureAddMusic(const QString &FileName, int Barcodes)
 
 int RunAddMusic(const QStringList &Args)
 {
+    const QString file = CollectionFileArgument(Args, "addmusic", {QStringLiteral("barcodes")});
     const int barcodes = BenchOption(Args, QStringLiteral("barcodes"), QStringLiteral("100")).toInt();
-    if (Args.isEmpty() || Args.first().startsWith(u'-') || barcodes <= 0)
-        throw std::runtime_error("addmusic: give the collection file (and --barcodes N)");
-    const QFileInfo file(Args.first());
-    if (!file.isFile())
-        throw std::runtime_error("addmusic: no such file");
+    if (barcodes <= 0)
+        throw std::runtime_error("addmusic: --barcodes takes a count above 0");
     const TPrivateUserFolders folders;
-    QTemporaryDir copyFolder;
-    const QString copy = copyFolder.filePath(file.fileName());
-    if (!copyFolder.isValid() || !QFile::copy(file.absoluteFilePath(), copy))
-        throw std::runtime_error("addmusic: the collection could not be copied");
-    return MeasureAddMusic(copy, barcodes);
+    const QTemporaryDir copyFolder;
+    return MeasureAddMusic(CopyOfCollection(file, copyFolder, "addmusic"), barcodes);
 }
 
 const TBenchRegistrar Registrar("addmusic",

@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -132,17 +131,10 @@ int MeasureEditing(const QString &FileName)
 
 int RunEdit(const QStringList &Args)
 {
-    if (Args.size() != 1)
-        throw std::runtime_error("edit: give the collection file");
-    const QFileInfo file(Args.first());
-    if (!file.isFile())
-        throw std::runtime_error("edit: no such file");
+    const QString file = CollectionFileArgument(Args, "edit");
     const TPrivateUserFolders folders;
-    QTemporaryDir copyFolder;
-    const QString copy = copyFolder.filePath(file.fileName());
-    if (!copyFolder.isValid() || !QFile::copy(file.absoluteFilePath(), copy))
-        throw std::runtime_error("edit: the collection could not be copied");
-    return MeasureEditing(copy);
+    const QTemporaryDir copyFolder;
+    return MeasureEditing(CopyOfCollection(file, copyFolder, "edit"));
 }
 
 const TBenchRegistrar Registrar("edit", "edit FILE      release editor: open, type and save, Next (on a copy of FILE)",

@@ -96,13 +96,9 @@ int MeasureExports(const QString &FileName, const QString &OutFolder)
 
 int RunExport(const QStringList &Args)
 {
-    if (Args.size() != 1 && Args.size() != 3)
-        throw std::runtime_error("export: give the collection file");
-    const QFileInfo file(Args.first());
-    if (!file.isFile())
-        throw std::runtime_error("export: no such file");
+    const QString file = CollectionFileArgument(Args, "export", {QStringLiteral("out")});
     const TPrivateUserFolders folders;
-    return MeasureExports(file.absoluteFilePath(), BenchOption(Args, QStringLiteral("out")));
+    return MeasureExports(file, BenchOption(Args, QStringLiteral("out")));
 }
 
 const TBenchRegistrar Registrar("export", "export FILE [--out DIR]   each export format and the print preview of the album table of FILE",

@@ -32,25 +32,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
 
 namespace {
 
-// Runs Command and waits for the next paint of View; the time in ms.
-template <typename TCommand>
-double TimeToPaint(TGridView &View, TCommand Command)
+// Runs Command and waits for the next paint of View's rows; the time in ms.
+double TimeToPaint(TGridView &View, const std::function<void()> &Command)
 {
-    TPaintWatch watch(View.ItemView()->viewport());
-    QElapsedTimer timer;
-    timer.start();
-    Command();
-    // A filter that leaves the same rows need not repaint: the paint is asked for, and counted.
-    View.ItemView()->viewport()->update();
-    if (!WaitFor([&] { return watch.Painted; }))
-        throw std::runtime_error("filter: the album table was never painted");
-    return Milliseconds(timer);
+    QWidget &viewport = *View.ItemView()->viewport();
+    return TimeToPaint(
+        viewport,
+        [&] {
+            Command();
+            // A filter that leaves the same rows need not repaint: the paint is asked for, and counted.
+            viewport.update();
+        },
+        "filter: the album table was never painted");
 }
 
 QAction &Command(TKRVMainForm &Form, const char *Name)
@@ -183,13 +181,9 @@ int MeasureFilters(const QString &FileName)
 
 int RunFilter(const QStringList &Args)
 {
-    if (Args.size() != 1)
-        throw std::runtime_error("filter: give the collection file");
-    const QFileInfo file(Args.first());
-    if (!file.isFile())
-        throw std::runtime_error("filter: no such file");
+    const QString file = CollectionFileArgument(Args, "filter");
     const TPrivateUserFolders folders;
-    return MeasureFilters(file.absoluteFilePath());
+    return MeasureFilters(file);
 }
 
 const TBenchRegistrar Registrar("filter", "filter FILE    keyword, A-Z, status and builder filters on the album table",

@@ -19,7 +19,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 
 namespace {
 
@@ -49,13 +48,8 @@ int MeasureLoans(const QString &FileName)
     // All loans last, so that every command changes the rows.
     for (QAction *command : {form->actShowOnLoan, form->actShowReturnedLoans, form->actShowOverdueLoans,
                              form->actShowAllLoans}) {
-        TPaintWatch watch(viewport);
-        QElapsedTimer timer;
-        timer.start();
-        command->trigger();
-        if (!WaitFor([&] { return watch.Painted; }))
-            throw std::runtime_error("loans: never painted after a filter");
-        const double elapsed = Milliseconds(timer);
+        const double elapsed =
+            TimeToPaint(*viewport, [command] { command->trigger(); }, "loans: never painted after a filter");
         slowest = qMax(slowest, elapsed);
         filters << QStringLiteral("%1_ms=%2").arg(command->objectName()).arg(elapsed, 0, 'f', 1);
     }
@@ -70,13 +64,9 @@ int MeasureLoans(const QString &FileName)
 
 int RunLoans(const QStringList &Args)
 {
-    if (Args.size() != 1)
-        throw std::runtime_error("loans: give the collection file");
-    const QFileInfo file(Args.first());
-    if (!file.isFile())
-        throw std::runtime_error("loans: no such file");
+    const QString file = CollectionFileArgument(Args, "loans");
     const TPrivateUserFolders folders;
-    return MeasureLoans(file.absoluteFilePath());
+    return MeasureLoans(file);
 }
 
 const TBenchRegistrar Registrar("loans", "loans FILE    the loan manager: opening and the four status filters", RunLoans);

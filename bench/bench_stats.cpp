@@ -18,20 +18,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 
 namespace {
-
-double TimeToPaint(QWidget &Viewport, const std::function<void()> &Command, const char *What)
-{
-    TPaintWatch watch(&Viewport);
-    QElapsedTimer timer;
-    timer.start();
-    Command();
-    if (!WaitFor([&] { return watch.Painted; }))
-        throw std::runtime_error(std::string("stats: never painted after ") + What);
-    return Milliseconds(timer);
-}
 
 int MeasureStats(const QString &FileName)
 {
@@ -63,7 +51,7 @@ int MeasureStats(const QString &FileName)
     for (qsizetype i = form->FieldActions.size() - 1; i >= 0; --i) {
         QAction *command = form->FieldActions[i];
         const double elapsed = TimeToPaint(*form->GridStatsDBChartView, [command] { command->trigger(); },
-                                           "a field command");
+                                           "stats: never painted after a field command");
         slowest = qMax(slowest, elapsed);
         switches << QStringLiteral("%1_ms=%2").arg(command->objectName()).arg(elapsed, 0, 'f', 1);
     }
@@ -78,13 +66,9 @@ int MeasureStats(const QString &FileName)
 
 int RunStats(const QStringList &Args)
 {
-    if (Args.size() != 1)
-        throw std::runtime_error("stats: give the collection file");
-    const QFileInfo file(Args.first());
-    if (!file.isFile())
-        throw std::runtime_error("stats: no such file");
+    const QString file = CollectionFileArgument(Args, "stats");
     const TPrivateUserFolders folders;
-    return MeasureStats(file.absoluteFilePath());
+    return MeasureStats(file);
 }
 
 const TBenchRegistrar Registrar("stats", "stats FILE    the statistics window: opening and the 21 field commands",

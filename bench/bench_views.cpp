@@ -26,7 +26,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QScrollBar>
 
 #include <unistd.h>
@@ -176,13 +175,9 @@ int MeasureViews(const QString &FileName)
 
 int RunViews(const QStringList &Args)
 {
-    if (Args.size() != 1)
-        throw std::runtime_error("views: give the collection file");
-    const QFileInfo file(Args.first());
-    if (!file.isFile())
-        throw std::runtime_error("views: no such file");
+    const QString file = CollectionFileArgument(Args, "views");
     const TPrivateUserFolders folders;
-    return MeasureViews(file.absoluteFilePath());
+    return MeasureViews(file);
 }
 
 const TBenchRegistrar Registrar("views", "views FILE    the real start-up on FILE: first cover painted, view switches, "

@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
+#include <string>
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -52,6 +55,27 @@ QString BenchOption(const QStringList &Args, const QString &Name, const QString 
 {
     const qsizetype at = Args.indexOf(QStringLiteral("--") + Name);
     return at >= 0 && at + 1 < Args.size() ? Args.at(at + 1) : Default;
+}
+
+QString CollectionFileArgument(const QStringList &Args, const char *Command, const QStringList &Options)
+{
+    bool wellFormed = !Args.isEmpty() && !Args.first().startsWith(u'-') && Args.size() % 2 == 1;
+    for (qsizetype i = 1; wellFormed && i < Args.size(); i += 2)
+        wellFormed = Args.at(i).startsWith(QStringLiteral("--")) && Options.contains(Args.at(i).mid(2));
+    if (!wellFormed)
+        throw std::runtime_error(std::string(Command) + ": give the collection file");
+    const QFileInfo file(Args.first());
+    if (!file.isFile())
+        throw std::runtime_error(std::string(Command) + ": no such file");
+    return file.absoluteFilePath();
+}
+
+QString CopyOfCollection(const QString &File, const QTemporaryDir &Folder, const char *Command)
+{
+    const QString copy = Folder.filePath(QFileInfo(File).fileName());
+    if (!Folder.isValid() || !QFile::copy(File, copy))
+        throw std::runtime_error(std::string(Command) + ": the collection could not be copied");
+    return copy;
 }
 
 double PeakMemoryMB()

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // Arguments after the subcommand's name; the result is the process exit code.
 using TBenchCommand = std::function<int(const QStringList &Args)>;
@@ -19,6 +20,12 @@ struct TBenchRegistrar
 
 // The value after "--Name" in Args, or Default.
 QString BenchOption(const QStringList &Args, const QString &Name, const QString &Default = QString());
+// The absolute path of the collection file that Args name first; after it Args may hold only
+// "--name value" pairs of Options. Anything else throws the Command's usage.
+QString CollectionFileArgument(const QStringList &Args, const char *Command, const QStringList &Options = {});
+// A copy of the collection File in Folder, so that a run that writes changes no file of the
+// user's; its path.
+QString CopyOfCollection(const QString &File, const QTemporaryDir &Folder, const char *Command);
 // Started as main() is entered: the origin of the start-up figures.
 const QElapsedTimer &MainEntryTimer();
 // Peak resident memory of this process in MB (VmHWM).

@@ -1,9 +1,22 @@
 #include "bench/uBenchWindow.h"
 
+#include "bench/uBench.h"
+
 #include "core/uDialogs.h"
 
 #include <cstdio>
 #include <stdexcept>
+
+double TimeToPaint(QWidget &Viewport, const std::function<void()> &Command, const char *Failure)
+{
+    TPaintWatch watch(&Viewport);
+    QElapsedTimer timer;
+    timer.start();
+    Command();
+    if (!WaitFor([&] { return watch.Painted; }))
+        throw std::runtime_error(Failure);
+    return Milliseconds(timer);
+}
 
 TPrivateUserFolders::TPrivateUserFolders()
 {

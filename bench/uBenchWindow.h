@@ -65,6 +65,10 @@ bool WaitFor(TDone Done, int TimeoutMs = 30000)
     }
 }
 
+// Runs Command and waits for the next paint of Viewport; the time in ms. A run that never
+// paints throws Failure.
+double TimeToPaint(QWidget &Viewport, const std::function<void()> &Command, const char *Failure);
+
 // Settings and data of the run in a folder of their own, removed at the end.
 class TPrivateUserFolders
 {
