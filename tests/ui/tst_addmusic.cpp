@@ -31,7 +31,6 @@
 #include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,16 +51,6 @@ using namespace krvtest;
 namespace {
 
 constexpr int LateMs = 400;
-
-QByteArray JpegBytes(const QSize &Size, Qt::GlobalColor Colour = Qt::darkMagenta)
-{
-    QImage image(Size, QImage::Format_RGB32);
-    image.fill(Colour);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return buffer.data();
-}
 
 class TTwoDrives : public TCDDrives
 {
@@ -120,8 +109,8 @@ class TestAddMusic : public QObject
     std::unique_ptr<TFakeWebServer> FServer;
     QStringList FMessages;
     qsizetype FAskedBefore = 0;
-    const QByteArray FThumb = JpegBytes({250, 250});
-    const QByteArray FCover = JpegBytes({1000, 1000});
+    const QByteArray FThumb = EncodedImage({250, 250}, Qt::darkMagenta, "JPG");
+    const QByteArray FCover = EncodedImage({1000, 1000}, Qt::darkMagenta, "JPG");
     // The path whose answer comes LateMs late; empty: none.
     QString FLate;
 
@@ -208,10 +197,10 @@ private slots:
         FServer->AddRoute("/coverB", TFakeRoute{.Body = FCover});
         // C's and D's answers besides the search; the one named by FLate comes late
         const std::pair<const char *, QByteArray> ownAnswers[] = {
-            {"/thumbC", JpegBytes({250, 250}, Qt::red)},
-            {"/thumbD", JpegBytes({250, 250}, Qt::blue)},
-            {"/coverC", JpegBytes({1000, 1000}, Qt::red)},
-            {"/coverD", JpegBytes({1000, 1000}, Qt::blue)},
+            {"/thumbC", EncodedImage({250, 250}, Qt::red, "JPG")},
+            {"/thumbD", EncodedImage({250, 250}, Qt::blue, "JPG")},
+            {"/coverC", EncodedImage({1000, 1000}, Qt::red, "JPG")},
+            {"/coverD", EncodedImage({1000, 1000}, Qt::blue, "JPG")},
             {"/release/C", "<SearchResults><Release><Tracks><Track TRACK_TITLE='C late'/></Tracks></Release></SearchResults>"},
             {"/release/D", "<SearchResults><Release><Tracks><Track TRACK_TITLE='D one'/></Tracks></Release></SearchResults>"}};
         for (const auto &[path, answer] : ownAnswers)
