@@ -4,6 +4,7 @@
 
 #include "core/uDialogs.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -23,10 +24,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(LoadLanguage("English"));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages.append(Text);
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
     }
     void init()
     {

@@ -20,6 +20,7 @@
 #include "lookup/windows/uResultCardView.h"
 #include "lookup/windows/uSearchThroughList.h"
 #include "support/TFakeWebServer.h"
+#include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/TUiTestHelpers.h"
@@ -154,10 +155,7 @@ private slots:
         CreateDataModuleImages();
         QVERIFY(LoadLanguage(QStringLiteral("English")));
         SetCDDrives(std::make_unique<TTwoDrives>());
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
         FServer = std::make_unique<TFakeWebServer>();
         const QString base = FServer->Url(QString());
         // one search entry and its details action, whose answers are SearchResults already;

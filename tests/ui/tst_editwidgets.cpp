@@ -5,6 +5,7 @@
 #include "core/dmImages.h"
 #include "core/uDialogs.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestFiles.h"
 #include "ui/widgets/editors/TBindingGroup.h"
@@ -40,10 +41,7 @@ private slots:
     {
         QVERIFY(LoadLanguage(QStringLiteral("English")));
         CreateDataModuleImages();
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
     }
 
     void init()

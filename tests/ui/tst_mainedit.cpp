@@ -7,6 +7,7 @@
 #include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/TUiTestHelpers.h"
@@ -51,10 +52,7 @@ private slots:
         InstallIconTheme();
         InitializeGlobals();
         QVERIFY(LoadLanguage(QStringLiteral("English")));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return FAnswers.isEmpty() ? int(mrOk) : FAnswers.takeFirst();
-        });
+        krvtest::RecordMessages(FMessages, [this] { return FAnswers.isEmpty() ? int(mrOk) : FAnswers.takeFirst(); });
     }
 
     void init()
