@@ -4,6 +4,7 @@
 #include "support/TDebugLogCapture.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -20,17 +21,6 @@ class TestAddRelease : public QObject
 
     TDataModuleMain &Module() { return FCollection->Module; }
     QVariant Scalar(const QString &Sql) { return FCollection->Scalar(Sql); }
-
-    static QByteArray PictureFile(const QSize &Size, const char *Format, Qt::GlobalColor Color = Qt::darkCyan)
-    {
-        QImage image(Size, QImage::Format_RGB32);
-        image.fill(Color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, Format);
-        return bytes;
-    }
 
     static void AddPicture(TAlbumRelease &Release, TCoverPictureKind Kind, const QByteArray &Data)
     {
@@ -162,11 +152,11 @@ private slots:
     void storesTracksPicturesAndThumbnail()
     {
         auto release = Found();
-        const QByteArray firstLarge = PictureFile({300, 100}, "PNG", Qt::red);
-        const QByteArray secondLarge = PictureFile({200, 150}, "JPEG", Qt::blue);
-        AddPicture(*release, pkThumb, PictureFile({50, 50}, "JPEG"));
+        const QByteArray firstLarge = krvtest::EncodedImage({300, 100}, Qt::red, "PNG");
+        const QByteArray secondLarge = krvtest::EncodedImage({200, 150}, Qt::blue, "JPEG");
+        AddPicture(*release, pkThumb, krvtest::EncodedImage({50, 50}, Qt::darkCyan, "JPEG"));
         AddPicture(*release, pkLarge, firstLarge);
-        AddPicture(*release, pkOther, PictureFile({60, 60}, "JPEG"));
+        AddPicture(*release, pkOther, krvtest::EncodedImage({60, 60}, Qt::darkCyan, "JPEG"));
         AddPicture(*release, pkLarge, secondLarge);
         AddPicture(*release, pkLarge, QByteArray());
         AddTrack(*release, 1, "One", "Guest", 90);
@@ -218,7 +208,7 @@ private slots:
         LargeWidth = bounds.width();
         LargeHeight = bounds.height();
         auto release = Found();
-        AddPicture(*release, pkLarge, PictureFile(picture, "JPEG"));
+        AddPicture(*release, pkLarge, krvtest::EncodedImage(picture, Qt::darkCyan, "JPEG"));
         const auto result = Module().AddAlbumRelease(*release);
         QVERIFY2(result.Stored, qPrintable(result.ErrorText));
         QCOMPARE(ThumbnailSize(int(result.ReleaseId)), thumbnail);
@@ -298,7 +288,7 @@ private slots:
         QTest::addColumn<QByteArray>("badPicture");
         QTest::addColumn<QString>("reason");
         QTest::newRow("not a picture") << QByteArray("this is no picture at all") << "cannot be read";
-        QTest::newRow("truncated JPEG") << PictureFile({400, 400}, "JPEG").left(200) << "cannot be read";
+        QTest::newRow("truncated JPEG") << krvtest::EncodedImage({400, 400}, Qt::darkCyan, "JPEG").left(200) << "cannot be read";
         QTest::newRow("over the allocation limit") << PngClaiming(40000, 40000) << "40000 x 40000";
     }
     void failedReleaseLeavesNothing()
@@ -313,7 +303,7 @@ private slots:
 
         auto release = Found();
         AddTrack(*release, 1, "One", QString(), 60);
-        AddPicture(*release, pkLarge, PictureFile({100, 100}, "JPEG"));
+        AddPicture(*release, pkLarge, krvtest::EncodedImage({100, 100}, Qt::darkCyan, "JPEG"));
         AddPicture(*release, pkLarge, badPicture);
         const auto result = module.AddAlbumRelease(*release);
 
@@ -331,7 +321,7 @@ private slots:
 
         // The next release stores as if the failed one had never been tried.
         auto next = Found("Next");
-        AddPicture(*next, pkLarge, PictureFile({100, 100}, "JPEG"));
+        AddPicture(*next, pkLarge, krvtest::EncodedImage({100, 100}, Qt::darkCyan, "JPEG"));
         QVERIFY(module.AddAlbumRelease(*next).Stored);
         QCOMPARE(Scalar("SELECT \"No\" FROM Releases").toInt(), 1);
     }

@@ -1,8 +1,8 @@
 #include "core/uObjs.h"
 #include "core/uZRTypes.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
-#include <QBuffer>
 #include <QtConcurrent>
 
 namespace {
@@ -13,17 +13,6 @@ std::unique_ptr<TCoverPicture> Picture(TCoverPictureKind Kind, const QString &UR
     picture->Kind = Kind;
     picture->URL = URL;
     return picture;
-}
-
-QByteArray PngBytes()
-{
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -91,7 +80,7 @@ private slots:
         TCoverPicture picture;
         QVERIFY(picture.IsEmpty());
         QVERIFY(picture.Image().isNull());
-        picture.Data = PngBytes();
+        picture.Data = krvtest::EncodedImage(QSize(3, 2), Qt::red);
         QVERIFY(!picture.IsEmpty());
         const QByteArray original = picture.Data;
         // Decoding on several threads at once gives the same picture and leaves the bytes alone.

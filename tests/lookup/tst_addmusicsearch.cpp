@@ -19,7 +19,6 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
-#include <QBuffer>
 #include <QMessageAuthenticationCode>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -33,16 +32,6 @@ const QString ArchivePath = "/download/mbid-" + MBRelease + "/mbid-" + MBRelease
 const QString DiscogsThumb = "/aBcD1234/rs:fit/g:sm/q:40/h:150/w:150/czM6Ly9kaXNjb2dz/LWRhdGFiYXNlLWlt.jpeg";
 const QString DiscogsCover = "/eFgH5678/rs:fit/g:sm/q:90/h:600/w:600/czM6Ly9kaXNjb2dz/LWRhdGFiYXNlLWlt.jpeg";
 const TDiscTOC CarnetsTOC{1, 12, {150, 17477, 33860, 50522, 68410, 86050, 103277, 121105, 138792, 157190, 176000, 194502}, 215730};
-
-QByteArray JpegBytes(const QSize &Size)
-{
-    QImage image(Size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return buffer.data();
-}
 
 TFakeRoute Json(const QString &File, int DelayMs = 0)
 {
@@ -102,8 +91,8 @@ class TestAddMusicSearch : public QObject
     TOneDiscDrives FDrives;
     int FAllDone = 0;
     QStringList FErrors;
-    const QByteArray FThumbJpeg = JpegBytes({250, 250});
-    const QByteArray FLargeJpeg = JpegBytes({600, 300});
+    const QByteArray FThumbJpeg = EncodedImage({250, 250}, Qt::darkCyan, "JPG");
+    const QByteArray FLargeJpeg = EncodedImage({600, 300}, Qt::darkCyan, "JPG");
 
     // Waits until the queue has nothing left and the messages it posted are handled.
     void WaitForQueue(int AllDone)

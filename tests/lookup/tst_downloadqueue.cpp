@@ -8,24 +8,14 @@
 #include "support/TFakeWebServer.h"
 #include "support/TMessageRecorder.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <memory>
 
-#include <QBuffer>
 
 using namespace krvtest;
 
 namespace {
-
-QByteArray PngBytes()
-{
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data();
-}
 
 const QString XMLDeclaration = R"(<?xml version="1.0" encoding="utf-8"?>)";
 
@@ -346,7 +336,7 @@ private slots:
     void picturesDecodedAndKeysMasked()
     {
         OEMInfo.DISCOGS_API_KEY = "DISCOGSKEY42";
-        const QByteArray png = PngBytes();
+        const QByteArray png = EncodedImage(QSize(3, 2), Qt::red);
         FServer->AddRoute("/DISCOGSKEY42/cover.png", TFakeRoute{.Body = png}.Header("Content-Type", "image/png"));
         FServer->AddRoute("/broken.jpg", TFakeRoute{.Body = "not a picture"});
         TDebugLogCapture log;

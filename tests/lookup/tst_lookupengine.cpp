@@ -14,7 +14,6 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
-#include <QBuffer>
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <QXmlStreamReader>
@@ -65,16 +64,6 @@ QString OnFakeServer(const QString &URL, const TFakeWebServer &Server)
     url.setHost("127.0.0.1");
     url.setPort(Server.Port());
     return url.toString(QUrl::FullyEncoded);
-}
-
-QByteArray JpegBytes(const QSize &Size)
-{
-    QImage image(Size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return buffer.data();
 }
 
 constexpr qint64 ResultView = 7;
@@ -187,7 +176,7 @@ private slots:
             if (releases[index].Thumb.isEmpty())
                 continue;
             const QString url = OnFakeServer(releases[index].Thumb, server);
-            const QByteArray jpeg = JpegBytes(QSize(20 + 10 * int(index), 12));
+            const QByteArray jpeg = EncodedImage(QSize(20 + 10 * int(index), 12), Qt::darkCyan, "JPG");
             server.AddRoute(QUrl(url).path(), TFakeRoute{.Body = jpeg});
             servedByItem.insert(QString::number(index), jpeg);
             thumbPaths.append(QUrl(url).path());

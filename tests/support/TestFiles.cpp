@@ -2,9 +2,11 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 namespace krvtest {
 
@@ -27,6 +29,17 @@ void WriteFileBytes(const QString &FileName, const QByteArray &Bytes)
 QByteArray TestDataBytes(const QString &RelativePath)
 {
     return ReadFileBytes(TestDataPath(RelativePath));
+}
+
+QByteArray EncodedImage(QSize Size, QColor Fill, const char *Format)
+{
+    QImage image(Size, QImage::Format_RGB32);
+    image.fill(Fill);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, Format);
+    return bytes;
 }
 
 } // namespace krvtest

@@ -4,6 +4,8 @@
 // wrong reason.
 
 #include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QString>
 
 namespace krvtest {
@@ -13,5 +15,7 @@ QByteArray ReadFileBytes(const QString &FileName);
 void WriteFileBytes(const QString &FileName, const QByteArray &Bytes);
 // The bytes of a fixture under tests/data.
 QByteArray TestDataBytes(const QString &RelativePath);
+// A picture file's bytes: an RGB32 image of Size filled with Fill, saved in Format.
+QByteArray EncodedImage(QSize Size, QColor Fill, const char *Format = "PNG");
 
 } // namespace krvtest

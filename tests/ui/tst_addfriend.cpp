@@ -1,13 +1,13 @@
 #include "ui/frmAddFriend.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QPushButton>
 
 #include "core/uDialogs.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "ui/widgets/editors/TMemoEdit.h"
 #include "ui/widgets/editors/TPictureEdit.h"
 
@@ -20,25 +20,11 @@ class TestAddFriend : public QObject
     std::unique_ptr<krvtest::TNewCollection> FCollection;
     QStringList FMessages;
 
-    static QByteArray PngBytes()
-    {
-        QImage image(4, 3, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY(LoadLanguage("English"));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages.append(Text);
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
     }
     void init()
     {
@@ -64,7 +50,7 @@ private slots:
         form.show();
         form.edtName->SetValue(name.isEmpty() ? QVariant() : QVariant(name));
         form.memDesc->SetValue(QStringLiteral("Neighbour"));
-        const QByteArray picture = PngBytes();
+        const QByteArray picture = krvtest::EncodedImage(QSize(4, 3), Qt::red);
         QVERIFY(form.imgPic->LoadBytes(picture));
         form.btnOK->click();
         QCOMPARE(FMessages, stored ? QStringList() : QStringList{"Please enter the friend's name."});

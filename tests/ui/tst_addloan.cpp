@@ -6,6 +6,7 @@
 
 #include "core/uDialogs.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/editors/TValueEditor.h"
@@ -34,10 +35,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(LoadLanguage("English"));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages.append(Text);
-            return 0;
-        });
+        krvtest::RecordMessages(FMessages, 0);
     }
     void init()
     {

@@ -20,6 +20,7 @@
 #include "lookup/windows/uResultCardView.h"
 #include "lookup/windows/uSearchThroughList.h"
 #include "support/TFakeWebServer.h"
+#include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/TUiTestHelpers.h"
@@ -31,7 +32,6 @@
 #include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,16 +52,6 @@ using namespace krvtest;
 namespace {
 
 constexpr int LateMs = 400;
-
-QByteArray JpegBytes(const QSize &Size, Qt::GlobalColor Colour = Qt::darkMagenta)
-{
-    QImage image(Size, QImage::Format_RGB32);
-    image.fill(Colour);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return buffer.data();
-}
 
 class TTwoDrives : public TCDDrives
 {
@@ -120,8 +110,8 @@ class TestAddMusic : public QObject
     std::unique_ptr<TFakeWebServer> FServer;
     QStringList FMessages;
     qsizetype FAskedBefore = 0;
-    const QByteArray FThumb = JpegBytes({250, 250});
-    const QByteArray FCover = JpegBytes({1000, 1000});
+    const QByteArray FThumb = EncodedImage({250, 250}, Qt::darkMagenta, "JPG");
+    const QByteArray FCover = EncodedImage({1000, 1000}, Qt::darkMagenta, "JPG");
     // The path whose answer comes LateMs late; empty: none.
     QString FLate;
 
@@ -165,10 +155,7 @@ private slots:
         CreateDataModuleImages();
         QVERIFY(LoadLanguage(QStringLiteral("English")));
         SetCDDrives(std::make_unique<TTwoDrives>());
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
         FServer = std::make_unique<TFakeWebServer>();
         const QString base = FServer->Url(QString());
         // one search entry and its details action, whose answers are SearchResults already;
@@ -208,10 +195,10 @@ private slots:
         FServer->AddRoute("/coverB", TFakeRoute{.Body = FCover});
         // C's and D's answers besides the search; the one named by FLate comes late
         const std::pair<const char *, QByteArray> ownAnswers[] = {
-            {"/thumbC", JpegBytes({250, 250}, Qt::red)},
-            {"/thumbD", JpegBytes({250, 250}, Qt::blue)},
-            {"/coverC", JpegBytes({1000, 1000}, Qt::red)},
-            {"/coverD", JpegBytes({1000, 1000}, Qt::blue)},
+            {"/thumbC", EncodedImage({250, 250}, Qt::red, "JPG")},
+            {"/thumbD", EncodedImage({250, 250}, Qt::blue, "JPG")},
+            {"/coverC", EncodedImage({1000, 1000}, Qt::red, "JPG")},
+            {"/coverD", EncodedImage({1000, 1000}, Qt::blue, "JPG")},
             {"/release/C", "<SearchResults><Release><Tracks><Track TRACK_TITLE='C late'/></Tracks></Release></SearchResults>"},
             {"/release/D", "<SearchResults><Release><Tracks><Track TRACK_TITLE='D one'/></Tracks></Release></SearchResults>"}};
         for (const auto &[path, answer] : ownAnswers)

@@ -4,11 +4,11 @@
 #include "core/uZRStyles.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "ui/frmDetails.h"
 #include "ui/frmShowPicture.h"
 #include "ui/widgets/grid/TGridDisplayText.h"
 
-#include <QBuffer>
 #include <QImageWriter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,15 +18,6 @@
 namespace {
 
 constexpr double SecondsPerDay = 86400.0;
-
-QByteArray Encoded(const QImage &Image, const char *Format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    Image.save(&buffer, Format);
-    return bytes;
-}
 
 QImage Picture(int Width, int Height)
 {
@@ -210,12 +201,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name");
-        QTest::newRow("jpeg") << Encoded(Picture(4, 4), "JPEG") << "JPEG";
-        QTest::newRow("png") << Encoded(Picture(4, 4), "PNG") << "PNG";
-        QTest::newRow("bmp") << Encoded(Picture(4, 4), "BMP") << "BMP";
+        QTest::newRow("jpeg") << krvtest::EncodedImage(QSize(4, 4), Qt::darkRed, "JPEG") << "JPEG";
+        QTest::newRow("png") << krvtest::EncodedImage(QSize(4, 4), Qt::darkRed, "PNG") << "PNG";
+        QTest::newRow("bmp") << krvtest::EncodedImage(QSize(4, 4), Qt::darkRed, "BMP") << "BMP";
         if (QImageWriter::supportedImageFormats().contains("tiff"))
-            QTest::newRow("tiff") << Encoded(Picture(4, 4), "TIFF") << "TIFF";
-        QTest::newRow("ico") << Encoded(Picture(4, 4), "ICO") << "Icon";
+            QTest::newRow("tiff") << krvtest::EncodedImage(QSize(4, 4), Qt::darkRed, "TIFF") << "TIFF";
+        QTest::newRow("ico") << krvtest::EncodedImage(QSize(4, 4), Qt::darkRed, "ICO") << "Icon";
         QTest::newRow("not a picture") << QByteArray("hello, world") << "Unknown";
         QTest::newRow("nothing") << QByteArray() << "Unknown";
     }
@@ -230,7 +221,7 @@ private slots:
     {
         TShowPictureForm viewer;
         QCOMPARE(viewer.windowTitle(), QStringLiteral("Cover"));
-        viewer.ShowPicture(Encoded(Picture(1, 1), "PNG"));
+        viewer.ShowPicture(krvtest::EncodedImage(QSize(1, 1), Qt::darkRed, "PNG"));
         QCOMPARE(viewer.StatusText(), QStringLiteral("PNG: 1px x 1px"));
         QVERIFY(viewer.width() >= viewer.minimumWidth() && viewer.height() >= viewer.minimumHeight());
 

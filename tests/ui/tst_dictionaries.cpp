@@ -14,6 +14,7 @@
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "core/uZRTypes.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
@@ -63,10 +64,7 @@ private slots:
         InitializeGlobals();
         CreateDataModuleImages();
         QVERIFY(LoadLanguage("English"));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages.append(Text);
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
     }
     void init()
     {

@@ -9,6 +9,7 @@
 #include "core/uOEM.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestFiles.h"
 #include "support/TUiTestHelpers.h"
@@ -76,10 +77,7 @@ private slots:
     {
         QVERIFY(LoadLanguage(QStringLiteral("English")));
         CreateDataModuleImages();
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return FAnswers.isEmpty() ? int(mrOk) : FAnswers.takeFirst();
-        });
+        krvtest::RecordMessages(FMessages, [this] { return FAnswers.isEmpty() ? int(mrOk) : FAnswers.takeFirst(); });
         SetFileDialogHandler([this](QWidget *, const TFileDialogRequest &) { return FChosenFile; });
         SetShellOpenHandler([this](const QUrl &Url) { FOpened << Url.toString(QUrl::FullyEncoded); });
     }

@@ -5,6 +5,7 @@
 #include "core/dmImages.h"
 #include "core/uDialogs.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestFiles.h"
 #include "ui/widgets/editors/TBindingGroup.h"
@@ -16,7 +17,6 @@
 #include "ui/widgets/grid/TGridDisplayModel.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,17 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QByteArray Png(int Width, int Height)
-{
-    QImage image(Width, Height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -52,10 +41,7 @@ private slots:
     {
         QVERIFY(LoadLanguage(QStringLiteral("English")));
         CreateDataModuleImages();
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
     }
 
     void init()
@@ -149,7 +135,7 @@ private slots:
     void pictureKeepsTheFileBytesAndRefusesTheRest()
     {
         TPictureEdit picture;
-        const QByteArray png = Png(30, 20);
+        const QByteArray png = krvtest::EncodedImage(QSize(30, 20), Qt::darkGreen);
         QVERIFY(picture.LoadBytes(png));
         QCOMPARE(picture.Value().toByteArray(), png);
         QCOMPARE(picture.Picture().size(), QSize(30, 20));
@@ -171,7 +157,7 @@ private slots:
         pictures.Active() ? pictures.Refresh() : pictures.Open();
         TPictureStrip strip(&Module().dsOtherPictures, QStringLiteral("Picture"));
         QCOMPARE(strip.PictureCount(), 2);
-        const QByteArray png = Png(5, 5);
+        const QByteArray png = krvtest::EncodedImage(QSize(5, 5), Qt::darkGreen);
         QVERIFY(strip.PictureAt(1)->LoadBytes(png));
         QCOMPARE(pictures.RecNo(), 1);
         pictures.Post();

@@ -8,6 +8,7 @@
 #include "core/uFormat.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "ui/frmMain.h"
@@ -298,10 +299,7 @@ private slots:
     {
         InstallIconTheme();
         InitializeGlobals();
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return FAnswer;
-        });
+        krvtest::RecordMessages(FMessages, [this] { return FAnswer; });
         SetFileDialogHandler([this](QWidget *, const TFileDialogRequest &Request) {
             FRequests << Request;
             return FChosen.isEmpty() ? QString() : FChosen.takeFirst();

@@ -13,6 +13,7 @@
 #include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
@@ -56,10 +57,7 @@ private slots:
         InitializeGlobals();
         CreateDataModuleImages();
         QVERIFY(LoadLanguage("English"));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages.append(Text);
-            return FAnswer;
-        });
+        krvtest::RecordMessages(FMessages, [this] { return FAnswer; });
     }
     void init()
     {

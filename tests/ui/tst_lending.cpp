@@ -3,6 +3,7 @@
 #include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
@@ -35,10 +36,7 @@ private slots:
         InitializeGlobals();
         CreateDataModuleImages();
         QVERIFY(LoadLanguage(QStringLiteral("English")));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
     }
     void init()
     {

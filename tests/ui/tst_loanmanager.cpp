@@ -17,6 +17,7 @@
 #include "core/uZRStrings.h"
 #include "ui/frmFriends.h"
 #include "ui/widgets/editors/TValueEditor.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
@@ -54,10 +55,7 @@ private slots:
         CreateDataModuleImages();
         QVERIFY(LoadLanguage("English"));
         SetLoanToday([] { return QDate(2024, 5, 10); });
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages.append(Text);
-            return FAnswer;
-        });
+        krvtest::RecordMessages(FMessages, [this] { return FAnswer; });
     }
     void init()
     {

@@ -7,7 +7,9 @@
 #include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "support/TUiTestHelpers.h"
 #include "ui/frmEditRelease.h"
 #include "ui/frmEditTrack.h"
@@ -25,17 +27,6 @@
 #include <QTimer>
 
 namespace {
-
-QByteArray Png(int Side)
-{
-    QImage image(Side, Side, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -61,10 +52,7 @@ private slots:
         InstallIconTheme();
         InitializeGlobals();
         QVERIFY(LoadLanguage(QStringLiteral("English")));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return FAnswers.isEmpty() ? int(mrOk) : FAnswers.takeFirst();
-        });
+        krvtest::RecordMessages(FMessages, [this] { return FAnswers.isEmpty() ? int(mrOk) : FAnswers.takeFirst(); });
     }
 
     void init()
@@ -183,7 +171,7 @@ private slots:
             TDataModuleMain module;
             module.OpenDatabase(DBPath);
             module.ExecSQL(QStringLiteral("INSERT INTO LargePictures (ReleaseId, Picture) VALUES (1, :Picture)"),
-                           {{QStringLiteral("Picture"), Png(400)}});
+                           {{QStringLiteral("Picture"), krvtest::EncodedImage(QSize(400, 400), Qt::darkBlue)}});
         }
         FModule = std::make_unique<TDataModuleMain>();
         TKRVMainForm form;

@@ -10,6 +10,7 @@
 #include "core/uZRStrings.h"
 #include "core/dmImages.h"
 #include "core/windows/frmDebug.h"
+#include "support/TMessageBoxes.h"
 #include "support/TProgramRun.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -184,10 +185,7 @@ private slots:
                 "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) VALUES"
                 " (1, 1, 'So What'), (1, 2, 'Freddie Freeloader'), (2, 1, 'Trouble in Mind')"));
         }
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
         SetShellOpenHandler([this](const QUrl &Url) { FOpenedUrls << Url; });
     }
 

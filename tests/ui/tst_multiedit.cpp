@@ -4,6 +4,7 @@
 #include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
@@ -67,10 +68,7 @@ private slots:
         InitializeGlobals();
         CreateDataModuleImages();
         QVERIFY(LoadLanguage(QStringLiteral("English")));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
     }
 
     // Each test writes to a collection of its own.

@@ -11,6 +11,7 @@
 #include "core/uZRStrings.h"
 #include "lookup/download/uDownloader.h"
 #include "lookup/updater/uUpdateSettings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
@@ -58,10 +59,7 @@ private slots:
     {
         InitializeGlobals();
         QVERIFY(LoadLanguage(QStringLiteral("English")));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return FAnswer;
-        });
+        krvtest::RecordMessages(FMessages, [this] { return FAnswer; });
         ConnectionTestURL = QStringLiteral("http://127.0.0.1:9/");  // nothing listens there
         ConnectionTestDeadlineMs = 3000;
     }

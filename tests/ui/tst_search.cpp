@@ -6,6 +6,7 @@
 #include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
@@ -156,10 +157,7 @@ private slots:
             " ('Guns ''n'' Roses', 'Appetite', 4, 1, 'Geffen', 1987),"
             " ('Bob Dylan', 'Blonde on Blonde', 1, 1, 'Columbia', 1966);"
             "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) VALUES (1, 1, 'Money'), (2, 1, 'Hells Bells')"));
-        SetMessageDlgHandler([this](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-            FMessages << Text;
-            return int(mrOk);
-        });
+        krvtest::RecordMessages(FMessages);
     }
 
     void init()
