@@ -11,10 +11,8 @@
 //   per_release_ms  store_s / N in milliseconds (store_s x 10 for 100 barcodes)
 // Goals for 100 barcodes on 20,000 releases: search_s <= 5, per_release_ms <= 30.
 
-#include "app/uStartup.h"
 #include "bench/uBench.h"
 #include "bench/uBenchWindow.h"
-#include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uImageUtils.h"
 #include "core/uTypes.h"
@@ -203,14 +201,9 @@ void SearchFocusAndAdd(TAddMusicForm &Form, int Barcodes, double &SearchSeconds)
 
 int MeasureAddMusic(const QString &FileName, int Barcodes)
 {
-    PrintMessageBoxes();
-    InstallIconTheme();
-    const TStartupModules modules;
-    DBPath = FileName;
-    InetAccess = 1; // straight to the fake, whatever proxy the environment names
-    const TMainBlock mainBlock(*qApp);
-    TKRVMainForm &main = mainBlock.MainForm();
-    Require(DataModuleMain->Connected(), "the collection did not open");
+    // Straight to the fake, whatever proxy the environment names.
+    const TBenchProgram program(FileName, "addmusic", [] { InetAccess = 1; });
+    TKRVMainForm &main = program.MainForm();
     TDataSet &releases = DataModuleMain->qReleasesMain;
     Require(WaitFor([&] { return releases.AllFetched(); }), "the releases were never read");
     TSQLiteConnection &database = DataModuleMain->ADConnection;

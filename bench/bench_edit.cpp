@@ -7,10 +7,8 @@
 //   next_ms  from Next to the editor's next paint
 // Goals at 20,000 releases: 150, 50 and 30 ms.
 
-#include "app/uStartup.h"
 #include "bench/uBench.h"
 #include "bench/uBenchWindow.h"
-#include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uTypes.h"
 #include "ui/frmEditRelease.h"
@@ -63,14 +61,8 @@ std::unique_ptr<TReleaseEditForm> OpenEditor(TKRVMainForm &Form, double &Ms)
 
 int MeasureEditing(const QString &FileName)
 {
-    PrintMessageBoxes();
-    InstallIconTheme();
-    const TStartupModules modules;
-    DBPath = FileName;
-    const TMainBlock mainBlock(*qApp);
-    TKRVMainForm &form = mainBlock.MainForm();
-    if (!DataModuleMain->Connected())
-        throw std::runtime_error("edit: the collection did not open");
+    const TBenchProgram program(FileName, "edit");
+    TKRVMainForm &form = program.MainForm();
     TDataSet &releases = DataModuleMain->qReleasesMain;
 
     std::vector<qint64> ids;

@@ -5,12 +5,9 @@
 //   preview_s                        from actPrintPreview until the preview is shown (Qt lays
 //                                    out every page before it shows the first)
 
-#include "app/uStartup.h"
 #include "bench/uBench.h"
 #include "bench/uBenchWindow.h"
-#include "core/dmImages.h"
 #include "core/dmMain.h"
-#include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
@@ -18,7 +15,6 @@
 #include "ui/widgets/grid/TGridView.h"
 #include "ui/widgets/report/TGridReport.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include <QAction>
@@ -32,17 +28,8 @@ namespace {
 
 int MeasureExports(const QString &FileName, const QString &OutFolder)
 {
-    SetMessageDlgHandler([](QWidget *, const QString &Text, const QString &, TMsgDlgType, TMsgDlgButtons) {
-        std::fprintf(stderr, "korvane-bench: message: %s\n", qPrintable(Text));
-        return int(mrOk);
-    });
-    InstallIconTheme();
-    const TStartupModules modules;
-    DBPath = FileName;
-    const TMainBlock mainBlock(*qApp);
-    TKRVMainForm &form = mainBlock.MainForm();
-    if (!DataModuleMain->Connected())
-        throw std::runtime_error("export: the collection did not open");
+    const TBenchProgram program(FileName, "export");
+    TKRVMainForm &form = program.MainForm();
     form.Commands->Action(QLatin1String(ViewActionNames[mvAlbumTable]))->trigger();
     TGridView &table = *form.GridMain->FocusedView();
     // The rows read at start-up are not the export's work.

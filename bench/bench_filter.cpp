@@ -11,12 +11,10 @@
 //                 on a connection of its own, stepped to the end (median of 5): what reading
 //                 the rows alone costs, beside the figures
 
-#include "app/uStartup.h"
 #include "bench/uBench.h"
 #include "bench/uBenchWindow.h"
 #include "core/db/TSQLiteConnection.h"
 #include "core/db/TSQLiteStatement.h"
-#include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uTypes.h"
 #include "ui/frmMain.h"
@@ -142,14 +140,8 @@ double MeasureRawLike(const QString &FileName, const QString &Pattern)
 
 int MeasureFilters(const QString &FileName)
 {
-    PrintMessageBoxes();
-    InstallIconTheme();
-    const TStartupModules modules;
-    DBPath = FileName;
-    const TMainBlock mainBlock(*qApp);
-    TKRVMainForm &form = mainBlock.MainForm();
-    if (!DataModuleMain->Connected())
-        throw std::runtime_error("filter: the collection did not open");
+    const TBenchProgram program(FileName, "filter");
+    TKRVMainForm &form = program.MainForm();
     Command(form, "actAlbumTableView").trigger();
     TGridView &albums = *form.GridMain->View(mvAlbumTable);
     TDataSet &releases = DataModuleMain->qReleasesMain;

@@ -3,10 +3,8 @@
 //   filter_max_ms  the slowest of the four status filters, each to the grid's next paint
 // Goals on 5,000 loans (generate --loans 5000): open_ms <= 500, filter_max_ms <= 100.
 
-#include "app/uStartup.h"
 #include "bench/uBench.h"
 #include "bench/uBenchWindow.h"
-#include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uTypes.h"
 #include "ui/frmLoanManager.h"
@@ -24,14 +22,8 @@ namespace {
 
 int MeasureLoans(const QString &FileName)
 {
-    PrintMessageBoxes();
-    InstallIconTheme();
-    const TStartupModules modules;
-    DBPath = FileName;
-    const TMainBlock mainBlock(*qApp);
-    TKRVMainForm &main = mainBlock.MainForm();
-    if (!DataModuleMain->Connected())
-        throw std::runtime_error("loans: the collection did not open");
+    const TBenchProgram program(FileName, "loans");
+    TKRVMainForm &main = program.MainForm();
 
     QElapsedTimer open;
     open.start();

@@ -3,10 +3,8 @@
 //   switch_max_ms  the slowest of the 21 field commands, each to the chart's next paint
 // Goals on the generated 20,000-release collection: open_ms <= 300, switch_max_ms <= 100.
 
-#include "app/uStartup.h"
 #include "bench/uBench.h"
 #include "bench/uBenchWindow.h"
-#include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uStatsFields.h"
 #include "core/uTypes.h"
@@ -23,14 +21,8 @@ namespace {
 
 int MeasureStats(const QString &FileName)
 {
-    PrintMessageBoxes();
-    InstallIconTheme();
-    const TStartupModules modules;
-    DBPath = FileName;
-    const TMainBlock mainBlock(*qApp);
-    TKRVMainForm &main = mainBlock.MainForm();
-    if (!DataModuleMain->Connected())
-        throw std::runtime_error("stats: the collection did not open");
+    const TBenchProgram program(FileName, "stats");
+    TKRVMainForm &main = program.MainForm();
     TDataSet &releases = DataModuleMain->qReleasesMain;
     if (!WaitFor([&] { return releases.AllFetched(); }))
         throw std::runtime_error("stats: the releases were never read");

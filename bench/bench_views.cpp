@@ -8,10 +8,8 @@
 //   scroll_step_max_ms  the slowest page of scrolling the thumbnail view from top to bottom,
 //                       each page counted until it is painted with all its covers
 
-#include "app/uStartup.h"
 #include "bench/uBench.h"
 #include "bench/uBenchWindow.h"
-#include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uTypes.h"
 #include "ui/frmMain.h"
@@ -142,14 +140,8 @@ TScrollFigures MeasureScrolling(TGridCardView &Thumbs)
 
 int MeasureViews(const QString &FileName)
 {
-    PrintMessageBoxes();
-    InstallIconTheme();
-    const TStartupModules modules;
-    DBPath = FileName;
-    const TMainBlock mainBlock(*qApp);
-    TKRVMainForm &form = mainBlock.MainForm();
-    if (!DataModuleMain->Connected())
-        throw std::runtime_error("views: the collection did not open");
+    const TBenchProgram program(FileName, "views");
+    TKRVMainForm &form = program.MainForm();
     if (form.FocusedView() != mvThumbs)
         throw std::runtime_error("views: the window did not start on the thumbnails");
     TGridCardView &thumbs = *form.GridMain->GridMainDBThumbView;

@@ -2,10 +2,16 @@
 
 #include "bench/uBench.h"
 
+#include "core/dmImages.h"
+#include "core/dmMain.h"
 #include "core/uDialogs.h"
+#include "core/uTypes.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 double TimeToPaint(QWidget &Viewport, const std::function<void()> &Command, const char *Failure)
 {
@@ -16,6 +22,20 @@ double TimeToPaint(QWidget &Viewport, const std::function<void()> &Command, cons
     if (!WaitFor([&] { return watch.Painted; }))
         throw std::runtime_error(Failure);
     return Milliseconds(timer);
+}
+
+TBenchProgram::TBenchProgram(const QString &FileName, const char *Command,
+                             const std::function<void()> &BeforeMainWindow)
+{
+    PrintMessageBoxes();
+    InstallIconTheme();
+    FModules.emplace();
+    DBPath = FileName;
+    if (BeforeMainWindow)
+        BeforeMainWindow();
+    FMainBlock.emplace(*qApp);
+    if (!DataModuleMain->Connected())
+        throw std::runtime_error(std::string(Command) + ": the collection did not open");
 }
 
 TPrivateUserFolders::TPrivateUserFolders()

@@ -2,7 +2,10 @@
 // Helpers of the subcommands that run the program's real window: waiting on the event loop,
 // watching paints, and settings of the run's own.
 
+#include "app/uStartup.h"
+
 #include <functional>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -68,6 +71,21 @@ bool WaitFor(TDone Done, int TimeoutMs = 30000)
 // Runs Command and waits for the next paint of Viewport; the time in ms. A run that never
 // paints throws Failure.
 double TimeToPaint(QWidget &Viewport, const std::function<void()> &Command, const char *Failure);
+
+// The program started on the collection FileName as at a real start-up, up to its shown main
+// window, with message boxes printed. BeforeMainWindow runs once the settings are read, before
+// the main window opens the collection; a collection that does not open throws.
+class TBenchProgram
+{
+public:
+    TBenchProgram(const QString &FileName, const char *Command, const std::function<void()> &BeforeMainWindow = {});
+
+    TKRVMainForm &MainForm() const { return FMainBlock->MainForm(); }
+
+private:
+    std::optional<TStartupModules> FModules;
+    std::optional<TMainBlock> FMainBlock;
+};
 
 // Settings and data of the run in a folder of their own, removed at the end.
 class TPrivateUserFolders
