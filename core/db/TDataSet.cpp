@@ -812,8 +812,28 @@ void TDataSet::MoveTo(int Row, bool Force)
 {
     if (Row == FCurrent && !Force)
         return;
+    const int previous = FCurrent;
     FCurrent = Row;
-    NotifyScroll();
+    try {
+        NotifyScroll();
+    } catch (...) {
+        // A detail could not follow (the file locked by another program): the data set, its
+        // views and its details go back to the row they were on. A forced move has none.
+        if (!Force)
+            ReturnTo(previous);
+        throw;
+    }
+}
+
+void TDataSet::ReturnTo(int Row)
+{
+    FCurrent = Row;
+    UpdateEdges();
+    try {
+        NotifyScroll();
+    } catch (const EDatabaseError &) {
+        // the error of the move is the one reported
+    }
 }
 
 void TDataSet::NotifyScroll()
@@ -1383,9 +1403,17 @@ void TDataSet::MasterChanged()
     const QVariant value = MasterValue();
     if (Active() && value == FMasterValue && value.isValid() == FMasterValue.isValid())
         return;
+    const QVariant previous = FMasterValue;
     FMasterValue = value;
     SetParamValue(FMasterParamName, value);
-    Refresh();
+    try {
+        Refresh();
+    } catch (...) {
+        // the rows are still those of the previous master row
+        FMasterValue = previous;
+        SetParamValue(FMasterParamName, previous);
+        throw;
+    }
 }
 
 void TDataSet::NotifyDetails()

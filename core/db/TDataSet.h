@@ -238,7 +238,9 @@ private:
     void DropCurrentRow();
     void ApplyRows(std::vector<TRowRef> &&Fresh);
     void ReportChangedRows(int First, int Last);
+    // A move that fails (a detail that cannot follow) leaves the previous row current.
     void MoveTo(int Row, bool Force = false);
+    void ReturnTo(int Row);
     void UpdateEdges();
     void NotifyScroll();
     void ActivateDedupe();

@@ -506,6 +506,42 @@ private slots:
         QCOMPARE(tracks.RowCount(), 2);
     }
 
+    // A move whose detail cannot follow (another program holds the file) leaves master, views
+    // and detail on the row they were on; the next move once the file is free goes through.
+    void failedMoveStaysOnTheRow()
+    {
+        AddReleases(3, false);
+        FOther.ExecSQL(QStringLiteral("INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) VALUES "
+                                      "(1, 1, 'a1'), (2, 1, 'b1'), (3, 1, 'c1')"));
+        TDataSet releases, tracks;
+        releases.SetConnection(&FConnection);
+        releases.SetSQL(QStringLiteral("SELECT * FROM Releases ORDER BY ID"));
+        tracks.SetConnection(&FConnection);
+        tracks.SetSQL(QStringLiteral("SELECT * FROM Tracks T WHERE T.ReleaseId = :ReleaseId"));
+        tracks.SetMasterSource(&releases, QStringLiteral("ID"), QStringLiteral("ReleaseId"));
+        releases.Open();
+        tracks.Open();
+        const auto title = [&tracks] { return tracks.FieldByName(QStringLiteral("TrackTitle"))->AsString(); };
+        QCOMPARE(title(), QStringLiteral("a1"));
+        QSignalSpy rows(&releases, &TDataSet::CurrentRowChanged);
+        FConnection.SetBusyTimeout(20);
+        FOther.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+        const std::vector<std::pair<const char *, std::function<void()>>> moves = {
+            {"next", [&] { releases.Next(); }},
+            {"row", [&] { releases.GotoRow(2); }},
+            {"locate", [&] { releases.LocateKey(3); }}};
+        for (const auto &[name, move] : moves) {
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, move());
+            QVERIFY2(releases.RecNo() == 0, name);
+            QCOMPARE(rows.last().value(0).toInt(), 0);
+            QCOMPARE(tracks.ParamValue(QStringLiteral("ReleaseId")).toInt(), 1);
+            QCOMPARE(title(), QStringLiteral("a1"));
+        }
+        FOther.ExecSQL(QStringLiteral("ROLLBACK"));
+        releases.Next();
+        QCOMPARE(title(), QStringLiteral("b1"));
+    }
+
     void errorsLeaveStateAndFileUnchanged()
     {
         AddReleases(1, false);

@@ -16,6 +16,9 @@
 #include "support/TestFiles.h"
 #include "ui/frmMain.h"
 #include "ui/frmDetails.h"
+#include "ui/frmEditRelease.h"
+#include "support/TWhenModal.h"
+#include "ui/widgets/grid/TGridTableView.h"
 #include "ui/frmMainCommands.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridView.h"
@@ -911,6 +914,63 @@ private slots:
         QVERIFY(form.FrameDetails->TrackLines().join('|').contains(QStringLiteral("Trouble in Mind")));
         QCOMPARE(FMessages, QStringList());
         QVERIFY(form.isVisible());
+    }
+
+    // A move that fails leaves the view, the release and its tracks together: Edit item then
+    // edits the release the window shows, and a track removed there is one of its own.
+    void failedMoveKeepsTheReleaseWithItsTracks()
+    {
+        const QString path = FFiles.filePath(QStringLiteral("failed move.db"));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(FStatusCollection, path));
+        DBPath = path;
+        CurrentView = mvAlbumTable;
+        TKRVMainForm form;
+        ShowAndWait(form);
+        QTRY_COMPARE(form.GridMain->ItemCount(), 4);
+        TGridView &albums = *form.GridMain->FocusedView();
+        QVERIFY(albums.FocusRecord(0));
+        TDataSet &releases = FModule->qReleasesMain;
+        TDataSet &tracks = FModule->qTracksDetail;
+        const qint64 shown = releases.FieldByName("ID")->AsLargeInt();
+        const auto tracksOf = [&tracks] {
+            QSet<qint64> owners;
+            for (int row = 0; row < tracks.RowCount(); ++row)
+                owners << tracks.RowValue(row, tracks.FieldByName("ReleaseId")->Index()).toLongLong();
+            return owners;
+        };
+        {
+            TSQLiteConnection locker;
+            locker.Open(path, TOpenMode::Existing);
+            locker.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            albums.GoNext();
+            QCOMPARE(FMessages.size(), 1);
+            locker.ExecSQL(QStringLiteral("ROLLBACK"));
+        }
+        QTRY_COMPARE(albums.FocusedRecord(), 0);
+        QCOMPARE(releases.RecNo(), 0);
+        QCOMPARE(tracksOf(), QSet<qint64>{shown});
+
+        qint64 edited = 0;
+        QSet<qint64> editedTracks;
+        WhenModal([&](QDialog &Dialog) {
+            auto &editor = static_cast<TReleaseEditForm &>(Dialog);
+            edited = releases.FieldByName("ID")->AsLargeInt();
+            editedTracks = tracksOf();
+            editor.GridTracksDBTableView->FocusRecord(0);
+            krvtest::RecordMessages(FMessages, mrYes);
+            editor.actRemoveTrack->trigger();
+            krvtest::RecordMessages(FMessages);
+            editor.actSaveAndClose->trigger();
+        });
+        Action(form, "actEditItem")->trigger();
+        QCOMPARE(edited, shown);
+        QCOMPARE(editedTracks, QSet<qint64>{shown});
+        TSQLiteConnection reader;
+        reader.Open(path, TOpenMode::ReadOnly);
+        QCOMPARE(reader.ExecScalar(QStringLiteral("SELECT count(*) FROM Tracks WHERE ReleaseId = %1").arg(shown)).toInt(),
+                 1);
+        QCOMPARE(reader.ExecScalar(QStringLiteral("SELECT count(*) FROM Tracks")).toInt(), 2);
     }
 
     // With the pane on the right the information card is as wide as the pane and its texts

@@ -353,9 +353,15 @@ void TGridView::OnCurrentChanged(const QModelIndex &Current)
         return;
     if (!FFollowing && DataSet()->RecNo() != record) {
         // A failed move (the file locked by another program) leaves the record unvisited:
-        // the next focus on it tries again.
+        // the next focus on it tries again. The focus goes back to the data set's record
+        // once the item view has finished its own handling of the key or click.
         const QScopedValueRollback following(FFollowing, true);
-        DataSet()->GotoRow(record);
+        try {
+            DataSet()->GotoRow(record);
+        } catch (...) {
+            QMetaObject::invokeMethod(this, [this] { FollowDataSet(DataSet()->RecNo()); }, Qt::QueuedConnection);
+            throw;
+        }
     }
     const int previous = FLastRecord;
     FLastRecord = record;
