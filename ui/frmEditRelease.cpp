@@ -94,6 +94,7 @@ TReleaseEditForm::TReleaseEditForm(QWidget *Owner)
 
     FLevel.Begin();
     FollowRelease();
+    Module().qReleasesMain.AfterPost = [this](TDataSet &) { FollowPostedRelease(); };
     UpdateDocumentName();
     SetHelpTopic(QStringLiteral("editing-existing-albums"));
     ApplyLanguage();
@@ -104,6 +105,7 @@ TReleaseEditForm::TReleaseEditForm(QWidget *Owner)
 
 TReleaseEditForm::~TReleaseEditForm()
 {
+    Module().qReleasesMain.AfterPost = nullptr;
     GridTracksDBTableView->StoreLayout(TGridMain::LayoutKey());
 }
 
@@ -400,11 +402,16 @@ bool TReleaseEditForm::IsModified() const
     return false;
 }
 
-void TReleaseEditForm::FollowRelease()
+qint64 TReleaseEditForm::CurrentReleaseId()
 {
     TDataSet &releases = Module().qReleasesMain;
     const TField *id = releases.Active() && releases.RecNo() >= 0 ? releases.FindField(QStringLiteral("ID")) : nullptr;
-    const qint64 releaseId = id && !id->IsNull() ? id->AsLargeInt() : 0;
+    return id && !id->IsNull() ? id->AsLargeInt() : 0;
+}
+
+void TReleaseEditForm::FollowRelease()
+{
+    const qint64 releaseId = CurrentReleaseId();
     for (TDataSet *each : {&Module().qReleaseInfo, &Module().qLargeImages, &Module().qOtherPictures,
                            &Module().qMusiciansPerRelease}) {
         TDataModuleMain::CancelIfEditing(*each);
@@ -416,12 +423,19 @@ void TReleaseEditForm::FollowRelease()
     }
 }
 
+// The lists follow the new release's ID once it has one.
 void TReleaseEditForm::PostReleaseIfInserting()
 {
-    if (Module().qReleasesMain.State() != dsInsert)
-        return;
-    Module().qReleasesMain.Post();
-    FollowRelease();
+    if (Module().qReleasesMain.State() == dsInsert)
+        Module().qReleasesMain.Post();
+}
+
+// Whichever way a new release is posted first (loading its cover posts it too), the lists
+// follow its ID from then on.
+void TReleaseEditForm::FollowPostedRelease()
+{
+    if (Module().qReleaseInfo.ParamValue(QStringLiteral("ReleaseId")) != CurrentReleaseId())
+        FollowRelease();
 }
 
 void TReleaseEditForm::PostAll()

@@ -110,6 +110,8 @@ private:
     void actDelExecute();
     void Move(const TNotifyEvent &Go);
     void PostReleaseIfInserting();
+    static qint64 CurrentReleaseId();
+    void FollowPostedRelease();
 
     // frmEditReleaseTracks.cpp: tracks, credits, pictures, comments, store
     QWidget *CreateTracksTab();

@@ -272,6 +272,62 @@ private slots:
         QCOMPARE(Module().qGenres.Locate(QStringLiteral("Genre"), QStringLiteral("Krautpolka")), Save);
     }
 
+    // Whatever posts a new release first, the lists follow it: after lending it "Loaned to"
+    // shows the friend and the command is disabled, so the release is lent once.
+    void newReleaseIsLentOnce_data()
+    {
+        QTest::addColumn<QString>("first");
+        for (const char *path : {"cover", "track", "credit", "other picture", "loan"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+
+    void newReleaseIsLentOnce()
+    {
+        QFETCH(QString, first);
+        Module().ExecSQL(QStringLiteral("INSERT INTO Friends (Name) VALUES ('Pat')"));
+        const qint64 pat = Module().ExecScalarInt(QStringLiteral("SELECT ID FROM Friends WHERE Name = 'Pat'"));
+        Module().qFriends.Active() ? Module().qFriends.Refresh() : Module().qFriends.Open();
+        const QByteArray picture = krvtest::EncodedImage(QSize(40, 40), Qt::red);
+        {
+            TReleaseEditForm editor(nullptr);
+            editor.actNew->trigger();
+            Type(QStringLiteral("ReleaseName"), QStringLiteral("Lent"));
+            if (first == "cover") {
+                Module().qLargeImages.Edit(); // as loading a picture into the cover box does
+                Module().qLargeImages.FieldByName(QStringLiteral("Picture"))->SetValue(picture);
+            } else if (first == "track") {
+                WhenModal([](QDialog &Dialog) { static_cast<TEditTrackForm &>(Dialog).actSave->trigger(); });
+                editor.actAddTrack->trigger();
+            } else if (first == "credit") {
+                editor.actAddMusician->trigger();
+                Module().qMusiciansPerRelease.FieldByName(QStringLiteral("Musician"))->SetValue(QStringLiteral("Ann"));
+            } else if (first == "other picture") {
+                editor.actAddPic->trigger();
+                Module().qOtherPictures.FieldByName(QStringLiteral("Picture"))->SetValue(picture);
+            }
+            WhenModal([pat](QDialog &Dialog) {
+                auto &loan = static_cast<TAddLoanForm &>(Dialog);
+                loan.cbLoanTo->SetValue(pat);
+                loan.edtLoanDate->SetValue(QDate(2026, 1, 10));
+                loan.btnOK->click();
+            });
+            editor.actLoanAlbumTo->trigger();
+            editor.UpdateActions();
+            QVERIFY(!editor.actLoanAlbumTo->isEnabled());
+            QCOMPARE(Module().qReleaseInfo.FieldByName(QStringLiteral("LoanedByFriendId"))->Value().toLongLong(), pat);
+            editor.actSaveAndClose->trigger();
+        }
+        const qint64 id = Stored(QStringLiteral("SELECT ID FROM Releases WHERE ReleaseName = 'Lent'")).toLongLong();
+        QVERIFY(id > 0);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Loans WHERE ReleaseId = %1").arg(id)).toInt(), 1);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Loans")).toInt(), 1);
+        const QString dependent = QStringLiteral(
+            "SELECT (SELECT count(*) FROM LargePictures WHERE ReleaseId = %1) + (SELECT count(*) FROM Tracks WHERE "
+            "ReleaseId = %1) + (SELECT count(*) FROM Musicians WHERE ReleaseId = %1) + (SELECT count(*) FROM "
+            "OtherPictures WHERE ReleaseId = %1)");
+        QCOMPARE(Stored(dependent.arg(id)).toInt(), first == "loan" ? 0 : 1);
+    }
+
     // After New the credits and pictures are the new release's (none), so Remove cannot
     // reach the former release's rows.
     void newFollowsTheNewRelease()
