@@ -187,6 +187,7 @@ void TFriendsForm::actRemoveExecute()
     if (MessageDlgZR(this, Translate(QStringLiteral("cSConfirmDelete")), QString(), mtConfirmation, mbYes | mbNo)
         != mrYes)
         return;
+    FFriendsRemoved = true; // set first: a removal failing halfway may have deleted some
     view->DeleteSelectedRecords();
     actRemoveUpdate();
 }
@@ -196,6 +197,10 @@ void TFriendsForm::btnOKClick()
     TDataModuleMain::PostIfEditing(Friends());
     FTransaction->Commit();
     accept();
+    if (FFriendsRemoved)
+        for (TDataSet *loans : {&DataModuleMain->qLoans, &DataModuleMain->qReleaseInfo})
+            if (loans->Active())
+                loans->Refresh();
 }
 
 void TFriendsForm::reject()

@@ -55,4 +55,6 @@ private:
 
     TGridDisplayModel *FDisplay;
     std::unique_ptr<TTransactionLevel> FTransaction;
+    // Their loans went with them (the database cascades): the loan lists must be read again.
+    bool FFriendsRemoved = false;
 };

@@ -261,9 +261,12 @@ void TLoanManagerForm::UpdateItemCount()
     StatusPanelItems->setText(Format(Translate(QStringLiteral("cSFmtItems")), {GridDBTableView->ShownRowCount()}));
 }
 
+// Under a status filter the new row would be hidden: the list shows every loan first.
 void TLoanManagerForm::actAddLoanExecute()
 {
     FModified = true;
+    actShowAllLoans->setChecked(true);
+    ShowLoans(-1);
     Loans().Append();
     GridDBTableView->FocusRecord(Loans().RecNo());
     QAbstractItemView &cells = *GridDBTableView->ItemView();
@@ -282,6 +285,7 @@ void TLoanManagerForm::actRemoveSelectedExecute()
 
 void TLoanManagerForm::SaveAndClose()
 {
+    CancelUntouchedNewLoan();
     TDataModuleMain::PostIfEditing(Loans());
     FTransaction->Commit();
     FModified = false;
@@ -320,8 +324,16 @@ void TLoanManagerForm::actEditFriendsExecute()
     form.exec();
 }
 
+// A row added and left as it came is no loan: it is dropped, not stored.
+void TLoanManagerForm::CancelUntouchedNewLoan()
+{
+    if (Loans().State() == dsInsert && !Loans().Modified())
+        Loans().Cancel();
+}
+
 void TLoanManagerForm::ShowLoans(int Status)
 {
+    CancelUntouchedNewLoan();
     TFilterCriteria &filter = GridDBTableView->Filter();
     if (Status < 0) {
         filter.Clear();

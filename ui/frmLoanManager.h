@@ -61,6 +61,7 @@ private:
     void actCancelExecute();
     void actEditFriendsExecute();
     void ShowLoans(int Status); // -1: all, else a TLoanStatus
+    void CancelUntouchedNewLoan();
     void actPrintExecute();
     void actQuickPrintExecute();
     void actPrintPreviewExecute();

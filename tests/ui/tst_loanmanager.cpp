@@ -223,6 +223,71 @@ private slots:
         QCOMPARE(FCollection->Count("Loans"), 6);
     }
 
+    // Under any filter Add loan shows every loan and opens the new row; a new row left as it
+    // came is dropped, not stored, by Save, a filter change or the close box.
+    void addLoanShowsEveryLoanAndDropsAnUntouchedRow_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("returned, save") << "actShowReturnedLoans" << "save";
+        QTest::newRow("overdue, filter change") << "actShowOverdueLoans" << "filter";
+        QTest::newRow("all, close box") << "actShowAllLoans" << "close";
+    }
+    void addLoanShowsEveryLoanAndDropsAnUntouchedRow()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, ending);
+        TLoanManagerForm form(nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.findChild<QAction *>(filter)->trigger();
+        form.actAddLoan->trigger();
+        TDataSet &loans = DataModuleMain->qLoans;
+        QCOMPARE(loans.State(), dsInsert);
+        QVERIFY(form.actShowAllLoans->isChecked());
+        QCOMPARE(form.GridDBTableView->RowCount(), 6);
+        QCOMPARE(form.StatusPanelItems->text(), QString("6 items"));
+        QVERIFY(!form.GridDBTableView->ItemView()->viewport()->findChildren<TValueEditor *>().isEmpty());
+        if (ending == "filter") {
+            form.actShowOnLoan->trigger();
+            QCOMPARE(loans.State(), dsBrowse);
+            QCOMPARE(loans.RecordCount(), 5);
+        }
+        if (ending == "close") {
+            form.close();
+        } else {
+            form.UpdateActions();
+            form.actSaveAndClose->trigger();
+        }
+        QVERIFY(!form.isVisible());
+        QCOMPARE(FCollection->Count("Loans"), 5);
+    }
+
+    // Removing a friend removes the friend's loans: the loan list and "Loaned to" show them gone.
+    void removedFriendTakesTheLoansAlong()
+    {
+        TDataSet &info = DataModuleMain->qReleaseInfo;
+        info.SetParamValue("ReleaseId", 1);
+        info.Active() ? info.Refresh() : info.Open();
+        QCOMPARE(info.FieldByName("LoanedByFriendId")->Value().toInt(), 1);
+        TLoanManagerForm form(nullptr);
+        form.show();
+        WhenModal([](QDialog &Dialog) {
+            auto &friends = static_cast<TFriendsForm &>(Dialog);
+            friends.ActiveView()->FocusRecord(0);
+            friends.actRemove->trigger();
+            friends.btnOK->click();
+        });
+        form.actEditFriends->trigger();
+        QCOMPARE(DataModuleMain->qLoans.RecordCount(), 0);
+        QCOMPARE(form.GridDBTableView->RowCount(), 0);
+        QVERIFY(info.FieldByName("LoanedByFriendId")->IsNull());
+        form.UpdateActions();
+        form.actSaveAndClose->trigger();
+        QCOMPARE(FMessages, QStringList{Translate("cSConfirmDelete")});
+        QCOMPARE(FCollection->Count("Loans"), 0);
+    }
+
     // Save and close commits what the window did.
     void saveKeepsChanges()
     {
