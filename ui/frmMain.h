@@ -192,6 +192,8 @@ private:
     void actHelpExecute();
     // The options and about commands (frmMainOptions.cpp).
     void actOptionsExecute();
+    // After the options dialog: the language (taken back unless Accepted), views and theme.
+    void ApplyOptionsOutcome(const QString &PreviousLanguage, bool Accepted);
     void actAboutExecute();
     void ApplyScreenTips();
     void FillSearchByList();

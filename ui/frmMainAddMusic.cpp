@@ -73,8 +73,8 @@ void TKRVMainForm::AddMusic(int TabIndex)
     std::vector<std::unique_ptr<TAlbumRelease>> releases = std::move(form.FSelectedReleases);
     std::vector<TNotStored> notStored;
     {
-        const TControlsDisabled suspended{&module.qReleasesMain, &module.qReleaseInfo, &module.qTracksDetail,
-                                          &module.qTracksAll, &module.qLargeImages};
+        const TControlsDisabled suspended(this, {&module.qReleasesMain, &module.qReleaseInfo, &module.qTracksDetail,
+                                          &module.qTracksAll, &module.qLargeImages});
         StatusProgressBar->setRange(0, std::max(0, int(releases.size()) - 1));
         StatusProgressBar->setValue(0);
         StatusPanelProgress->show();

@@ -159,7 +159,7 @@ void TKRVMainForm::actRefreshExecute()
     QElapsedTimer ticks;
     ticks.start();
     {
-        const TControlsDisabled suspended{&Module().qReleasesMain, &Module().qTracksAll};
+        const TControlsDisabled suspended(this, {&Module().qReleasesMain, &Module().qTracksAll});
         for (TDataSet *each : {&Module().qMediaTypes, &Module().qStatuses, &Module().qConditions, &Module().qGenres,
                                &Module().qLocations, &Module().qChannels, &Module().qInstruments, &Module().qFriends,
                                &Module().qLoans, &Module().qReleasesMain, &Module().qOtherPictures,
@@ -192,7 +192,7 @@ void TKRVMainForm::actRegenerateThumbnailsExecute()
         Module().ThumbnailChanged(0);
     };
     try {
-        const TControlsDisabled suspended{&releases, &pictures};
+        const TControlsDisabled suspended(this, {&releases, &pictures});
         TTransactionLevel level(Module().ADConnection);
         level.Begin();
         const int count = releases.RecordCount();

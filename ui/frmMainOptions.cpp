@@ -8,10 +8,9 @@
 #include "core/uZRStrings.h"
 #include "ui/frmAbout.h"
 #include "ui/frmOptions.h"
+#include "ui/uHandlerGuard.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/ribbon/TRibbon.h"
-
-#include <QScopeGuard>
 
 void TKRVMainForm::actAboutExecute()
 {
@@ -25,15 +24,29 @@ void TKRVMainForm::actOptionsExecute()
     // back what the settings say however the dialog ends, also through an error.
     const QString language = GetCurrentLanguage();
     bool accepted = false;
-    const auto restore = qScopeGuard([this, &language, &accepted] {
-        if (!accepted)
-            LoadLanguage(language);
+    try {
+        TOptionsForm form(this);
+        accepted = form.exec() == QDialog::Accepted;
+    } catch (...) {
+        ApplyOptionsOutcome(language, false);
+        throw;
+    }
+    ApplyOptionsOutcome(language, accepted);
+}
+
+// Each step reports its own failure (a view that cannot be read again while another program
+// holds the file), so the others still take effect.
+void TKRVMainForm::ApplyOptionsOutcome(const QString &PreviousLanguage, bool Accepted)
+{
+    GuardHandler(this, [&] {
+        if (!Accepted)
+            LoadLanguage(PreviousLanguage);
         ApplyLanguage();
-        Ribbon->SetNonClientDrawing(NonClientDrawing);
+    });
+    Ribbon->SetNonClientDrawing(NonClientDrawing);
+    GuardHandler(this, [this] {
         if (TDataSet *dataSet = GetViewDataSet(GridMain->FocusedView()); dataSet && dataSet->Active())
             dataSet->Refresh();
-        ApplyRibbonTheme(ThemeIndex, ColorSchemeAccentIndex);
     });
-    TOptionsForm form(this);
-    accepted = form.exec() == QDialog::Accepted;
+    GuardHandler(this, [this] { ApplyRibbonTheme(ThemeIndex, ColorSchemeAccentIndex); });
 }

@@ -105,11 +105,7 @@ void TOptionsForm::CreateControls()
     layout->addLayout(buttons);
 
     connect(btnOK, &QPushButton::clicked, this, Guarded(this, [this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
-        if (DataModuleMain)
-            TDataModuleMain::CancelIfEditing(DataModuleMain->qDefaultValues);
-        reject();
-    });
+    connect(btnCancel, &QPushButton::clicked, this, &TOptionsForm::reject);
     connect(btnResetToDefaults, &QPushButton::clicked, this, Guarded(this, [this] { btnResetToDefaultsClick(); }));
 }
 
@@ -404,6 +400,15 @@ void TOptionsForm::btnOKClick()
     if (DataModuleMain)
         TDataModuleMain::PostIfEditing(DataModuleMain->qDefaultValues);
     accept();
+}
+
+void TOptionsForm::reject()
+{
+    // An open cell editor is closed first: it would hand its value in again on losing the focus.
+    vgDefaultValues->setCurrentIndex(QModelIndex());
+    if (DataModuleMain)
+        TDataModuleMain::CancelIfEditing(DataModuleMain->qDefaultValues);
+    QDialog::reject();
 }
 
 void TOptionsForm::btnResetToDefaultsClick()

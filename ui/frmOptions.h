@@ -71,6 +71,9 @@ public:
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 
+    // Cancel, Escape and the close box: the default values keep what is stored.
+    void reject() override;
+
 private:
     void CreateControls();
     QWidget *CreateGeneralPage();

@@ -21,6 +21,7 @@
 #include "ui/frmOptions.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "core/db/TDataSetModel.h"
+#include "core/db/TSQLiteConnection.h"
 #include <QHeaderView>
 #include <QTableView>
 
@@ -295,6 +296,69 @@ private slots:
         form.btnOK->setFocus();  // the grid loses focus: the edit stays
         form.btnOK->click();
         QCOMPARE(collection.Scalar(QStringLiteral("SELECT Quantity FROM DefaultValues")).toInt(), 3);
+    }
+
+    // Escape and the close box cancel like the Cancel button: an abandoned default value is
+    // neither kept in the data set nor stored.
+    void closingWithoutCancelDropsTheDefaultValueEdit_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void closingWithoutCancelDropsTheDefaultValueEdit()
+    {
+        QFETCH(bool, escape);
+        TNewCollection collection;
+        TDataSet &values = collection.Module.qDefaultValues;
+        const QVariant stored = collection.Scalar(QStringLiteral("SELECT Quantity FROM DefaultValues"));
+        TOptionsForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        values.Edit();
+        values.FieldByName(QStringLiteral("Quantity"))->SetValue(7);
+        if (escape)
+            QTest::keyClick(&form, Qt::Key_Escape);
+        else
+            form.close();
+        QVERIFY(!form.isVisible());
+        QVERIFY(!values.IsEditing());
+        QCOMPARE(values.FieldByName(QStringLiteral("Quantity"))->Value(), stored);
+        QCOMPARE(collection.Scalar(QStringLiteral("SELECT Quantity FROM DefaultValues")), stored);
+    }
+
+    // Another program holds the file while the dialog is open: the view that cannot be read
+    // again says so, and the window still takes its stored theme back.
+    void lockedCollectionAfterTheDialog()
+    {
+        TNewCollection collection;
+        collection.Module.ADConnection.SetBusyTimeout(20);
+        ThemeIndex = 0;
+        ColorSchemeAccentIndex = 1;
+        TKRVMainForm window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QColor stored = window.StyleRibbonBackground.Color;
+        TSQLiteConnection locker;
+        locker.Open(collection.Path(), TOpenMode::Existing);
+        QColor previewed;
+        QTimer::singleShot(0, &window, [&] {
+            auto *options = dynamic_cast<TOptionsForm *>(QApplication::activeModalWidget());
+            if (!options)
+                return;
+            options->cbTheme->setCurrentIndex(4);
+            QCoreApplication::processEvents();
+            previewed = window.StyleRibbonBackground.Color;
+            locker.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            options->btnCancel->click();
+        });
+        window.Commands->Action(QStringLiteral("actOptions"))->trigger();
+        locker.ExecSQL(QStringLiteral("ROLLBACK"));
+        QVERIFY(previewed != stored);
+        QCOMPARE(window.StyleRibbonBackground.Color, stored);
+        QCOMPARE(FMessages.size(), 1);
+        QVERIFY2(FMessages.first().contains(QStringLiteral("could not be read")), qPrintable(FMessages.first()));
     }
 
     // A theme or language chosen in the dialog shows on the main window at once; after
