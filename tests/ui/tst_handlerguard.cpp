@@ -1,5 +1,8 @@
+#include "core/db/TSQLiteConnection.h"
 #include "core/uDialogs.h"
+#include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
+#include "ui/uControlsDisabled.h"
 #include "ui/uHandlerGuard.h"
 
 #include <stdexcept>
@@ -69,6 +72,31 @@ private slots:
         action.trigger();   // the window goes on: the next signal runs both again
         QCOMPARE(plainRuns, 2);
         QVERIFY(!checkedSeen);
+    }
+
+    // Views resumed at the end of a scope let the details follow the row reached meanwhile:
+    // when another program holds the file, that is shown, not thrown out of the destructor.
+    void resumedViewsReportADetailThatCannotFollow()
+    {
+        krvtest::TNewCollection collection;
+        TDataModuleMain &module = collection.Module;
+        module.ExecSQL(QStringLiteral("INSERT INTO Releases (ReleaseName) VALUES ('One'), ('Two');"
+                                      "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) VALUES (1, 1, 'a'), (2, 1, 'b')"));
+        module.qReleasesMain.Refresh();
+        module.ADConnection.SetBusyTimeout(20);
+        QWidget owner;
+        TSQLiteConnection locker;
+        locker.Open(collection.Path(), TOpenMode::Existing);
+        {
+            const TControlsDisabled suspended(&owner, {&module.qReleasesMain});
+            module.qReleasesMain.Next();
+            locker.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
+        locker.ExecSQL(QStringLiteral("ROLLBACK"));
+        QCOMPARE(FMessages.size(), 1);
+        QVERIFY2(FMessages.first().contains(QStringLiteral("could not be read")), qPrintable(FMessages.first()));
+        QCOMPARE(FOwners.value(0), &owner);
+        QVERIFY(!module.qReleasesMain.ControlsDisabled());
     }
 };
 
