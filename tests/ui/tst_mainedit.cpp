@@ -178,7 +178,9 @@ private slots:
             entries << entry->text();
         QVERIFY(entries.contains(QStringLiteral("Lent out")));
         QVERIFY(!entries.contains(QStringLiteral("For sale")));
-        QCOMPARE(WithoutMnemonics(form.Commands->StatusFilterGroup->checkedAction()->text()), checked);
+        const QAction *mark = form.Commands->StatusFilterGroup->checkedAction();
+        QVERIFY(mark);
+        QCOMPARE(WithoutMnemonics(mark->text()), checked);
     }
 
     void regeneratedThumbnailsTakeTheCurrentSize()
