@@ -69,18 +69,18 @@ const QString OtherPicturesSql = SqlText({
 });
 
 // Every release counts its own tracks: grouped by the release, counting track IDs, so a
-// release without tracks counts none.
+// release without tracks counts none, also in the averages of discs and playing time.
 const QString StatsSql = SqlText({
     "SELECT",
     "(SELECT COUNT(*) FROM Releases) AS ReleaseCount,",
     "SUM(TotalTracksCount) AS TotalTracksCount,",
     "round(AVG(TotalTracksCount), 4) AS AvgTracksCount,",
     "SUM(TotalDiscCount) AS TotalDiscCount,",
-    "round(AVG(TotalDiscCount), 4) AS AvgDiscCount,",
+    "round(AVG(COALESCE(TotalDiscCount, 0)), 4) AS AvgDiscCount,",
     "round(SUM(Price), 2) AS TotalPrice,",
     "round(AVG(Price), 2) AS AvgPrice,",
     "SUM(TotalTracksLength) AS TotalTracksLength,",
-    "AVG(TotalTracksLength) AS AvgTracksLength,",
+    "AVG(COALESCE(TotalTracksLength, 0)) AS AvgTracksLength,",
     "(SELECT COUNT(*) FROM Loans L WHERE (L.ReturnDate IS NULL)) AS ReleasesOnLoan",
     "FROM",
     "(SELECT",

@@ -48,3 +48,21 @@ int CompareAZ(const QString &Left, const QString &Right)
     }
     return Left.size() < Right.size() ? -1 : Left.size() > Right.size() ? 1 : 0;
 }
+
+QString EscapeMnemonics(const QString &Text)
+{
+    QString escaped = Text;
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString WithoutMnemonics(const QString &Text)
+{
+    QString plain;
+    plain.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == u'&' && i + 1 < Text.size())
+            ++i;
+        plain += Text[i];
+    }
+    return plain;
+}

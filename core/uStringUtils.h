@@ -15,3 +15,9 @@ QString TrimBlanks(const QString &S);
 // Negative, zero or positive as Left sorts before, with or after Right: character codes
 // compared one by one with a-z read as A-Z, a text before the longer ones it begins.
 int CompareAZ(const QString &Left, const QString &Right);
+// Text for a caption that marks its mnemonic with "&" (tabs, menus, buttons), so that it
+// shows Text as it is: "Simon & Garfunkel" gives "Simon && Garfunkel".
+QString EscapeMnemonics(const QString &Text);
+// A caption as shown where no mnemonic is drawn (window titles, separators): its "&" marks
+// go, "&&" shows one "&".
+QString WithoutMnemonics(const QString &Text);

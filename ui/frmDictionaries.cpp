@@ -22,7 +22,6 @@
 #include "ui/uDialogFrame.h"
 #include "ui/widgets/editors/TRepositoryItemDelegate.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
-#include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 namespace {
@@ -134,7 +133,7 @@ void TDictionaryForm::CreateView(TDictionaryLevel Level)
     custom.Visible = false;
     custom.Customizable = false;
     view->ItemsChanged();
-    view->GroupByBox()->setVisible(false);
+    view->SetUserGrouping(false);
     QAbstractItemView &cells = *view->ItemView();
     cells.setSelectionMode(QAbstractItemView::ExtendedSelection);
     cells.setSelectionBehavior(QAbstractItemView::SelectRows);

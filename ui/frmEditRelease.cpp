@@ -12,9 +12,11 @@
 #include "ui/frmFriends.h"
 #include "ui/frmLoanManager.h"
 #include "ui/widgets/editors/TBindingGroup.h"
+#include "ui/widgets/editors/TCreditsGrid.h"
 #include "ui/widgets/editors/TMemoEdit.h"
 #include "ui/widgets/editors/TNullableCheckBox.h"
 #include "ui/widgets/editors/TPictureEdit.h"
+#include "ui/widgets/editors/TPictureStrip.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
@@ -128,7 +130,7 @@ void TReleaseEditForm::CreateActions()
     actLoanManager = AddAction(QStringLiteral("actLoanManager"), QStringLiteral("cSactLoanManager"),
                                QStringLiteral("view-list-details"), [this] { actLoanManagerExecute(); },
                                QKeySequence(Qt::Key_F7));
-    actLoanAlbumTo = AddAction(QStringLiteral("actLoanAlbumTo"), QStringLiteral("cSactLoanAlbumTo"),
+    actLoanAlbumTo = AddAction(QStringLiteral("actLoanAlbumTo"), QStringLiteral("cSactLoanTo"),
                                QStringLiteral("go-next-view"), [this] { actLoanAlbumToExecute(); });
     actBuyNow = AddAction(QStringLiteral("actBuyNow"), {}, QStringLiteral("emblem-shared"), [this] { OpenStore(QStringLiteral("com")); });
     actBuyNow->setText(QStringLiteral("www.amazon.com"));
@@ -365,6 +367,7 @@ void TReleaseEditForm::ApplyLanguage()
 {
     setWindowTitle(Translate(QStringLiteral("cSEdit")));
     Ribbon->FindTab(QStringLiteral("rtReleaseAlbum"))->SetCaption(Translate(QStringLiteral("cSrtReleaseAlbum")));
+    Ribbon->QuickAccessToolBar()->setWindowTitle(Translate(QStringLiteral("cSBarMainMenu")));
     for (const auto &[group, key] : {std::pair{"BarActions", "cSBarActions"}, {"BarLoanManager", "cSBarLoans"},
                                      {"BarNextPrev", "cSBarNextPrev"}})
         Ribbon->FindGroup(QLatin1String(group))->SetCaption(Translate(QLatin1String(key)));
@@ -377,6 +380,8 @@ void TReleaseEditForm::ApplyLanguage()
                                      {"gbGeneralOther", "cSgbOther"}, {"gbPurchaseInfo", "cSgbPurchaseInfo"},
                                      {"gbClassical", "cSgbClassicMusic"}, {"gbAdditionalOther", "cSgbOther"}})
         findChild<QGroupBox *>(QLatin1String(group))->setTitle(Translate(QLatin1String(key)));
+    GridMusicians->SetNoDataText(Translate(QStringLiteral("cSNoDataToDisplay")));
+    vgOtherPics->SetRowCaption(Translate(QStringLiteral("cSPicture")));
     ApplyFieldCaptions(Module().qReleasesMain);
     if (auto *loanedBy = findChild<QWidget *>(QStringLiteral("cbLoanedBy")))
         if (auto *caption = qobject_cast<QLabel *>(

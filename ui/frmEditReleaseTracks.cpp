@@ -13,7 +13,6 @@
 #include "ui/widgets/editors/TPictureEdit.h"
 #include "ui/widgets/editors/TPictureStrip.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
-#include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
@@ -99,7 +98,7 @@ QWidget *TReleaseEditForm::CreateTracksTab()
     view.SetGroupSummary(DiscGroupText);
     view.SetNoDataText(Translate(QStringLiteral("cSNoDataToDisplay")));
     view.ItemsChanged();
-    view.GroupByBox()->hide(); // the discs group the tracks; the user regroups nothing here
+    view.SetUserGrouping(false); // the discs group the tracks; the user regroups nothing here
     view.RestoreLayout(TGridMain::LayoutKey());
     connect(&view, &TGridView::RecordActivated, this, [this] { actEditTrack->trigger(); });
 

@@ -60,7 +60,7 @@ TEditTrackForm::TEditTrackForm(QWidget *Owner) : TRibbonEditorForm(Owner, QStrin
     pcMain->addTab(CreateCreditsTab(), QString());
     layout->addWidget(pcMain, 1);
 
-    SetHelpTopic(QStringLiteral("editing-existing-albums"));
+    SetHelpTopic(QStringLiteral("getting-started"));
     ApplyLanguage();
     pcMain->setCurrentIndex(0);
     Ribbon->SetActiveTab(Ribbon->FindTab(QStringLiteral("rtTrack")));
@@ -183,15 +183,16 @@ QWidget *TEditTrackForm::CreateCreditsTab()
 void TEditTrackForm::ApplyLanguage()
 {
     setWindowTitle(Translate(QStringLiteral("cSEdit")));
-    Ribbon->FindTab(QStringLiteral("rtTrack"))->SetCaption(Translate(QStringLiteral("cSrtTrack")));
+    Ribbon->FindTab(QStringLiteral("rtTrack"))->SetCaption(Translate(QStringLiteral("cSTrack")));
     Ribbon->FindGroup(QStringLiteral("BarAction"))->SetCaption(Translate(QStringLiteral("cSBarActions")));
     Ribbon->FindGroup(QStringLiteral("BarMove"))->SetCaption(Translate(QStringLiteral("cSBarNextPrev")));
     const QStringList tabs{QStringLiteral("cSTabGeneral"), QStringLiteral("cSTabLyrics"), QStringLiteral("cSTabComments"),
                            QStringLiteral("cSTabCredits")};
     for (int i = 0; i < tabs.size(); ++i)
         pcMain->setTabText(i, Translate(tabs[i]));
-    findChild<QGroupBox *>(QStringLiteral("gbGeneral"))->setTitle(Translate(QStringLiteral("cSgbGeneral")));
+    findChild<QGroupBox *>(QStringLiteral("gbGeneral"))->setTitle(Translate(QStringLiteral("cSTabGeneral")));
     findChild<QGroupBox *>(QStringLiteral("gbClassical"))->setTitle(Translate(QStringLiteral("cSgbClassicMusic")));
+    GridMusicians->SetNoDataText(Translate(QStringLiteral("cSNoDataToDisplay")));
     ApplyFieldCaptions(DataModuleMain->qTracksAll);
 }
 

@@ -21,7 +21,6 @@
 #include "ui/uDialogFrame.h"
 #include "ui/widgets/grid/TGridCardView.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
-#include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 namespace {
@@ -91,7 +90,7 @@ void TFriendsForm::CreateViews()
     hiddenPicture.Width = 65;
     hiddenPicture.Visible = false;
     GridDBTableView->SetRowHeight(18);
-    GridDBTableView->GroupByBox()->setVisible(false);
+    GridDBTableView->SetUserGrouping(false);
     // Grouping is off here, and its header menu would offer it and the group-by box.
     if (auto *tree = qobject_cast<QTreeView *>(GridDBTableView->ItemView()))
         tree->header()->setContextMenuPolicy(Qt::NoContextMenu);

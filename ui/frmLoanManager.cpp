@@ -16,6 +16,7 @@
 #include "core/uDialogs.h"
 #include "core/uFormat.h"
 #include "core/uLoanStatus.h"
+#include "core/uStringUtils.h"
 #include "core/uZRStrings.h"
 #include "ui/frmFriends.h"
 #include "ui/uHandlerGuard.h"
@@ -244,7 +245,7 @@ void TLoanManagerForm::CreateGrid()
 void TLoanManagerForm::ApplyLanguage()
 {
     const QString caption = Translate(QStringLiteral("cSactLoanManager"));
-    setWindowTitle(caption);
+    setWindowTitle(WithoutMnemonics(caption));
     Ribbon->FindTab(QStringLiteral("rtGeneral"))->SetCaption(caption);
     const std::pair<const char *, const char *> groups[] = {
         {"BarActions", "cSBarActions"}, {"BarFilter", "cSBarFilter"}, {"BarPrint", "cSBarCustomizeAndPrint"}};

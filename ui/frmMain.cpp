@@ -8,6 +8,7 @@
 #include "core/uSplashStatus.h"
 #include "core/uTypes.h"
 #include "core/uZRTypes.h"
+#include "core/uStringUtils.h"
 #include "core/uZRStrings.h"
 #include "core/windows/frmDebug.h"
 #include "core/windows/frmSplash.h"
@@ -72,17 +73,6 @@ void SetPanelColors(QWidget *Panel, const QColor &Background, const QColor &Text
                      QColor((Text.red() + Background.red()) / 2, (Text.green() + Background.green()) / 2,
                             (Text.blue() + Background.blue()) / 2));
     Panel->setPalette(palette);
-}
-
-// Menu texts take "&" as the mark of a mnemonic; a status name shows as it is.
-QString MenuTextOf(QString Name)
-{
-    return Name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-QString NameOfMenuText(QString Text)
-{
-    return Text.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 QLabel *MakePanelLabel(const QString &Name, QWidget *Parent)
@@ -576,20 +566,33 @@ void TKRVMainForm::BuildStatusFilterMenu()
         const THashString &status = statuses.Item(i);
         if (status.Name.isEmpty())
             continue;
-        auto *entry = new QAction(MenuTextOf(status.Name), menu);
+        auto *entry = new QAction(EscapeMnemonics(status.Name), menu);
         entry->setCheckable(true);
         entry->setData(status.ID);
         Commands->StatusFilterGroup->addAction(entry);
         connect(entry, &QAction::triggered, this, Guarded(this, [this, entry] { StatusFilterItemClick(entry); }));
         menu->addAction(entry);
     }
+    CheckStatusFilterEntry();
     actStatusFilterUpdate();   // new entries follow the view
+}
+
+void TKRVMainForm::CheckStatusFilterEntry()
+{
+    const TFilterCriterion *criterion = GridMain->FindFilterItem(FStatusFilterItem);
+    QAction *all = Commands->Action(QStringLiteral("actFilterStatusAll"));
+    QAction *checked = all;
+    for (QAction *entry : Commands->StatusFilterGroup->actions()) {
+        if (criterion && entry != all && entry->data() == criterion->Value)
+            checked = entry;
+    }
+    checked->setChecked(true);
 }
 
 void TKRVMainForm::StatusFilterItemClick(QAction *Sender)
 {
     // The status criterion is replaced, wherever it is; the new one goes to the focused view.
-    GridMain->SetStatusFilter(FStatusFilterItem, Sender->data().toInt(), NameOfMenuText(Sender->text()));
+    GridMain->SetStatusFilter(FStatusFilterItem, Sender->data().toInt(), WithoutMnemonics(Sender->text()));
 }
 
 void TKRVMainForm::actFilterStatusAllExecute()

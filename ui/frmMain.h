@@ -80,6 +80,8 @@ public:
     // dictionary, in its order (entries of empty names left out). Run again after the
     // statuses were edited.
     void BuildStatusFilterMenu();
+    // Checks the entry of the status the filter holds, "All" when it holds none.
+    void CheckStatusFilterEntry();
     // A status entry was chosen: the focused view's filter keeps only that status criterion.
     void StatusFilterItemClick(QAction *Sender);
     // Removes the criterion Item names from whichever view's filter holds it; Item is 0

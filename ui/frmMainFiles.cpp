@@ -165,7 +165,6 @@ void TKRVMainForm::CollectionOpened()
     RemoveFilterItem(FStatusFilterItem);
     RemoveFilterItem(FSearchFilterItem);
     BuildStatusFilterMenu();
-    Commands->Action(QStringLiteral("actFilterStatusAll"))->setChecked(true);
     actExportUpdate();
 }
 

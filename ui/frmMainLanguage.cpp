@@ -5,6 +5,7 @@
 
 #include "core/dmMain.h"
 #include "core/uTypes.h"
+#include "core/uStringUtils.h"
 #include "core/uZRStrings.h"
 #include "ui/frmDetails.h"
 #include "ui/frmMainCommands.h"
@@ -70,18 +71,6 @@ QString KeyOf(const QString &ObjectName)
 QString TextOf(const QString &ObjectName)
 {
     return Translate(KeyOf(ObjectName));
-}
-
-// A separator's title draws no mnemonic: its "&" marks go, "&&" shows one "&".
-QString WithoutMnemonic(const QString &Text)
-{
-    QString plain;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (Text[i] == u'&' && i + 1 < Text.size())
-            ++i;
-        plain += Text[i];
-    }
-    return plain;
 }
 
 // Bar items with a description ("cS" + item + "Desc") and the action each shows.
@@ -191,7 +180,7 @@ void TKRVMainForm::ApplyLanguage()
         for (const char *name : CaptionedItems) {
             QAction *item = Commands->Action(QLatin1String(name));
             const QString text = TextOf(QLatin1String(name));
-            item->setText(item->isSeparator() ? WithoutMnemonic(text) : text);
+            item->setText(item->isSeparator() ? WithoutMnemonics(text) : text);
         }
         Commands->rpmExport->setTitle(TextOf(QStringLiteral("btnExportTo")));
         Commands->lSearch->setText(Translate(QStringLiteral("cSedtSearchKeyword")));

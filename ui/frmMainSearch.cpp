@@ -199,11 +199,8 @@ void TKRVMainForm::actSearchExecute()
 
 void TKRVMainForm::actShowAllExecute()
 {
-    const bool hadStatus = FStatusFilterItem != 0;
     GridMain->ClearFocusedFilter({&FQuickFilterItem, &FStatusFilterItem, &FSearchFilterItem});
-    // The status menu no longer names a status that filters.
-    if (hadStatus && FStatusFilterItem == 0)
-        Commands->Action(QStringLiteral("actFilterStatusAll"))->setChecked(true);
+    CheckStatusFilterEntry();
 }
 
 void TKRVMainForm::actAdvancedSearchExecute()

@@ -236,6 +236,8 @@ QWidget *TOptionsForm::CreateDefaultValuesPage()
     for (const TDefaultValueRow &row : DefaultValueRows)
         if (*row.RepositoryItem)
             FDefaultValuesDisplay->SetFieldEditor(QString::fromLatin1(row.Field), QString::fromLatin1(row.RepositoryItem));
+    for (const char *spin : {"Quantity", "BPM"})
+        FDefaultValuesDisplay->SetLeftAligned(QLatin1String(spin));
     auto *vertical = new QTransposeProxyModel(this);
     vertical->setSourceModel(FDefaultValuesDisplay);
     vgDefaultValues->setModel(vertical);

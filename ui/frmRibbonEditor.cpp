@@ -71,7 +71,7 @@ TRibbonEditorForm::TRibbonEditorForm(QWidget *Owner, const QString &ObjectName) 
     actCancelQuiet = AddAction(QStringLiteral("actCancelQuiet"), {}, {}, [this] { CancelQuiet(); });
     actHelp = AddAction(QStringLiteral("actHelp"), {}, QStringLiteral("help-contents"),
                         [this] { ShowHelpTopic(this, GetHelpFilePath(), FHelpTopic); }, QKeySequence(Qt::Key_F1));
-    actHelp->setText(Translate(QStringLiteral("cSRibbonHelp")));
+    actHelp->setText(QStringLiteral("Help")); // the one caption no language changes
     connect(Ribbon, &TRibbon::HelpButtonClicked, actHelp, &QAction::trigger);
 
     FUpdateTimer = new QTimer(this);

@@ -1,6 +1,7 @@
 #include "ui/frmSorting.h"
 
 #include "core/uDialogs.h"
+#include "core/uStringUtils.h"
 #include "core/uZRStrings.h"
 
 #include <algorithm>
@@ -20,18 +21,6 @@ namespace {
 enum TSortColumn : int { TLSortColumn = 0, TLSortOrder = 1 };
 constexpr int ItemNameRole = Qt::UserRole + 1;
 constexpr const char *ChosenEntry = "ChosenEntry";
-
-// A window title shows "&" as it is: mnemonic marks go, "&&" stays one "&".
-QString WithoutMnemonics(const QString &Text)
-{
-    QString result;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (Text[i] == u'&' && i + 1 < Text.size())
-            ++i;
-        result += Text[i];
-    }
-    return result;
-}
 
 // Both columns edit in a drop-down list that also takes typed text.
 class TSortLevelDelegate : public QStyledItemDelegate

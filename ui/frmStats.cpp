@@ -17,7 +17,7 @@
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
-#include "ui/widgets/grid/TGridGroupByBox.h"
+#include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/report/TGridReport.h"
 #include "ui/widgets/report/TReportPrinting.h"
@@ -229,7 +229,7 @@ void TStatsForm::CreateBody()
 
     FTableDisplay = new TGridDisplayModel(&DataModuleMain->dsRunQuery, this);
     GridStatsDBTableView = new TGridTableView(QStringLiteral("GridStatsDBTableView"), *FTableDisplay, GridStats);
-    GridStatsDBTableView->GroupByBox()->setVisible(false);
+    GridStatsDBTableView->SetUserGrouping(false);
     GridStats->addTab(GridStatsDBTableView, QString());
 
     vgStats = new QTableWidget(int(std::size(TotalRows)), 1, splRight);
@@ -306,7 +306,12 @@ void TStatsForm::ShowStatsBy(const QString &FieldName, const QString &Caption, c
 
 QString TStatsForm::ChartCategoryText(const TStatsCategory &Category) const
 {
-    return FField ? StatsCategoryText(*FField, Category.Value, *DataModuleMain) : Category.Value.toString();
+    if (!FField)
+        return Category.Value.toString();
+    // A value without a name of its own reads as the table shows it (a date in the user's form).
+    if (FField->Lookup == TStatsLookup::None && !Category.Value.isNull())
+        return PlainValueText(Category.Value);
+    return StatsCategoryText(*FField, Category.Value, *DataModuleMain);
 }
 
 void TStatsForm::SetChartType(TChartType Type)

@@ -325,6 +325,12 @@ bool THTTPDownloader::DoRequest(QIODevice &Stream, bool WithWorkEvents, qint64 R
     return result;
 }
 
+void THTTPDownloader::ReportUndecodedAnswer()
+{
+    if (FNeedUncompressedRetry)
+        ReportError(QNetworkReply::UnknownContentError, QStringLiteral("The compressed answer could not be decoded"));
+}
+
 bool THTTPDownloader::RetryWithoutCompression(QIODevice &Stream)
 {
     FCompression = false;
@@ -406,9 +412,7 @@ bool THTTPDownloader::DownloadToFile(bool Resume)
         file.resize(0);
     }
     const bool result = DoRequest(file, true, rangeFrom);
-    // Bytes that could not be decoded are never taken for the file.
-    if (FNeedUncompressedRetry)
-        ReportError(QNetworkReply::UnknownContentError, QStringLiteral("The compressed answer could not be decoded"));
+    ReportUndecodedAnswer();
     file.close();
     return result;
 }
@@ -427,6 +431,7 @@ bool THTTPDownloader::DownloadToStrings(QStringList &List, int CodePage)
         body.seek(0);
         result = RetryWithoutCompression(body);
     }
+    ReportUndecodedAnswer();
     List = SplitTextLines(DecodeAnswerText(body.data(), CodePage, CharsetOfContentType(FContentType)));
     return result;
 }

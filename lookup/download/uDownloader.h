@@ -99,6 +99,8 @@ private:
     // RangeFrom >= 0: the request asks for the bytes from there on.
     bool DoRequest(QIODevice &Stream, bool WithWorkEvents, qint64 RangeFrom);
     bool RetryWithoutCompression(QIODevice &Stream);
+    // The error event for an answer the last request could not decode.
+    void ReportUndecodedAnswer();
     void WorkBegin(TRequestRun &Run);
     void Work(TRequestRun &Run);
     void WorkEnd(TRequestRun &Run);

@@ -19,6 +19,14 @@ TDetailsNode Field(const char *Key, const QString &Value, TDetailsValueKind Kind
     return TDetailsNode{Translate(QLatin1String(Key)), Value, Kind, {}};
 }
 
+// Two decimals with the user's decimal separator and no thousands separators.
+QString PriceText(double Price)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(Price, 'f', 2);
+}
+
 TDetailsNode GeneralNode(const TAlbumRelease &Release)
 {
     TDetailsNode general{Translate(QStringLiteral("cSTabGeneral")), QString(), TDetailsValueKind::Text, {}};
@@ -29,8 +37,7 @@ TDetailsNode GeneralNode(const TAlbumRelease &Release)
     general.Children.push_back(Field("cSFieldReleaseDate", Release.ReleaseDate));
     general.Children.push_back(Field("cSFieldLabel", Release.Label));
     if (Release.Price != 0)
-        general.Children.push_back(
-            Field("cSFieldPrice", QLocale().toString(Release.Price, 'f', 2) + u' ' + Release.Currency));
+        general.Children.push_back(Field("cSFieldPrice", PriceText(Release.Price) + u' ' + Release.Currency));
     general.Children.push_back(Field("cSFieldBuyNow", Release.BuyNowLink, TDetailsValueKind::Link));
     return general;
 }

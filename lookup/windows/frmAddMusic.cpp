@@ -5,6 +5,7 @@
 #include "core/uFileUtils.h"
 #include "core/uFormat.h"
 #include "core/uObjs.h"
+#include "core/uStringUtils.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "lookup/download/uDownloader.h"
@@ -19,6 +20,7 @@
 #include "lookup/windows/uSearchThroughList.h"
 #include "ui/frmOptions.h"
 #include "ui/frmShowPicture.h"
+#include "ui/widgets/ribbon/TKeyboardStatePanel.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonButton.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
@@ -29,6 +31,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -54,6 +57,28 @@ QLineEdit *InputEdit(const QString &Name, QWidget *Parent)
     edit->setMinimumWidth(160);
     return edit;
 }
+
+// Runs OnEnter for Enter and Return pressed in the watched widget, in place of the widget.
+class TEnterKeyFilter : public QObject
+{
+public:
+    TEnterKeyFilter(QObject *Parent, std::function<void()> OnEnter) : QObject(Parent), FOnEnter(std::move(OnEnter)) {}
+
+protected:
+    bool eventFilter(QObject * /*Watched*/, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(Event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        FOnEnter();
+        return true;
+    }
+
+private:
+    std::function<void()> FOnEnter;
+};
 
 QAction *Separator(QMenu *Menu, const QString &CaptionKey)
 {
@@ -156,7 +181,9 @@ void TAddMusicForm::CreateBody()
     connect(ellipsis, &QAction::triggered, actAddBarcodes, &QAction::trigger);
     edtArtist = InputEdit(QStringLiteral("edtArtist"), this);
     edtRelease = InputEdit(QStringLiteral("edtRelease"), this);
-    connect(edtBarcode, &QLineEdit::returnPressed, actSearchByBarcode, &QAction::trigger);
+    // Enter searches whatever the edit holds: the digits mask would swallow it for an empty
+    // edit or a line taken from the add-barcodes dialog.
+    edtBarcode->installEventFilter(new TEnterKeyFilter(edtBarcode, [this] { actSearchByBarcode->trigger(); }));
     connect(edtArtist, &QLineEdit::returnPressed, actSearchByArtistOrRelease, &QAction::trigger);
     connect(edtRelease, &QLineEdit::returnPressed, actSearchByArtistOrRelease, &QAction::trigger);
     dxBarComboCDROM = new QComboBox(this);
@@ -193,7 +220,8 @@ void TAddMusicForm::CreateBody()
     tvDetails->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
     tvDetails->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tvDetails->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    connect(tvDetails, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *Item) { Run([=, this] { DetailsClicked(Item); }); });
+    connect(tvDetails, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *Item, int Column) { Run([=, this] { DetailsClicked(Item, Column); }); });
     connect(tvDetails, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *Item) { Run([=, this] { DetailsDoubleClicked(Item); }); });
     Splitter = new QSplitter(Qt::Horizontal, Body);
@@ -213,6 +241,8 @@ void TAddMusicForm::CreateBody()
     StatusProgressBar->setTextVisible(true);
     StatusProgressBar->hide();
     StatusBar->insertWidget(0, StatusProgressBar);
+    // Two panels: the progress bar and the text panel.
+    StatusPanelKeyboard->hide();
 }
 
 void TAddMusicForm::CreateRibbon()
@@ -409,7 +439,7 @@ TResultCardView *TAddMusicForm::AddTab(const QString &Caption)
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint &Pos) { rpmGrid->popup(view->viewport()->mapToGlobal(Pos)); });
     connect(view, &QListWidget::currentItemChanged, this, [this] { Run([this] { CardFocused(); }); });
-    SearchGrid->setCurrentIndex(SearchGrid->addTab(view, Caption));
+    SearchGrid->setCurrentIndex(SearchGrid->addTab(view, EscapeMnemonics(Caption)));
     return view;
 }
 
@@ -461,7 +491,7 @@ void TAddMusicForm::RunSearch(quint8 Kind, TResultCardView *View)
         mask = ccbCDROMSearchThrough->Mask();
         break;
     }
-    SearchGrid->setTabText(SearchGrid->indexOf(View), caption);
+    SearchGrid->setTabText(SearchGrid->indexOf(View), EscapeMnemonics(caption));
     FSearch->Tabs.FindTab(View->TabId())->Caption = caption;
     FSearch->RunSearch(View->TabId(), Kind, mask, CDDrives());
 }
@@ -644,10 +674,11 @@ void TAddMusicForm::AddDetailsNode(QTreeWidgetItem *Parent, const TDetailsNode &
         AddDetailsNode(item, child, Release);
 }
 
-void TAddMusicForm::DetailsClicked(QTreeWidgetItem *Item)
+// Only the value column is the link; its name beside it opens nothing.
+void TAddMusicForm::DetailsClicked(QTreeWidgetItem *Item, int Column)
 {
     const QString link = Item->data(0, ValueRole).toString();
-    if (Item->data(0, KindRole).toInt() == int(TDetailsValueKind::Link) && !link.isEmpty())
+    if (Column == 1 && Item->data(0, KindRole).toInt() == int(TDetailsValueKind::Link) && !link.isEmpty())
         ShellOpen(link);
 }
 

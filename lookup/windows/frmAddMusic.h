@@ -118,7 +118,7 @@ private:
     void AddDetailsNode(QTreeWidgetItem *Parent, const TDetailsNode &Node, const TAlbumRelease &Release);
     static QImage DetailsCover(const TAlbumRelease &Release);
     static void ShowAsCategory(QTreeWidgetItem &Item);
-    void DetailsClicked(QTreeWidgetItem *Item);
+    void DetailsClicked(QTreeWidgetItem *Item, int Column);
     void DetailsDoubleClicked(QTreeWidgetItem *Item);
     void DownloadStatus(int Panel, const QString &Text);
     void DownloadsDone();

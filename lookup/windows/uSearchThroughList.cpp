@@ -1,5 +1,7 @@
 #include "lookup/windows/uSearchThroughList.h"
 
+#include "core/uStringUtils.h"
+
 #include <QMenu>
 
 namespace {
@@ -18,7 +20,7 @@ void TSearchThroughList::SetItems(const QStringList &Captions)
 {
     menu()->clear();
     for (const QString &caption : Captions) {
-        QAction *item = menu()->addAction(caption);
+        QAction *item = menu()->addAction(EscapeMnemonics(caption));
         item->setCheckable(true);
         // the mask has no bit for it, so it could never be asked
         item->setEnabled(menu()->actions().size() <= MaskBits);

@@ -246,6 +246,29 @@ private slots:
         QCOMPARE(SecondsToMinSec(seconds), expected);
     }
 
+    // A text from data shown in a caption that marks mnemonics, and a caption shown where
+    // none is drawn.
+    void mnemonics_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::addColumn<QString>("withoutMarks");
+        QTest::newRow("plain") << "Blue" << "Blue" << "Blue";
+        QTest::newRow("one ampersand") << "Simon & Garfunkel" << "Simon && Garfunkel" << "Simon  Garfunkel";
+        QTest::newRow("mark") << "&Loan manager" << "&&Loan manager" << "Loan manager";
+        QTest::newRow("doubled") << "R&&B" << "R&&&&B" << "R&B";
+        QTest::newRow("trailing") << "AT&" << "AT&&" << "AT&";
+    }
+    void mnemonics()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QFETCH(QString, withoutMarks);
+        QCOMPARE(EscapeMnemonics(text), escaped);
+        QCOMPARE(WithoutMnemonics(text), withoutMarks);
+        QCOMPARE(WithoutMnemonics(EscapeMnemonics(text)), text);
+    }
+
     void variants()
     {
         QCOMPARE(VarIIF(true, 1, "b"), QVariant(1));

@@ -5,7 +5,8 @@
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
 
-// The statistics totals (every release counts its own tracks and price; prices per currency;
+// The statistics totals (every release counts its own tracks and price, a release without
+// tracks as none in every average; prices per currency;
 // lengths in days) and the grouping by a release field: the chart's categories ignore letter
 // case, the grouped query keeps stored values apart.
 class TestStats : public QObject
@@ -38,9 +39,11 @@ private slots:
         QTest::newRow("tracks") << "TotalTracksCount" << 2.0;
         QTest::newRow("tracks per release") << "AvgTracksCount" << 0.6667;
         QTest::newRow("discs") << "TotalDiscCount" << 2.0;
+        QTest::newRow("discs per release") << "AvgDiscCount" << 0.6667;
         QTest::newRow("total price") << "TotalPrice" << 60.0;
         QTest::newRow("average price") << "AvgPrice" << 20.0;
         QTest::newRow("playing time") << "TotalTracksLength" << 180 / 86400.0;
+        QTest::newRow("playing time per release") << "AvgTracksLength" << 60 / 86400.0;
         QTest::newRow("on loan") << "ReleasesOnLoan" << 1.0;
     }
     void totals()

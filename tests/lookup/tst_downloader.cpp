@@ -350,24 +350,32 @@ private slots:
             QVERIFY2(!line.contains("SECRET"), qPrintable(line));
     }
 
+    // The file download fails at once; the text download asks once more without compression
+    // (plainRetry: the server then sends the plain answer), and an answer it still cannot
+    // decode is reported as the file download reports it.
     void failures_data()
     {
         QTest::addColumn<TFakeRoute>("route");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("404") << TFakeRoute{.Status = 404, .Body = "missing"} << 404 << "HTTP/1.1 404 Not Found";
-        QTest::newRow("503") << TFakeRoute{.Status = 503} << 503 << "HTTP/1.1 503 Service Unavailable";
+        QTest::addColumn<bool>("plainRetry");
+        QTest::newRow("404") << TFakeRoute{.Status = 404, .Body = "missing"} << 404 << "HTTP/1.1 404 Not Found" << false;
+        QTest::newRow("503") << TFakeRoute{.Status = 503} << 503 << "HTTP/1.1 503 Service Unavailable" << false;
         QTest::newRow("dropped connection") << TFakeRoute{.Body = Numbers(5000), .DropAfter = 1000}
-                                            << int(QNetworkReply::RemoteHostClosedError) << "Connection closed";
+                                            << int(QNetworkReply::RemoteHostClosedError) << "Connection closed" << false;
         QTest::newRow("corrupt gzip") << TFakeRoute{.Body = "text", .Encoding = TFakeEncoding::CorruptGzip}
-                                      << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded";
+                                      << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded"
+                                      << true;
         const QByteArray gzip = TFakeWebServer::Gzip(Numbers(3000));
         QTest::newRow("gzip cut short") << TFakeRoute{.Body = gzip.left(gzip.size() - 12)}.Header("Content-Encoding", "gzip")
-                                        << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded";
+                                        << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded"
+                                        << false;
         QTest::newRow("gzip growing a thousandfold") << TFakeRoute{.Body = QByteArray(20 << 20, '\0'), .Encoding = TFakeEncoding::Gzip}
-                                                     << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded";
+                                                     << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded"
+                                                     << true;
         QTest::newRow("encoding never offered") << TFakeRoute{.Body = "abc"}.Header("Content-Encoding", "br")
-                                                << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded";
+                                                << int(QNetworkReply::UnknownContentError) << "The compressed answer could not be decoded"
+                                                << false;
     }
     void failures()
     {
@@ -386,6 +394,19 @@ private slots:
         QVERIFY(log.FileDone.isEmpty());
         if (route.Status != 200)
             QVERIFY(log.Progress.isEmpty());
+
+        QFETCH(bool, plainRetry);
+        THTTPDownloader text;
+        TEventLog textLog;
+        textLog.Attach(text);
+        text.SetURL(FServer->Url("/x"));
+        QStringList lines;
+        QCOMPARE(text.DownloadToStrings(lines, -1), plainRetry);
+        QCOMPARE(textLog.Errors.size(), plainRetry ? 0 : 1);
+        if (!plainRetry) {
+            QTEST(textLog.Errors[0].Code, "code");
+            QTEST(textLog.Errors[0].Message, "message");
+        }
     }
 
     void untrustedCertificateRefused()

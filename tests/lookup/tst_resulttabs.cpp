@@ -166,6 +166,7 @@ private slots:
                                "    2=Two", "  Disc 2=", "  Disc 3=", "    1=Three (0:01)"};
         QTest::newRow("no price") << 0.0 << head + tail;
         QTest::newRow("price, user's separator") << 12.5 << head + QStringList{"  Price=12,50 USD"} + tail;
+        QTest::newRow("price, no thousands separators") << 1234567.891 << head + QStringList{"  Price=1234567,89 USD"} + tail;
     }
     void detailsTree()
     {

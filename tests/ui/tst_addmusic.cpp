@@ -9,6 +9,7 @@
 #include "core/uDialogs.h"
 #include "core/uFileUtils.h"
 #include "core/uObjs.h"
+#include "core/uStringUtils.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "lookup/queue/uDownloadQueue.h"
@@ -27,6 +28,7 @@
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
 #include "ui/frmShowPicture.h"
+#include "ui/widgets/ribbon/TKeyboardStatePanel.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
 #include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
@@ -270,6 +272,43 @@ private slots:
         QCOMPARE(texts, (QStringList{Translate("cSAddBarcodesCaption"), Translate("cSgbAddBarcodes"),
                                      Translate("cSAddBarcodesHeader"), Translate("cSbtnOK"), Translate("cSbtnCancel")}));
         QVERIFY(okIsDefault);
+    }
+
+    // Enter in the barcode edit searches whatever it holds, though the digits mask would not
+    // accept it.
+    void enterSearchesTheBarcode_data()
+    {
+        QTest::addColumn<QString>("barcode");
+        QTest::newRow("digits") << "111";
+        QTest::newRow("empty") << "";
+        QTest::newRow("line of the add-barcodes dialog") << "0724-383";
+    }
+    void enterSearchesTheBarcode()
+    {
+        QFETCH(QString, barcode);
+        TAddMusicForm form;
+        form.edtBarcode->setText(barcode);
+        QTest::keyClick(form.edtBarcode, Qt::Key_Return);
+        WaitForQueue();
+        QCOMPARE(BarcodesAsked(), QStringList{barcode});
+        QCOMPARE(TabCaptions(form), QStringList{"Barcode: " + barcode});
+    }
+
+    // Captions built from data show their "&" as typed, not as a mnemonic mark: result tabs
+    // and the "Search through" lists.
+    void dataCaptionsShowAsTyped()
+    {
+        TAddMusicForm form;
+        form.SearchBarcodes({"Simon & Garfunkel"});
+        WaitForQueue();
+        TSearchThroughList list("ccbTest", nullptr);
+        list.SetItems({"Rock & Roll"});
+        list.SetMask(1);
+        const QStringList shown{form.SearchGrid->tabText(1), list.menu()->actions().at(0)->text(), list.text()};
+        for (const QString &caption : shown)
+            QVERIFY2(caption.count("&&") == 1 && caption.count('&') == 2, qPrintable(caption));
+        QCOMPARE(WithoutMnemonics(shown[0]), QString("Barcode: Simon & Garfunkel"));
+        QCOMPARE(WithoutMnemonics(shown[2]), QString("Rock & Roll"));
     }
 
     // A list item past the mask's 32 bits cannot be ticked: it would never be asked.
@@ -535,6 +574,7 @@ private slots:
         QCOMPARE(enabled({form.actStop, form.actClearAllTabs, form.actNewTab}),
                  (QStringList{"actStop", "actClearAllTabs", "actNewTab"}));
         QVERIFY(form.StatusProgressBar->isVisible());
+        QVERIFY(!form.StatusPanelKeyboard->isVisible()); // two panels: the progress and the text
 
         WaitForQueue();
         QCOMPARE(enabled(idleOnly).size(), idleOnly.size());
@@ -633,7 +673,7 @@ private slots:
         }
     }
 
-    // The buy-now link opens on one click; a double click on the cover row shows the cover
+    // The buy-now link opens on one click on its value; a double click on the cover row shows the cover
     // at its full size.
     void detailsLinkAndCover()
     {
@@ -651,6 +691,9 @@ private slots:
         QTreeWidget &tree = *form.tvDetails;
         QTreeWidgetItem *link = DetailsRow(form, "cSFieldBuyNow");
         QVERIFY(link);
+        // the name beside the link is no link
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(tree.indexFromItem(link, 0)).center());
+        QCOMPARE(opened.size(), 0);
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, ValueCell(tree, link));
         QCOMPARE(opened.size(), 1);
         QVERIFY2(opened[0].startsWith("http") && opened[0].contains("B0000000D"), qPrintable(opened[0]));

@@ -9,6 +9,7 @@
 #include "core/uOEM.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TKeysAsTexts.h"
 #include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestFiles.h"
@@ -20,10 +21,17 @@
 #include "ui/frmLoanManager.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/editors/TCreditsGrid.h"
+#include "ui/widgets/editors/TPictureStrip.h"
+#include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTableView.h"
+#include "ui/widgets/ribbon/TRibbon.h"
+#include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
+#include "ui/widgets/ribbon/TRibbonTab.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -31,6 +39,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -503,6 +512,53 @@ private slots:
         QVERIFY(Module().qTracksDetail.Locate(QStringLiteral("TrackTitle"), QStringLiteral("one")));
         QCOMPARE(Module().qTracksDetail.FieldByName(QStringLiteral("Lyrics"))->AsString(),
                  QString::fromUtf8("K\xC3\xB6ln\r\nzwei\r\n"));
+    }
+
+    // Every caption from its own key; Help keeps its caption whatever the language; the track
+    // editor's help is the getting-started topic.
+    void textsFromTheirKeys()
+    {
+        const krvtest::TKeysAsTexts keys;
+        TReleaseEditForm release(nullptr);
+        TEditTrackForm track(&release);
+        const std::tuple<const char *, QString, QString> shown[] = {
+            {"loan command", release.actLoanAlbumTo->text(), "cSactLoanTo"},
+            {"quick-access bar", release.Ribbon->QuickAccessToolBar()->windowTitle(), "cSBarMainMenu"},
+            {"release credits", release.GridMusicians->NoDataText(), "cSNoDataToDisplay"},
+            {"other pictures", release.vgOtherPics->RowCaption(), "cSPicture"},
+            {"release help", release.actHelp->text(), "Help"},
+            {"track tab", track.Ribbon->FindTab(QStringLiteral("rtTrack"))->Caption(), "cSTrack"},
+            {"track group", track.findChild<QGroupBox *>(QStringLiteral("gbGeneral"))->title(), "cSTabGeneral"},
+            {"track credits", track.GridMusicians->NoDataText(), "cSNoDataToDisplay"},
+            {"track help", track.actHelp->text(), "Help"}};
+        for (const auto &[place, text, expected] : shown)
+            QVERIFY2(text == expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(place), text)));
+        track.actHelp->trigger();
+        QVERIFY(FOpened.constLast().endsWith(QStringLiteral("/getting-started.htm")));
+    }
+
+    // The discs group the tracks: the header menu neither ungroups them nor shows the
+    // group-by box.
+    void tracksGridKeepsItsGrouping()
+    {
+        TReleaseEditForm editor(nullptr);
+        editor.show();
+        QTreeView &tree = *qobject_cast<QTreeView *>(editor.GridTracksDBTableView->ItemView());
+        QStringList entries;
+        QTimer::singleShot(0, [&entries] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (const QAction *entry : menu->actions())
+                entries << entry->text();
+            menu->close();
+        });
+        emit tree.header()->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(entries.contains(QStringLiteral("Sort ascending")));
+        QVERIFY(!entries.contains(QStringLiteral("Ungroup")));
+        QVERIFY(!entries.contains(QStringLiteral("Group by this column")));
+        QVERIFY(!entries.contains(QStringLiteral("Group-by box")));
+        QVERIFY(!editor.GridTracksDBTableView->GroupByBox()->isVisibleTo(&editor));
+        editor.reject();
     }
 
     void trackCreditsFollowTheTrack()

@@ -14,6 +14,7 @@
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
 #include "ui/widgets/export/TPdfOptionsDialog.h"
+#include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/report/TGridReport.h"
@@ -373,6 +374,7 @@ private slots:
             QVERIFY(!sheet.NumericCells.contains("A3"));
         } else if (suffix == "html") {
             rows = ReadHtml(written);
+            QVERIFY(krvtest::ReadFileBytes(written).contains("<title>Albums table view</title>"));
         } else if (suffix == "txt") {
             rows = ReadText(written);
         } else {
@@ -388,12 +390,14 @@ private slots:
         QCOMPARE(rows, expected);
     }
 
-    // Prices and dates are numbers with their formats in the workbook; tabs and line breaks
-    // become blanks in the text file; characters XML forbids are dropped from the XML.
+    // Prices and dates are numbers with their formats in the workbook, dates before 1900 (which
+    // have no day number there) the view's text; tabs and line breaks become blanks in the text
+    // file; characters XML forbids are dropped from the XML.
     void valuesInEachFormat()
     {
         OpenWindow(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName, Price, ReleaseDate) VALUES"
-                                  " ('A' || char(9) || 'B' || char(10) || 'C' || char(1) || 'D', 'x', 12.5, '1959-08-17')"));
+                                  " ('A' || char(9) || 'B' || char(10) || 'C' || char(1) || 'D', 'x', 12.5, '1959-08-17'),"
+                                  " ('Old', 'y', NULL, '1850-03-01')"));
         Action("actAlbumTableView")->trigger();
         TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
         for (TGridItem &item : table.Items())
@@ -403,6 +407,8 @@ private slots:
         const TXlsxSheet sheet = ReadXlsx(Export("actExportToExcel", "v"));
         QCOMPARE(sheet.Rows.value(1).mid(1), (QStringList{"21779", "12.5"}));   // 1959-08-17 as a day number
         QVERIFY(sheet.NumericCells.contains("B2") && sheet.NumericCells.contains("C2"));
+        QCOMPARE(sheet.Rows.value(2), (QStringList{"Old", PlainValueText(QDate(1850, 3, 1))}));
+        QVERIFY(!sheet.NumericCells.contains("B3"));
         const QByteArray styles = ZipEntry(Path("v.xlsx"), "xl/styles.xml");
         QVERIFY2(styles.contains("&quot;$&quot;#,##0.00") && styles.contains("yyyy-mm-dd"), styles.constData());
 

@@ -118,6 +118,13 @@ private slots:
         QVERIFY(!form.IsModified());
     }
 
+    // The title is the command's caption without its mnemonic mark.
+    void titleWithoutMnemonic()
+    {
+        TLoanManagerForm form(nullptr);
+        QCOMPARE(form.windowTitle(), "Loan manager");
+    }
+
     // Rows of a collapsed group are not shown, so they leave the count; its group row stays.
     // Opening on a stored grouping counts once the groups are expanded.
     void countLeavesOutCollapsedRows()

@@ -5,6 +5,7 @@
 #include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
+#include "core/uStringUtils.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "support/TMessageBoxes.h"
@@ -19,6 +20,7 @@
 #include "ui/widgets/grid/TGridView.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QApplication>
 #include <QBuffer>
@@ -150,11 +152,25 @@ private slots:
         QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Tracks")).toInt(), 4);
     }
 
-    // Refresh reads the dictionaries' names again: the status menu names a renamed status.
+    // Refresh reads the dictionaries' names again: the status menu names a renamed status, and
+    // its check mark stays on the status the filter holds ("All" without one).
+    void refreshRenamesTheStatusEntries_data()
+    {
+        QTest::addColumn<int>("filtered");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("status filter") << 4 << "Lent out";
+        QTest::newRow("no status filter") << 0 << "All";
+    }
     void refreshRenamesTheStatusEntries()
     {
+        QFETCH(int, filtered);
+        QFETCH(QString, checked);
         TKRVMainForm form;
+        form.show(); // builds the status menu
         QTRY_COMPARE(form.GridMain->ItemCount(), 3);
+        for (QAction *entry : form.Commands->StatusFilterGroup->actions())
+            if (filtered != 0 && entry->data() == filtered)
+                entry->trigger();
         FModule->ExecSQL(QStringLiteral("UPDATE Statuses SET Status = 'Lent out' WHERE ID = 4"));
         form.Commands->Action(QStringLiteral("actRefresh"))->trigger();
         QStringList entries;
@@ -162,6 +178,9 @@ private slots:
             entries << entry->text();
         QVERIFY(entries.contains(QStringLiteral("Lent out")));
         QVERIFY(!entries.contains(QStringLiteral("For sale")));
+        const QAction *mark = form.Commands->StatusFilterGroup->checkedAction();
+        QVERIFY(mark);
+        QCOMPARE(WithoutMnemonics(mark->text()), checked);
     }
 
     void regeneratedThumbnailsTakeTheCurrentSize()

@@ -283,6 +283,12 @@ private slots:
         QCOMPARE(shown, (QStringList{"Channel", "Condition", "Genre", "Location", "MediaTypes", "Status", "Quantity",
                                      "Rating", "Country", "Owner", "Spars", "Currency", "PurchaseStore", "IsLive",
                                      "IsRare", "BPM"}));
+        // the spin boxes' numbers (Quantity, BPM) stand on the left like every other value
+        QStringList rightAligned;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (!form.vgDefaultValues->isRowHidden(row) && grid->index(row, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)
+                rightAligned << grid->index(row, 0).data(TDataSetModel::FieldNameRole).toString();
+        QCOMPARE(rightAligned, QStringList{});
         form.show();
         const int quantityRow = shown.indexOf("Quantity");
         const QModelIndex quantity = grid->index(form.vgDefaultValues->verticalHeader()->logicalIndex(quantityRow), 0);

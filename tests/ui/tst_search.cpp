@@ -491,8 +491,10 @@ private slots:
                                                TFilterOperator::NotBlank}));
         QCOMPARE(TFilterBuilderDialog::OperatorsFor(TFilterValueKind::Ordered).size(), size_t(10));
 
-        // A genre picked in the value cell: its key, shown with its name.
+        // A new condition starts on the first column shown, not on the hidden ID.
         QTreeWidgetItem *row = dialog.AddCondition();
+        QCOMPARE(dialog.Result().Children.at(0).Criterion.FieldName, QString("Artist"));
+        // A genre picked in the value cell: its key, shown with its name.
         dialog.SetCondition(row, Condition(dialog, "GenreId", TFilterOperator::Equal, {}, {}));
         const QModelIndex cell = dialog.Tree()->model()->index(0, 2, dialog.Tree()->model()->index(0, 0));
         QAbstractItemDelegate *delegate = dialog.Tree()->itemDelegate();

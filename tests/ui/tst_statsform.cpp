@@ -86,8 +86,8 @@ private slots:
         QVERIFY(!form.StatusPanelKeyboard->isVisibleTo(&form)); // an empty status bar
         QCOMPARE(Categories(form), "(Empty)=1 ABBA=2 Queen=1");
         QCOMPARE(FCollection->Module.qRunQuery.RecordCount(), 4);
-        const QStringList totals{"4", "3", "0.75", "2", "1", "$12; EUR10", "$6; EUR10", "1 day(s) 12:45:00",
-                                 "18:22:30", "0"};
+        const QStringList totals{"4", "3", "0.75", "2", "0.5", "$12; EUR10", "$6; EUR10", "1 day(s) 12:45:00",
+                                 "09:11:15", "0"};
         for (int row = 0; row < totals.size(); ++row)
             QCOMPARE(Total(form, row), totals[row]);
     }
@@ -176,6 +176,17 @@ private slots:
         form.findChild<QAction *>(command)->trigger();
         QCOMPARE(Categories(form), "(Empty)=4");
         QCOMPARE(TableRows(form), "(Empty)=4");
+    }
+
+    // A date names its chart category as the table shows it.
+    void datesReadAsInTheTable()
+    {
+        FCollection->Module.ExecSQL("UPDATE Releases SET DatePurchased = '2021-03-04' WHERE ID < 3");
+        FCollection->Module.qReleasesMain.Refresh();
+        TStatsForm form(nullptr);
+        form.findChild<QAction *>("actDatePurchased")->trigger();
+        QCOMPARE(Categories(form), TableRows(form));
+        QVERIFY2(Categories(form).contains("2021") && !Categories(form).contains("2021-03-04"), qPrintable(Categories(form)));
     }
 
     void everyChartTypeShowsTheCategories()

@@ -4,6 +4,7 @@
 #include "core/db/TDataSetModel.h"
 #include "ui/widgets/editors/TRepositoryItemDelegate.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridView.h"
 
 #include <QHeaderView>
 
@@ -48,6 +49,19 @@ TCreditsGrid::~TCreditsGrid()
 TDataSet *TCreditsGrid::DataSet() const
 {
     return FDisplay->DataSet();
+}
+
+void TCreditsGrid::SetNoDataText(const QString &Text)
+{
+    FNoDataText = Text;
+    viewport()->update();
+}
+
+void TCreditsGrid::paintEvent(QPaintEvent *Event)
+{
+    QTableView::paintEvent(Event);
+    if (model() && model()->rowCount() == 0)
+        PaintNoDataText(viewport(), FNoDataText);
 }
 
 void TCreditsGrid::ShowColumns()

@@ -26,10 +26,17 @@ public:
     void DeleteSelected();
     // Starts editing the musician of the current row (after Add).
     void EditCurrentMusician();
+    // Shown in the empty grid.
+    void SetNoDataText(const QString &Text);
+    const QString &NoDataText() const { return FNoDataText; }
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
 
 private:
     void ShowColumns();
 
     std::unique_ptr<TGridDisplayModel> FDisplay;
     std::unique_ptr<TRepositoryItemDelegate> FDelegate;
+    QString FNoDataText;
 };

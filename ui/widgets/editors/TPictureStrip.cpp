@@ -7,11 +7,22 @@
 #include "ui/widgets/editors/TPictureEdit.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScopedValueRollback>
 
+namespace {
+
+constexpr int RowHeaderWidth = 70;
+
+} // namespace
+
 TPictureStrip::TPictureStrip(TDataSetModel *Source, const QString &FieldName, QWidget *Parent)
-    : QScrollArea(Parent), FSource(Source), FFieldName(FieldName)
+    : QScrollArea(Parent), FSource(Source), FRowCaption(new QLabel(this)), FFieldName(FieldName)
 {
+    FRowCaption->setObjectName(QStringLiteral("RowCaption"));
+    FRowCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    FRowCaption->setIndent(4);
+    setViewportMargins(RowHeaderWidth, 0, 0, 0);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const auto rebuild = [this] { Rebuild(); };
@@ -28,6 +39,23 @@ void TPictureStrip::SetPictureSize(const QSize &Size)
     FPictureSize = Size;
     for (TPictureEdit *each : FEditors)
         each->setFixedSize(Size);
+}
+
+void TPictureStrip::SetRowCaption(const QString &Caption)
+{
+    FRowCaption->setText(Caption);
+}
+
+QString TPictureStrip::RowCaption() const
+{
+    return FRowCaption->text();
+}
+
+void TPictureStrip::resizeEvent(QResizeEvent *Event)
+{
+    QScrollArea::resizeEvent(Event);
+    const QRect shown = viewport()->geometry();
+    FRowCaption->setGeometry(shown.left() - RowHeaderWidth, shown.top(), RowHeaderWidth, shown.height());
 }
 
 void TPictureStrip::Rebuild()

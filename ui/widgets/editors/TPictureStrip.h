@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QLabel;
 class TDataSetModel;
 class TPictureEdit;
 
@@ -19,6 +20,12 @@ public:
     int PictureCount() const { return int(FEditors.size()); }
     TPictureEdit *PictureAt(int Row) const { return FEditors.at(size_t(Row)); }
     void SetPictureSize(const QSize &Size);
+    // The caption in the row header left of the pictures, which stays while they scroll.
+    void SetRowCaption(const QString &Caption);
+    QString RowCaption() const;
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
 
 private:
     void Rebuild();
@@ -27,6 +34,7 @@ private:
     void MakeCurrent(int Row);
 
     TDataSetModel *FSource;
+    QLabel *FRowCaption;
     QString FFieldName;
     QSize FPictureSize{200, 200};
     std::vector<TPictureEdit *> FEditors;

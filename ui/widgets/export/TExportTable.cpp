@@ -37,7 +37,8 @@ TExportRow DataRow(int Record)
 
 } // namespace
 
-TExportTable::TExportTable(TGridView &View) : FViewName(View.Name()), FDisplay(View.Display())
+TExportTable::TExportTable(TGridView &View)
+    : FViewName(View.Name()), FViewCaption(View.Caption()), FDisplay(View.Display())
 {
     if (TDataSet *dataSet = View.DataSet(); dataSet && dataSet->Active())
         dataSet->FetchAll();

@@ -41,6 +41,7 @@ public:
     explicit TExportTable(TGridView &View);
 
     const QString &ViewName() const { return FViewName; }
+    const QString &ViewCaption() const { return FViewCaption; }
     const std::vector<TExportColumn> &Columns() const { return FColumns; }
     const std::vector<TExportRow> &Rows() const { return FRows; }
     TGridDisplayModel &Display() const { return FDisplay; }
@@ -56,6 +57,7 @@ private:
     void AddGroupedRows(TGridView &View);
 
     QString FViewName;
+    QString FViewCaption;
     TGridDisplayModel &FDisplay;
     std::vector<TExportColumn> FColumns;
     std::vector<TExportRow> FRows;

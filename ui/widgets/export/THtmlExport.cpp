@@ -16,7 +16,7 @@ QString Escaped(const QString &Text)
 void WriteHtmlExport(const TExportTable &Table, const QString &FileName)
 {
     TTextFileWriter out(FileName);
-    out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << Escaped(Table.ViewName())
+    out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << Escaped(Table.ViewCaption())
         << "</title>\n<style>table{border-collapse:collapse}th,td{border:1px solid #999;padding:2px 4px}"
            "th,td.group{background:#ddd;text-align:left}</style>\n</head>\n<body>\n<table>\n<thead><tr>";
     for (const TExportColumn &column : Table.Columns())

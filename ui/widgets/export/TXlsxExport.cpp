@@ -27,6 +27,12 @@ QByteArray CellText(const QString &Text)
     return Text.left(length).toUtf8();
 }
 
+// Excel counts days from 1900 to 9999; other dates go in as the view's text.
+bool HasDayNumber(const QDate &Date)
+{
+    return Date.isValid() && Date.year() >= 1900 && Date.year() <= 9999;
+}
+
 // Excel's number format text: the symbol quoted, so that its characters are not codes.
 QByteArray CurrencyFormat()
 {
@@ -133,7 +139,7 @@ private:
             QDateTime when = value.toDateTime();
             if (!when.isValid())
                 when = QDateTime(value.toDate(), QTime(0, 0));
-            if (when.isValid()) {
+            if (HasDayNumber(when.date())) {
                 const QDate d = when.date();
                 const QTime t = when.time();
                 lxw_datetime cell{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};

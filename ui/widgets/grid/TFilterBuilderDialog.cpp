@@ -7,6 +7,8 @@
 #include "ui/widgets/grid/TFilterText.h"
 #include "ui/widgets/grid/TGridTexts.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -351,12 +353,14 @@ QTreeWidgetItem *TFilterBuilderDialog::ChosenGroup() const
     return IsGroup(chosen) ? chosen : chosen->parent();
 }
 
+// A new condition starts on the first field the view shows (the first of all when it shows none).
 QTreeWidgetItem *TFilterBuilderDialog::AddCondition()
 {
     TFilterCriterion criterion;
-    if (!FFields.empty()) {
-        criterion.ItemName = FFields.front().ItemName;
-        criterion.FieldName = FFields.front().FieldName;
+    const auto shown = std::find_if(FFields.cbegin(), FFields.cend(), [](const TFilterField &Field) { return Field.Shown; });
+    if (const auto first = shown != FFields.cend() ? shown : FFields.cbegin(); first != FFields.cend()) {
+        criterion.ItemName = first->ItemName;
+        criterion.FieldName = first->FieldName;
     }
     QTreeWidgetItem *row = AddNode(ChosenGroup(), TFilterNode::Leaf(criterion));
     row->parent()->setExpanded(true);

@@ -31,6 +31,7 @@ struct TFilterField
     TFilterValueKind Kind = TFilterValueKind::Text;
     const TEditRepositoryItem *Editor = nullptr; // the repository item its values show with
     int DataType = 0;                            // the field's TFieldType
+    bool Shown = true;                           // the view shows its item
 };
 
 class TFilterBuilderDialog : public QDialog

@@ -93,6 +93,12 @@ void TGridDisplayModel::SetPriceField(const QString &FieldName)
     RebuildColumns();
 }
 
+void TGridDisplayModel::SetLeftAligned(const QString &FieldName)
+{
+    FLeftAligned.insert(FieldName);
+    RebuildColumns();
+}
+
 void TGridDisplayModel::SetFieldText(const QString &FieldName, TRowText Text)
 {
     FFieldTexts.insert(FieldName, std::move(Text));
@@ -112,6 +118,7 @@ void TGridDisplayModel::RebuildColumns()
         info.Text = FFieldTexts.value(field->FieldName());
         info.IsPrice = !FPriceField.isEmpty() && field->FieldName() == FPriceField;
         info.IsBoolean = field->DataType() == ftBoolean;
+        info.LeftAligned = FLeftAligned.contains(field->FieldName());
         info.IsNumber = field->DataType() == ftInteger || field->DataType() == ftLargeInt ||
                         field->DataType() == ftFloat || field->DataType() == ftSingle;
     }
@@ -194,7 +201,7 @@ QVariant TGridDisplayModel::data(const QModelIndex &Index, int Role) const
             return {};
         return QIdentityProxyModel::data(Index, Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-        if (info->IsNumber && !info->Editor && !info->IsPrice)
+        if (info->IsNumber && !info->Editor && !info->IsPrice && !info->LeftAligned)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ForegroundRole:

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <QSet>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     // The field shown as a price (currency symbol in front).
     void SetPriceField(const QString &FieldName);
     const QString &PriceField() const { return FPriceField; }
+    // A number field shown on the left, as text is (numbers are shown on the right).
+    void SetLeftAligned(const QString &FieldName);
     // A field whose shown text is computed from its data row (a status from other fields).
     using TRowText = std::function<QString(int Row)>;
     void SetFieldText(const QString &FieldName, TRowText Text);
@@ -65,6 +68,7 @@ private:
         bool IsPrice = false;
         bool IsBoolean = false;
         bool IsNumber = false;
+        bool LeftAligned = false;
         QString EmptyText;
         TRowText Text;
     };
@@ -79,6 +83,7 @@ private:
     QHash<QString, QString> FEmptyTexts;
     QString FPriceField;
     QHash<QString, TRowText> FFieldTexts;
+    QSet<QString> FLeftAligned;
     std::vector<TColumnInfo> FColumns;
     TPictureCache FPictures;
     QElapsedTimer FReadPause;   // running since the last picture that could not be read

@@ -261,6 +261,11 @@ void TGridMain::CreateViews()
 
     FViews = {GridMainDBThumbView, GridMainDBCardView, GridMainDBCardViewShelve, GridMainDBTableView,
               GridMainDBTableViewTracks};
+    // The captions of their levels, in view order.
+    const char *const captions[GridViewCount] = {"Thumbnail view", "Cards view", "Shelve View", "Albums table view",
+                                                 "Tracks view"};
+    for (int number = 0; number < GridViewCount; ++number)
+        FViews[size_t(number)]->SetCaption(QLatin1String(captions[number]));
     for (TGridView *view : FViews) {
         view->ItemsChanged();
         FStack->addWidget(view);
@@ -327,6 +332,15 @@ void TGridMain::RemoveFilterItem(TFilterCriterionId &Criterion)
         }
     }
     Criterion = 0;
+}
+
+const TFilterCriterion *TGridMain::FindFilterItem(TFilterCriterionId Criterion) const
+{
+    for (TGridView *view : FViews) {
+        if (const TFilterCriterion *found = view->Filter().Root().Find(Criterion))
+            return found;
+    }
+    return nullptr;
 }
 
 void TGridMain::ReplaceFilterItem(TFilterCriterionId &Criterion, const QString &FieldName, TFilterOperator Operator,

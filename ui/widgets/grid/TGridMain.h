@@ -61,6 +61,8 @@ public:
     // Removes the criterion Criterion names from the filter of whichever view holds it;
     // Criterion is 0 afterwards in every case.
     void RemoveFilterItem(TFilterCriterionId &Criterion);
+    // The criterion Criterion names, in whichever view's filter it is; nullptr when none holds it.
+    const TFilterCriterion *FindFilterItem(TFilterCriterionId Criterion) const;
     // Replaces the criterion Criterion names, wherever it is, by one on the focused view's item
     // bound to FieldName; Criterion names the new one (0 when the view has no such item).
     void ReplaceFilterItem(TFilterCriterionId &Criterion, const QString &FieldName, TFilterOperator Operator,

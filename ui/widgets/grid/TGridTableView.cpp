@@ -595,6 +595,12 @@ void TGridTableView::HeaderClicked(int LogicalIndex)
     SortBy(item->Name, modifiers & Qt::ShiftModifier);
 }
 
+void TGridTableView::SetUserGrouping(bool Allowed)
+{
+    FUserGrouping = Allowed;
+    FGroupByBox->setVisible(Allowed);
+}
+
 void TGridTableView::HeaderMenu(const QPoint &Pos)
 {
     QHeaderView *header = FTree->header();
@@ -608,9 +614,9 @@ void TGridTableView::HeaderMenu(const QPoint &Pos)
                        [this, name] { SetItemSorting(name, 0, true); });
         menu.addAction(GridText("cSGridClearSorting", "Clear sorting"), this, [this] { ClearSorting(); });
         menu.addSeparator();
-        if (item->GroupIndex >= 0)
+        if (FUserGrouping && item->GroupIndex >= 0)
             menu.addAction(GridText("cSGridUngroup", "Ungroup"), this, [this, name] { Ungroup(name); });
-        else
+        else if (FUserGrouping)
             menu.addAction(GridText("cSGridGroupByColumn", "Group by this column"), this, [this, name] { GroupBy(name); });
         menu.addAction(GridText("cSGridHideColumn", "Hide this column"), this, [this, name] {
             if (TGridItem *hidden = FindItem(name)) {
@@ -619,10 +625,12 @@ void TGridTableView::HeaderMenu(const QPoint &Pos)
             }
         });
     }
-    menu.addAction(GridText("cSGridShowGroupByBox", "Group-by box"), this,
-                   [this] { FGroupByBox->setVisible(!FGroupByBox->isVisible()); })
-        ->setCheckable(true);
-    menu.actions().constLast()->setChecked(FGroupByBox->isVisible());
+    if (FUserGrouping) {
+        QAction *box = menu.addAction(GridText("cSGridShowGroupByBox", "Group-by box"), this,
+                                      [this] { FGroupByBox->setVisible(!FGroupByBox->isVisible()); });
+        box->setCheckable(true);
+        box->setChecked(FGroupByBox->isVisible());
+    }
     menu.addAction(GridText("cSGridCustomizeColumns", "Customize columns..."), this, [this] { Customize(); });
     menu.exec(header->mapToGlobal(Pos));
 }

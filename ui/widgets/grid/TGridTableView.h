@@ -26,6 +26,9 @@ public:
     // expanded groups.
     int ShownRowCount() const;
 
+    // False: no group-by box, and the header menu neither groups, ungroups nor shows the box;
+    // the grouping the program gives the view stays.
+    void SetUserGrouping(bool Allowed);
     // Groups stay expanded (the user cannot collapse them).
     void SetGroupsAlwaysExpanded(bool Value) { FAlwaysExpanded = Value; }
     // The count text each group row shows; empty: none.
@@ -76,6 +79,7 @@ private:
     QStyledItemDelegate *FPictureDelegate = nullptr;
     TGroupingProxyModel FGrouping;
     bool FAlwaysExpanded = false;
+    bool FUserGrouping = true;
     bool FEnterActivates = false;
     bool FApplying = false;
     QMetaObject::Connection FGroupingReset;

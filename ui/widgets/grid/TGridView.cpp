@@ -442,6 +442,7 @@ std::vector<TFilterField> TGridView::FilterFields() const
         const TField *dataField = DataSet()->FindField(item.FieldName);
         field.DataType = dataField ? dataField->DataType() : ftUnknown;
         field.Kind = TFilterBuilderDialog::KindOf(field.Editor, field.DataType);
+        field.Shown = item.Visible;
         fields.push_back(field);
     }
     return fields;

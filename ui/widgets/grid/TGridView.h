@@ -29,6 +29,9 @@ public:
     ~TGridView() override;
 
     const QString &Name() const { return FName; }
+    // The caption of the view's level ("Albums table view"); exports title their files with it.
+    const QString &Caption() const { return FCaption; }
+    void SetCaption(const QString &Caption) { FCaption = Caption; }
     TGridDisplayModel &Display() const { return FDisplay; }
     TDataSet *DataSet() const;
 
@@ -136,6 +139,7 @@ private:
     int FocusedRow() const;
 
     QString FName;
+    QString FCaption;
     TGridDisplayModel &FDisplay;
     std::vector<TGridItem> FItems;
     TFilterCriteria FFilter;
