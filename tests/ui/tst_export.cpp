@@ -410,6 +410,47 @@ private slots:
         QCOMPARE(ReadXml(Export("actExportToXML", "v")).value(1).value(0), QStringLiteral("A\tB\nCD"));
     }
 
+    // A rating shows only its stars in the view: every file and page holds its number (a
+    // number cell in the workbook); a country, whose pictures have names, keeps its name.
+    void ratingsAreWrittenAsNumbers_data()
+    {
+        exportsHoldTheViewsRows_data();
+        QTest::newRow("pdf") << "actExportToPDF" << "pdf" << "PDF Document (*.pdf)";
+    }
+    void ratingsAreWrittenAsNumbers()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, suffix);
+        OpenWindow("INSERT INTO Releases (Artist, ReleaseName, Rating, CountryCode) VALUES ('Ann', 'x', 7, 'DE'),"
+                   " ('Bob', 'x', 0, 'FR'),"
+                   " ('Cy', 'x', NULL, NULL)");
+        Action("actAlbumTableView")->trigger();
+        TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
+        for (TGridItem &item : table.Items())
+            item.Visible = QStringList{"Artist", "Rating", "CountryCode"}.contains(item.FieldName);
+        table.ItemsChanged();
+        table.SortBy(table.Name() + "Artist", false);
+        const QString written = Export(qPrintable(action), "rated." + suffix);
+        QVERIFY(FMessages.isEmpty());
+
+        TRows rows;
+        if (suffix == "pdf") {
+            for (const QString &line : Run("pdftotext", {"-layout", written, "-"}).split(u'\n'))
+                if (line.contains(QRegularExpression("^ *(Ann|Bob|Cy) ")))
+                    rows << line.simplified().split(u' ');
+        } else if (suffix == "xlsx") {
+            const TXlsxSheet sheet = ReadXlsx(written);
+            rows = sheet.Rows.mid(1);
+            QVERIFY(sheet.NumericCells.contains("B2") && sheet.NumericCells.contains("B3"));
+            QVERIFY(!sheet.NumericCells.contains("C2"));
+        } else {
+            rows = (suffix == "html" ? ReadHtml(written) : suffix == "txt" ? ReadText(written) : ReadXml(written)).mid(1);
+        }
+        QCOMPARE(rows.mid(0, 2), (TRows{{"Ann", "7", "Germany"}, {"Bob", "0", "France"}}));
+        if (suffix != "pdf" && suffix != "xlsx")
+            QCOMPARE(rows.value(2).mid(0, 2), (QStringList{"Cy", ""}));
+    }
+
     // The format's extension replaces a typed one; an existing file of the written name is
     // replaced only after asking.
     void typedExtensionIsReplaced()
