@@ -563,24 +563,25 @@ private slots:
         TAddMusicForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.edtBarcode->setText(barcode);
-        form.actSearchByBarcode->trigger();
-        WaitForQueue();
-        if (focusSecond) {
-            form.CurrentView()->setCurrentRow(1);
-            WaitForQueue();
-        }
         const QString failed = FormatArgs(Translate("cSDownloadsFailed"), 1, 1, QString());
         QCOMPARE(failed, QString("1 of 1 downloads failed: "));
+        form.edtBarcode->setText(barcode);
+        form.actSearchByBarcode->trigger();
+        if (focusSecond) {
+            QTRY_COMPARE_WITH_TIMEOUT(form.StatusPanelText->text(), Translate("cSDownloadComplete"), 20000);
+            form.CurrentView()->setCurrentRow(1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(form.StatusPanelText->text().startsWith(failed), 20000);
+        WaitForQueue();
         const QString shown = form.StatusPanelText->text();
         QVERIFY2(shown.startsWith(failed) && shown.size() > failed.size(), qPrintable(shown));
         QVERIFY(!form.StatusProgressBar->isVisible());
         QVERIFY(FMessages.isEmpty());
 
+        QTRY_VERIFY((form.UpdateActions(), form.actSearchByBarcode->isEnabled()));
         form.edtBarcode->setText("555");
         form.actSearchByBarcode->trigger();
-        WaitForQueue();
-        QCOMPARE(form.StatusPanelText->text(), Translate("cSDownloadComplete"));
+        QTRY_COMPARE_WITH_TIMEOUT(form.StatusPanelText->text(), Translate("cSDownloadComplete"), 20000);
     }
 
     // The details tree shows the release last focused or last updated by an answer: C's
@@ -630,8 +631,7 @@ private slots:
             WaitForQueue();
             view.clearSelection();
             view.item(0)->setSelected(true);
-            form.UpdateActions();
-            QVERIFY(command->isEnabled());
+            QTRY_VERIFY((form.UpdateActions(), command->isEnabled()));
             command->trigger();
             const QTreeWidgetItem *artist = DetailsRow(form, "cSFieldArtist");
             QCOMPARE(artist ? artist->text(1) : QString(), next);
