@@ -50,9 +50,11 @@ TCustomDownloader::TCustomDownloader(const QString &URL, int MessageId, QObject 
       FDownloader(std::make_unique<THTTPDownloader>())
 {
     FDownloader->SetURL(URL);
-    FDownloader->OnError = [logged = FLoggedURL](QObject *, quint8 Kind, int Code, const QString &Message) {
-        if (Kind == dekFailed)
-            DebugLogFmt(QStringLiteral("Download of %s failed: %d %s"), logged, Code, Message);
+    FDownloader->OnError = [this](QObject *, quint8 Kind, int Code, const QString &Message) {
+        if (Kind != dekFailed)
+            return;
+        DebugLogFmt(QStringLiteral("Download of %s failed: %d %s"), FLoggedURL, Code, Message);
+        FError = Message;
     };
 }
 
@@ -88,7 +90,8 @@ void TCustomDownloader::Execute()
     try {
         Download();
     } catch (const std::exception &Error) {
-        DebugLogFmt(QStringLiteral("Download of %s failed: %s"), FLoggedURL, QString::fromLocal8Bit(Error.what()));
+        FError = QString::fromLocal8Bit(Error.what());
+        DebugLogFmt(QStringLiteral("Download of %s failed: %s"), FLoggedURL, FError);
     }
     FRunning = false;
     DebugLog(QStringLiteral("TCustomDownloader.Terminate()"));

@@ -31,6 +31,11 @@ public:
     QString LoggedURL() const { return FLoggedURL; }
     void AddRecipient(qint64 Item, qint64 View);
     bool Running() const { return FRunning; }
+    // Why the download failed; empty when it did not (or was cancelled). Read it once the
+    // download has ended.
+    const QString &Error() const { return FError; }
+    // Answers (search results, details) count in the queue's tally; pictures do not.
+    virtual bool IsAnswer() const { return false; }
 
     // Runs the work in Pool; Ended(this) then runs in EndContext's thread, after every
     // result and status of this download.
@@ -67,6 +72,7 @@ private:
     std::function<void(TCustomDownloader *)> FEnded;
     std::atomic<bool> FRunning = false;
     std::atomic<bool> FTerminated = false;
+    QString FError; // written by the worker, read after its end
 };
 
 // Kind 0: the answer as text lines, JSON turned into XML when asked.
@@ -74,6 +80,7 @@ class TTextDownloader : public TCustomDownloader
 {
 public:
     TTextDownloader(const QString &URL, int MessageId, QObject *Window, bool JSON);
+    bool IsAnswer() const override { return true; }
 
 protected:
     void Download() override;

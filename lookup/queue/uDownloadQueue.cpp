@@ -103,10 +103,20 @@ void TDownloadQueue::DownloaderTerminated(TCustomDownloader *Worker)
 {
     const auto ended = std::find_if(FRunning.begin(), FRunning.end(),
                                     [Worker](const auto &Running) { return Running.get() == Worker; });
+    if (Worker->IsAnswer()) {
+        ++FAnswerTally.Ended;
+        if (!Worker->Error().isEmpty()) {
+            ++FAnswerTally.Failed;
+            FAnswerTally.LastError = Worker->Error();
+        }
+    }
     if (ended != FRunning.end())
         FRunning.erase(ended);
-    if (FWaiting.empty() && FRunning.empty() && FOnAllDone && FAllDoneContext)
-        FOnAllDone(this);
+    if (FWaiting.empty() && FRunning.empty()) {
+        if (FOnAllDone && FAllDoneContext)
+            FOnAllDone(this);
+        FAnswerTally = {};
+    }
     if (!FStopped)
         StartQueue();
 }

@@ -10,10 +10,20 @@
 #include <vector>
 
 #include <QObject>
+#include <QString>
 #include <QPointer>
 #include <QThreadPool>
 
 class TCustomDownloader;
+
+// The answers (search results and details, not pictures) that ended since the queue last ran
+// dry, and how many of them failed.
+struct TAnswerTally
+{
+    int Ended = 0;
+    int Failed = 0;
+    QString LastError; // of the last failed answer
+};
 
 constexpr quint8 dkText = 0;
 constexpr quint8 dkPicture = 1;
@@ -54,8 +64,9 @@ public:
     int MaxRunning() const { return FMaxRunning; }
     void SetMaxRunning(int Value);
     // Called whenever a download ends and nothing waits or runs any more, as long as Context
-    // lives; an empty handler unbinds.
+    // lives; an empty handler unbinds. The answer tally starts anew after it.
     void SetOnAllDone(QObject *Context, std::function<void(TDownloadQueue *)> Handler);
+    const TAnswerTally &AnswerTally() const { return FAnswerTally; }
 
 private:
     void DownloaderTerminated(TCustomDownloader *Worker);
@@ -68,6 +79,7 @@ private:
     int FMaxRunning = 1;
     QPointer<QObject> FAllDoneContext;
     std::function<void(TDownloadQueue *)> FOnAllDone;
+    TAnswerTally FAnswerTally;
 };
 
 // The program's one queue, made on first use (after the application object) and freed with

@@ -52,7 +52,8 @@ QString CheckEntryName(const QByteArray &Name)
     return {};
 }
 
-// Links, devices, pipes and sockets: only folders and plain files are unpacked.
+// Links, devices, pipes and sockets: only folders and plain files are unpacked. Some zip
+// writers give plain files permission bits without any type bits: those are plain files too.
 bool IsSpecialEntry(zip_t *Archive, zip_uint64_t Index)
 {
     zip_uint8_t system = 0;
@@ -61,8 +62,8 @@ bool IsSpecialEntry(zip_t *Archive, zip_uint64_t Index)
         return true;
     if (system != ZIP_OPSYS_UNIX)
         return false;
-    const mode_t mode = attributes >> 16;
-    return mode != 0 && !S_ISREG(mode) && !S_ISDIR(mode);
+    const mode_t type = (attributes >> 16) & S_IFMT;
+    return type == S_IFLNK || type == S_IFCHR || type == S_IFBLK || type == S_IFIFO || type == S_IFSOCK;
 }
 
 bool IsFolderEntry(const QByteArray &Name)

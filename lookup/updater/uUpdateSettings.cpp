@@ -81,6 +81,7 @@ bool IsUpdateDueAt(bool DefinitionsExist, const QDateTime &Now)
     const int interval = ReadAutoUpdateInterval();
     if (!last.isValid() || interval == 0)
         return true;
-    const double days = std::floor(static_cast<double>(last.msecsTo(Now)) / 86400000.0);
+    // A clock set back leaves "Last Updated" in the future: the distance counts either way.
+    const double days = std::floor(std::abs(static_cast<double>(last.msecsTo(Now))) / 86400000.0);
     return days >= AutoUpdateIntervalDays(interval);
 }

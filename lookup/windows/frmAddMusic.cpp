@@ -327,10 +327,8 @@ void TAddMusicForm::BindSearch()
         if (TResultCardView *view = ViewOfTab(TabId))
             view->viewport()->update();
     };
-    FSearch->OnDetails = [this](const TAlbumRelease &Release) {
-        if (FocusedRelease() == &Release)
-            ShowDetails(Release);
-    };
+    // The tree shows the release last focused or last updated by an answer, wherever it is.
+    FSearch->OnDetails = [this](const TAlbumRelease &Release) { ShowDetails(Release); };
     FSearch->OnError = [this](const QString &Message) {
         MessageDlgZR(this, Message, QString(), mtWarning, mbOK);
     };
@@ -549,7 +547,7 @@ void TAddMusicForm::HandOverSelected()
         if (auto release = FSearch->Tabs.HandOver(view->TabId(), card))
             FSelectedReleases.push_back(std::move(release));
     view->SyncCards();
-    tvDetails->clear();
+    ShowFocusedDetails();
 }
 
 void TAddMusicForm::actRemoveSelectionExecute()
@@ -560,7 +558,7 @@ void TAddMusicForm::actRemoveSelectionExecute()
     for (const qint64 card : view->SelectedInOrder())
         FSearch->Tabs.RemoveCard(view->TabId(), card);
     view->SyncCards();
-    tvDetails->clear();
+    ShowFocusedDetails();
 }
 
 void TAddMusicForm::actProxySettingsExecute()
@@ -601,6 +599,14 @@ void TAddMusicForm::CardFocused()
     tvDetails->clear();
     if (TResultCardView *view = CurrentView(); view && view->CurrentCardId() != 0)
         FSearch->FocusCard(view->TabId(), view->CurrentCardId());
+}
+
+void TAddMusicForm::ShowFocusedDetails()
+{
+    if (const TAlbumRelease *release = FocusedRelease())
+        ShowDetails(*release);
+    else
+        tvDetails->clear();
 }
 
 void TAddMusicForm::ShowDetails(const TAlbumRelease &Release)
@@ -710,7 +716,11 @@ void TAddMusicForm::DownloadsDone()
 {
     if (!isVisible())
         return;
-    StatusPanelText->setText(Translate(QStringLiteral("cSDownloadComplete")));
+    const TAnswerTally &answers = GlobalDownloadQueue()->AnswerTally();
+    StatusPanelText->setText(answers.Failed > 0
+                                 ? FormatArgs(Translate(QStringLiteral("cSDownloadsFailed")), answers.Failed,
+                                              answers.Ended, answers.LastError)
+                                 : Translate(QStringLiteral("cSDownloadComplete")));
     StatusProgressBar->hide();
 }
 

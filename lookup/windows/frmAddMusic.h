@@ -115,6 +115,8 @@ private:
     void actTestConnectionExecute();
     void CardFocused();
     void ShowDetails(const TAlbumRelease &Release);
+    // The focused card's release, or an empty tree when no card is focused.
+    void ShowFocusedDetails();
     void AddDetailsNode(QTreeWidgetItem *Parent, const TDetailsNode &Node, const TAlbumRelease &Release);
     static QImage DetailsCover(const TAlbumRelease &Release);
     static void ShowAsCategory(QTreeWidgetItem &Item);

@@ -2,9 +2,17 @@
 <!-- Discogs release (JSON turned into XML) to one Release with its tracks. Positions such as
      "2-5" name disc 2, and track numbers restart on each disc; durations read "m:ss". Entries
      without a type_ (older answers) are tracks. Discogs tells artists of the same name apart
-     with a number, "Name (2)": the number is dropped. -->
+     with a number, "Name (2)": the number is dropped. The movements of a work come nested under
+     an entry of type "index" as sub_tracks: each is a track titled "Work: Movement", on the disc
+     of its own position or, without one, of the work's; headings and indexes are no tracks. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="xml" encoding="utf-8"/>
+
+  <!-- Tracks by disc, in document order; the disc rule is the one of the Track's DISC_NO. -->
+  <xsl:key name="track-on-disc"
+           match="/Data/tracklist/*[not(type_) or type_ = 'track']
+                  | /Data/tracklist/*[type_ = 'index']/sub_tracks/*[not(type_) or type_ = 'track']"
+           use="substring-before((self::*[string(position)] | self::*[not(string(position))]/parent::sub_tracks/..)/position, '-')"/>
 
   <xsl:template match="/">
     <SearchResults>
@@ -43,14 +51,21 @@
         <xsl:attribute name="NUMBEROFDISCS"><xsl:value-of select="formats/*[1]/qty"/></xsl:attribute>
       </xsl:if>
       <Tracks>
-        <xsl:for-each select="tracklist/*[not(type_) or type_ = 'track']">
-          <xsl:variable name="disc" select="substring-before(position, '-')"/>
+        <xsl:for-each select="tracklist/*[not(type_) or type_ = 'track']
+                              | /Data/tracklist/*[type_ = 'index']/sub_tracks/*[not(type_) or type_ = 'track']">
+          <xsl:variable name="track" select="."/>
+          <xsl:variable name="disc"
+                        select="substring-before((self::*[string(position)] | self::*[not(string(position))]/parent::sub_tracks/..)/position, '-')"/>
           <Track>
             <xsl:attribute name="TRACK_NO">
-              <xsl:value-of select="count(preceding-sibling::*[(not(type_) or type_ = 'track')
-                                                               and substring-before(position, '-') = $disc]) + 1"/>
+              <xsl:for-each select="key('track-on-disc', $disc)">
+                <xsl:if test="generate-id() = generate-id($track)"><xsl:value-of select="position()"/></xsl:if>
+              </xsl:for-each>
             </xsl:attribute>
-            <xsl:attribute name="TRACK_TITLE"><xsl:value-of select="title"/></xsl:attribute>
+            <xsl:attribute name="TRACK_TITLE">
+              <xsl:if test="parent::sub_tracks"><xsl:value-of select="concat(../../title, ': ')"/></xsl:if>
+              <xsl:value-of select="title"/>
+            </xsl:attribute>
             <xsl:if test="contains(duration, ':')">
               <xsl:attribute name="TRACK_DURATION_SEC">
                 <xsl:value-of select="substring-before(duration, ':') * 60 + substring-after(duration, ':')"/>

@@ -239,6 +239,8 @@ private slots:
         QTest::newRow("MusicBrainz details") << "MusicBrainz" << true << "musicbrainz_release.json" << "musicbrainz_release.expected.xml";
         QTest::newRow("Discogs search") << "Discogs" << false << "discogs_search.json" << "discogs_search.expected.xml";
         QTest::newRow("Discogs details") << "Discogs" << true << "discogs_release.json" << "discogs_release.expected.xml";
+        QTest::newRow("Discogs movements") << "Discogs" << true << "discogs_release_movements.json"
+                                           << "discogs_release_movements.expected.xml";
         QTest::newRow("Amazon look-up") << "Amazon" << false << "amazon_lookup.xml" << "amazon_lookup.expected.xml";
     }
     void shippedStyleSheets()

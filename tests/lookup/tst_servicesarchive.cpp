@@ -103,6 +103,9 @@ private slots:
         QTest::newRow("backslash") << QList<TZipEntry>{definitions, {"..\\x", "escaped"}} << false;
         QTest::newRow("link") << QList<TZipEntry>{definitions, {"x", "/etc/passwd", S_IFLNK | 0777}} << false;
         QTest::newRow("device") << QList<TZipEntry>{definitions, {"x", "", S_IFCHR | 0666}} << false;
+        QTest::newRow("block device") << QList<TZipEntry>{definitions, {"x", "", S_IFBLK | 0660}} << false;
+        QTest::newRow("pipe") << QList<TZipEntry>{definitions, {"x", "", S_IFIFO | 0644}} << false;
+        QTest::newRow("socket") << QList<TZipEntry>{definitions, {"x", "", S_IFSOCK | 0755}} << false;
         QTest::newRow("encrypted") << QList<TZipEntry>{definitions, {"x", "hidden", 0, true}} << false;
         QTest::newRow("oversized entry") << QList<TZipEntry>{definitions, {"x", QByteArray(5000, 'x')}} << true;
         QTest::newRow("too much in all")
@@ -148,16 +151,24 @@ private slots:
     void goodArchiveReplacesTheFolderWhole_data()
     {
         QTest::addColumn<bool>("targetExists");
-        QTest::newRow("replacing") << true;
-        QTest::newRow("first install") << false;
+        QTest::addColumn<quint32>("fileMode");
+        QTest::newRow("replacing") << true << quint32(0);
+        QTest::newRow("first install") << false << quint32(0);
+        QTest::newRow("regular file bits") << true << quint32(S_IFREG | 0644);
+        QTest::newRow("permission bits only") << true << quint32(0644);
     }
 
     void goodArchiveReplacesTheFolderWhole()
     {
         QFETCH(bool, targetExists);
+        QFETCH(quint32, fileMode);
         if (!targetExists)
             QDir(FTarget).removeRecursively();
-        const QString zip = Zip(QStringLiteral("good.zip"), MarkedFolder("new", 3));
+        QList<TZipEntry> entries = MarkedFolder("new", 3);
+        for (TZipEntry &entry : entries)
+            if (!entry.Name.endsWith('/'))
+                entry.UnixMode = fileMode;
+        const QString zip = Zip(QStringLiteral("good.zip"), entries);
 
         QCOMPARE(InstallServicesArchive(zip, FTarget), QString());
 

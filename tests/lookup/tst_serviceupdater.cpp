@@ -89,7 +89,7 @@ private slots:
         QTest::addColumn<bool>("definitions");
         QTest::addColumn<QVariant>("autoUpdate");
         QTest::addColumn<QVariant>("interval");
-        QTest::addColumn<QVariant>("daysAgo");  // null: never updated
+        QTest::addColumn<QVariant>("daysAgo");  // null: never updated; below zero: ahead of now
         QTest::addColumn<bool>("server");
         QTest::addColumn<bool>("due");
         const QVariant none;
@@ -103,6 +103,8 @@ private slots:
         QTest::newRow("interval -2 is every start") << true << none << QVariant(-2) << QVariant(0) << true << true;
         QTest::newRow("interval 1: 2 days") << true << QVariant(true) << QVariant(1) << QVariant(2) << true << false;
         QTest::newRow("interval 1: 3 days") << true << QVariant(true) << QVariant(1) << QVariant(3) << true << true;
+        QTest::newRow("interval 1: 40 days ahead") << true << none << QVariant(1) << QVariant(-40) << true << true;
+        QTest::newRow("interval 1: 2 days ahead") << true << none << QVariant(1) << QVariant(-2) << true << false;
         QTest::newRow("no update server") << false << none << none << none << false << false;
     }
 

@@ -8,6 +8,7 @@
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
 #include "core/uFileUtils.h"
+#include "core/uFormat.h"
 #include "core/uObjs.h"
 #include "core/uStringUtils.h"
 #include "core/uTypes.h"
@@ -189,7 +190,10 @@ private slots:
         };
         const QByteArray common = ("<SearchResults>" + release("A") + release("B") + "</SearchResults>").toUtf8();
         const QByteArray own = ("<SearchResults>" + ownRelease("C") + ownRelease("D") + "</SearchResults>").toUtf8();
+        // barcode 503: the service is unavailable
         FServer->AddHandler("/search", [common, own](const TFakeRequest &Request) {
+            if (Request.Target.endsWith("barcode=503"))
+                return TFakeRoute{.Status = 503};
             return TFakeRoute{.Body = Request.Target.endsWith("barcode=555") ? own : common};
         });
         FServer->AddRoute("/thumb", TFakeRoute{.Body = FThumb});
@@ -581,6 +585,99 @@ private slots:
         QCOMPARE(enabled({form.actStop}), QStringList{});
         QVERIFY(!form.StatusProgressBar->isVisible());
         QCOMPARE(form.StatusPanelText->text(), Translate("cSDownloadComplete"));
+    }
+
+    // A failed search or details answer shows in the status bar, with the count of the
+    // answers since the queue last ran dry; pictures do not count. The next run counts anew.
+    void failedAnswersAreCounted_data()
+    {
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<bool>("focusSecond"); // then focus the second card (its details are missing)
+        QTest::newRow("search") << "503" << false;
+        QTest::newRow("details") << "7" << true;
+    }
+    void failedAnswersAreCounted()
+    {
+        QFETCH(QString, barcode);
+        QFETCH(bool, focusSecond);
+        TAddMusicForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString failed = FormatArgs(Translate("cSDownloadsFailed"), 1, 1, QString());
+        QCOMPARE(failed, QString("1 of 1 downloads failed: "));
+        form.edtBarcode->setText(barcode);
+        form.actSearchByBarcode->trigger();
+        if (focusSecond) {
+            QTRY_COMPARE_WITH_TIMEOUT(form.StatusPanelText->text(), Translate("cSDownloadComplete"), 20000);
+            form.CurrentView()->setCurrentRow(1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(form.StatusPanelText->text().startsWith(failed), 20000);
+        WaitForQueue();
+        const QString shown = form.StatusPanelText->text();
+        QVERIFY2(shown.startsWith(failed) && shown.size() > failed.size(), qPrintable(shown));
+        QVERIFY(!form.StatusProgressBar->isVisible());
+        QVERIFY(FMessages.isEmpty());
+
+        QTRY_VERIFY((form.UpdateActions(), form.actSearchByBarcode->isEnabled()));
+        form.edtBarcode->setText("555");
+        form.actSearchByBarcode->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(form.StatusPanelText->text(), Translate("cSDownloadComplete"), 20000);
+    }
+
+    // The details tree shows the release last focused or last updated by an answer: C's
+    // details, late, come while D is focused.
+    void lateDetailsAreShown()
+    {
+        TAddMusicForm form;
+        form.show();
+        FLate = "/release/C";
+        form.edtBarcode->setText("555");
+        form.actSearchByBarcode->trigger();
+        WaitForQueue();
+        TResultCardView &view = *form.CurrentView();
+        view.setCurrentRow(1);
+        WaitForQueue();
+        view.setCurrentRow(0);
+        QTRY_COMPARE(AskedInTest("/release/C"), 1);
+        view.setCurrentRow(1);
+        QCOMPARE(DetailsRow(form, "cSFieldArtist")->text(1), QString("Artist D"));
+        QTest::qWait(LateMs);
+        WaitForQueue();
+        QCOMPARE(DetailsRow(form, "cSFieldArtist")->text(1), QString("Artist C"));
+        QCOMPARE(form.tvDetails->findItems("C late", Qt::MatchContains | Qt::MatchRecursive, 1).size(), 1);
+    }
+
+    // After removing or handing over the focused card the tree shows the card focused now,
+    // and is empty once no card is left.
+    void detailsOfTheCardLeftFocused_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("remove") << "actRemoveSelection";
+        QTest::newRow("add") << "actSaveAndContinue";
+    }
+    void detailsOfTheCardLeftFocused()
+    {
+        QFETCH(QString, action);
+        TAddMusicForm form;
+        form.show();
+        form.edtBarcode->setText("7");
+        form.actSearchByBarcode->trigger();
+        WaitForQueue();
+        TResultCardView &view = *form.CurrentView();
+        QAction *command = form.findChild<QAction *>(action);
+        QVERIFY(command);
+        for (const QString &next : {QString("Artist B"), QString()}) {
+            view.setCurrentRow(0);
+            WaitForQueue();
+            view.clearSelection();
+            view.item(0)->setSelected(true);
+            QTRY_VERIFY((form.UpdateActions(), command->isEnabled()));
+            command->trigger();
+            const QTreeWidgetItem *artist = DetailsRow(form, "cSFieldArtist");
+            QCOMPARE(artist ? artist->text(1) : QString(), next);
+        }
+        QCOMPARE(view.count(), 0);
+        QCOMPARE(form.tvDetails->topLevelItemCount(), 0);
     }
 
     // Card C's thumbnail, details or cover is on its way when C, its tab or the window goes:

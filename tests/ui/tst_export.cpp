@@ -416,6 +416,47 @@ private slots:
         QCOMPARE(ReadXml(Export("actExportToXML", "v")).value(1).value(0), QStringLiteral("A\tB\nCD"));
     }
 
+    // A rating shows only its stars in the view: every file and page holds its number (a
+    // number cell in the workbook); a country, whose pictures have names, keeps its name.
+    void ratingsAreWrittenAsNumbers_data()
+    {
+        exportsHoldTheViewsRows_data();
+        QTest::newRow("pdf") << "actExportToPDF" << "pdf" << "PDF Document (*.pdf)";
+    }
+    void ratingsAreWrittenAsNumbers()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, suffix);
+        OpenWindow("INSERT INTO Releases (Artist, ReleaseName, Rating, CountryCode) VALUES ('Ann', 'x', 7, 'DE'),"
+                   " ('Bob', 'x', 0, 'FR'),"
+                   " ('Cy', 'x', NULL, NULL)");
+        Action("actAlbumTableView")->trigger();
+        TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
+        for (TGridItem &item : table.Items())
+            item.Visible = QStringList{"Artist", "Rating", "CountryCode"}.contains(item.FieldName);
+        table.ItemsChanged();
+        table.SortBy(table.Name() + "Artist", false);
+        const QString written = Export(qPrintable(action), "rated." + suffix);
+        QVERIFY(FMessages.isEmpty());
+
+        TRows rows;
+        if (suffix == "pdf") {
+            for (const QString &line : Run("pdftotext", {"-layout", written, "-"}).split(u'\n'))
+                if (line.contains(QRegularExpression("^ *(Ann|Bob|Cy) ")))
+                    rows << line.simplified().split(u' ');
+        } else if (suffix == "xlsx") {
+            const TXlsxSheet sheet = ReadXlsx(written);
+            rows = sheet.Rows.mid(1);
+            QVERIFY(sheet.NumericCells.contains("B2") && sheet.NumericCells.contains("B3"));
+            QVERIFY(!sheet.NumericCells.contains("C2"));
+        } else {
+            rows = (suffix == "html" ? ReadHtml(written) : suffix == "txt" ? ReadText(written) : ReadXml(written)).mid(1);
+        }
+        QCOMPARE(rows.mid(0, 2), (TRows{{"Ann", "7", "Germany"}, {"Bob", "0", "France"}}));
+        if (suffix != "pdf" && suffix != "xlsx")
+            QCOMPARE(rows.value(2).mid(0, 2), (QStringList{"Cy", ""}));
+    }
+
     // The format's extension replaces a typed one; an existing file of the written name is
     // replaced only after asking.
     void typedExtensionIsReplaced()
@@ -515,8 +556,7 @@ private slots:
         QVERIFY2(qAbs(previewPages - pages) <= 1, qPrintable(QString("%1 %2").arg(previewPages).arg(pages)));
     }
 
-    // The printed texts read back as written, whatever their script, digits and marks; texts
-    // too long for their columns are cut with an ellipsis.
+    // The printed texts read back as written, whatever their script, digits and marks.
     void printedTextsReadBack()
     {
         // Title, and what of it reads back (right-to-left text reads back in its own order).
@@ -527,12 +567,8 @@ private slots:
             {QStringLiteral("Cafe\u0301 (5\u0301)"), QString()},
             {QStringLiteral("AV Ty fi 1/2"), QString()},
             {QStringLiteral("שלום עולם 12"), QStringLiteral("שלום עולם")}};
-        const QStringList tooLong{QStringLiteral("Beginning of a title far too long for its column to hold it all"),
-                                  QStringLiteral("Beginning 12345678901234567890123456789012345678901234567890")};
         QString sql = "INSERT INTO Releases (Artist, ReleaseName) VALUES ";
         for (const auto &[title, readBack] : cases)
-            sql += QStringLiteral("('Band', '%1'),").arg(title);
-        for (const QString &title : tooLong)
             sql += QStringLiteral("('Band', '%1'),").arg(title);
         sql.chop(1);
         OpenWindow(sql);
@@ -544,13 +580,55 @@ private slots:
             const QString expected = (readBack.isEmpty() ? title : readBack).normalized(QString::NormalizationForm_KC);
             QVERIFY2(letters.contains(expected), qPrintable(expected + "\n" + text));
         }
-        const QRegularExpression cut(QStringLiteral("Beginning[^\n…]*…"));
-        QStringList cuts;
-        for (auto match = cut.globalMatch(text); match.hasNext();)
-            cuts << match.next().captured().chopped(1);
-        QVERIFY2(cuts.size() == tooLong.size(), qPrintable(text));
-        for (int i = 0; i < cuts.size(); ++i)
-            QVERIFY2(cuts[i].size() > 20 && tooLong[i].startsWith(cuts[i]), qPrintable(cuts[i]));
+    }
+
+    // A text too long for the page wraps onto more lines, in the smallest font; only a word
+    // wider than its column is cut, and the other columns keep their texts.
+    void printedLongTextsWrap()
+    {
+        QStringList parts;
+        for (int i = 1; i <= 150; ++i)
+            parts << QStringLiteral("part%1").arg(i);
+        const QString wrapped = parts.join(u' ');
+        const QString tooLong = QStringLiteral("Beginning") + QString("1234567890").repeated(30);
+        OpenWindow(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName, ReleaseYear) VALUES"
+                                  " ('Band', '%1', NULL), ('Band', '%2', 2001)").arg(wrapped, tooLong));
+        Action("actAlbumTableView")->trigger();
+        const QString text = Run("pdftotext", {"-layout", Export("actExportToPDF", "long.pdf"), "-"});
+        // The wrapped title's lines follow each other, nothing beside them.
+        QVERIFY2(QString(text).remove(QRegularExpression("\\s")).contains(QString(wrapped).remove(u' ')), qPrintable(text));
+        QVERIFY2(text.contains("Band") && text.contains("2001"), qPrintable(text));
+        QVERIFY2(text.count(u'…') == 1, qPrintable(text));
+        const QRegularExpressionMatch cut = QRegularExpression(QStringLiteral("Beginning[0-9]*…")).match(text);
+        QVERIFY2(cut.hasMatch(), qPrintable(text));
+        QVERIFY2(cut.captured().size() > 20 && tooLong.startsWith(cut.captured().chopped(1)), qPrintable(cut.captured()));
+    }
+
+    // A table too wide for the page prints its texts whole in a smaller font: the tracks
+    // view's lengths and dates, the album table's genres and statuses.
+    void printedTablesKeepTheirTexts_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QStringList>("whole");
+        QTest::newRow("tracks") << "actTracksView" << QStringList{"00:03:45", "Lonely Harbour", "Golden Satellites 31"};
+        QTest::newRow("albums") << "actAlbumTableView" << QStringList{"Contemporary Christian", "Not in collection"};
+    }
+    void printedTablesKeepTheirTexts()
+    {
+        QFETCH(QString, view);
+        QFETCH(QStringList, whole);
+        OpenWindow("INSERT INTO Releases (Artist, ReleaseName, ReleaseDate, GenreId, StatusId, Label)"
+                   " SELECT 'The Midnight Satellites', 'Golden Satellites 31', '2026-12-17',"
+                   " (SELECT ID FROM Genres WHERE Genre = 'Contemporary Christian'),"
+                   " (SELECT ID FROM Statuses WHERE Status = 'Not in collection'), 'Harbour Records';"
+                   "INSERT INTO Tracks (ReleaseId, Artist, TrackNo, TrackTitle, TrackLength, DiscNo)"
+                   " SELECT ID, Artist, 1, 'Lonely Harbour', 225.0 / 86400, 1 FROM Releases");
+        Action(qPrintable(view))->trigger();
+        const QString pdf = Export("actExportToPDF", "table.pdf");
+        const QString text = Run("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY2(!text.contains(u'…'), qPrintable(text));
+        for (const QString &each : whole)
+            QVERIFY2(text.contains(each), qPrintable(each + "\n" + text));
     }
 
     // A number column prints every number whole, however narrow the view has it; the other

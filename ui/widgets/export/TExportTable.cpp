@@ -3,18 +3,29 @@
 #include "core/db/TDataSet.h"
 #include "core/uEditRepository.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 #include <functional>
 
 namespace {
 
+// A list of pictures without descriptions (the rating) shows nothing but its picture: files
+// and pages take its stored number instead.
+bool ShowsPictureOnly(const TEditRepositoryItem *Editor)
+{
+    return Editor && Editor->Kind == TEditItemKind::ImageComboBox && !Editor->ShowDescriptions;
+}
+
 TExportValueKind KindOf(const TGridDisplayModel &Display, const TField &Field, int Column)
 {
     if (Field.FieldName() == Display.PriceField())
         return TExportValueKind::Price;
-    // Dictionary names, pictures of a list and links show texts, not the stored values.
-    if (Display.FieldEditor(Column))
+    const TEditRepositoryItem *editor = Display.FieldEditor(Column);
+    if (ShowsPictureOnly(editor))
+        return TExportValueKind::Number;
+    // Dictionary names, described pictures of a list and links show texts, not the stored values.
+    if (editor)
         return TExportValueKind::Text;
     switch (Field.DataType()) {
     case ftInteger: case ftLargeInt: case ftFloat: case ftSingle:
@@ -108,6 +119,8 @@ QString TExportTable::Text(int Record, const TExportColumn &Column) const
     const QModelIndex index = FDisplay.index(Record, Column.Column);
     if (Column.Kind == TExportValueKind::Boolean)
         return index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+    if (ShowsPictureOnly(FDisplay.FieldEditor(Column.Column)))
+        return PlainValueText(Value(Record, Column));
     return index.data(Qt::DisplayRole).toString();
 }
 

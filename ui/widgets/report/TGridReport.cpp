@@ -34,7 +34,9 @@ constexpr double BandHeight = 0.200; // header and footer bands
 constexpr double CardWidth = 2.4;
 constexpr double CardGap = 0.1;
 constexpr double CardPicture = 1.0;
-constexpr int BodyPoints = 8;
+constexpr int LargestBodyPoints = 8;
+// Tables too wide for the page shrink their font down to this size before long texts wrap.
+constexpr qreal SmallestBodyPoints = 6;
 constexpr int TitlePoints = 12;
 constexpr int PdfResolution = 300;
 constexpr qsizetype ShapeCacheLimit = 50000;
@@ -86,16 +88,9 @@ public:
         FWidth = paint.width();
         FTop = Inches(BandHeight);
         FBottom = paint.height() - Inches(BandHeight);
-        FBody.setPointSize(BodyPoints);
-        FBold = FBody;
-        FBold.setBold(true);
-        FTitleFont = FBold;
+        FTitleFont.setBold(true);
         FTitleFont.setPointSize(TitlePoints);
-        FBodyMetrics = std::make_unique<QFontMetrics>(FBody, &Device);
-        FBoldMetrics = std::make_unique<QFontMetrics>(FBold, &Device);
-        FBodyEllipsis = Shape(QStringLiteral("…"), FBody).Width;
-        FBoldEllipsis = Shape(QStringLiteral("…"), FBold).Width;
-        FLine = FBodyMetrics->height() * 13 / 10;
+        SetBodyPoints(LargestBodyPoints);
         FPadding = Inches(0.03);
         Y = FTop;
         FPageCount = 1;
@@ -106,11 +101,51 @@ public:
             FPainter.end();
     }
 
+    // The size of the body and bold fonts from now on; the line height follows.
+    void SetBodyPoints(qreal Points)
+    {
+        FBody.setPointSizeF(Points);
+        FBold = FBody;
+        FBold.setBold(true);
+        FBodyMetrics = std::make_unique<QFontMetrics>(FBody, &FDevice);
+        FBoldMetrics = std::make_unique<QFontMetrics>(FBold, &FDevice);
+        FCurrentFont = nullptr;
+        FBodyWords.clear();
+        FBoldWords.clear();
+        FBodyCuts.clear();
+        FBoldCuts.clear();
+        FBodyEllipsis = Shape(QStringLiteral("…"), FBody).Width;
+        FBoldEllipsis = Shape(QStringLiteral("…"), FBold).Width;
+        FBodySpace = Shape(QStringLiteral(" "), FBody).Width;
+        FBoldSpace = Shape(QStringLiteral(" "), FBold).Width;
+        FLine = FBodyMetrics->height() * 13 / 10;
+    }
+    qreal BodyPoints() const { return FBody.pointSizeF(); }
+
     int Inches(double Value) const { return qRound(Value * FDpi); }
     int Width() const { return FWidth; }
     int LineHeight() const { return FLine; }
-    // The width a cell needs to show Text in the body font whole.
-    int CellWidth(const QString &Text) const { return FBodyMetrics->horizontalAdvance(Text) + 2 * FPadding + 1; }
+    // What a cell adds to the width of its text.
+    int Padding() const { return 2 * FPadding + 1; }
+    // The width of Text in Font as drawn, and of its widest word (what a wrapped cell needs).
+    QPair<qreal, qreal> TextWidths(const QString &Text, const QFont &Font)
+    {
+        const QString shown = Text.simplified();
+        const qreal width = ShapeWords(shown, Font);
+        qreal widest = 0;
+        for (const TLineSpan &word : Spans(shown, Font, 0))
+            widest = std::max(widest, word.Width);
+        return {width, widest};
+    }
+    // The lines Text takes in a cell of Width when it wraps.
+    int LineCount(const QString &Text, const QFont &Font, int Width)
+    {
+        const QString shown = Text.simplified();
+        const int inner = Width - 2 * FPadding;
+        if (shown.isEmpty() || ShapeWords(shown, Font) <= inner)
+            return 1;
+        return int(Spans(shown, Font, inner).size());
+    }
     QPainter &Painter() { return FPainter; }
     const QFont &Body() const { return FBody; }
     const QFont &Bold() const { return FBold; }
@@ -118,6 +153,8 @@ public:
 
     // True when Height more fits on the page below Y.
     bool Fits(int Height) const { return Y + Height <= FBottom; }
+    // The height between the bands of a page.
+    int PageBodyHeight() const { return FBottom - FTop; }
     // The footer of the page done, then a fresh page.
     void NewPage()
     {
@@ -148,21 +185,24 @@ public:
     }
     // One cell: shade, frame and text.
     void Cell(const QRect &Rect, const QString &Text, const QFont &Font, const QColor &Shade = QColor(),
-              Qt::Alignment Align = Qt::AlignLeft)
+              Qt::Alignment Align = Qt::AlignLeft, bool Wrap = false)
     {
         if (Shade.isValid())
             FPainter.fillRect(Rect, Shade);
         Border(Rect);
-        this->Text(Rect, Text, Font, Align);
+        this->Text(Rect, Text, Font, Align, Wrap);
     }
-    // A text in Rect, cut to its width.
-    void Text(const QRect &Rect, const QString &Text, const QFont &Font, Qt::Alignment Align = Qt::AlignLeft)
+    // A text in Rect, cut to its width; with Wrap, a text too long for one line goes on as
+    // many lines as Rect holds, broken between words, and only a word wider than the cell is
+    // cut.
+    void Text(const QRect &Rect, const QString &Text, const QFont &Font, Qt::Alignment Align = Qt::AlignLeft,
+              bool Wrap = false)
     {
         if (Text.isEmpty())
             return;
         const QRect inner = Rect.adjusted(FPadding, 0, -FPadding, 0);
-        const QFontMetrics &metrics = &Font == &FBold ? *FBoldMetrics : *FBodyMetrics;
-        const int top = inner.top() + (inner.height() - metrics.height()) / 2;
+        const QFontMetrics &metrics = MetricsOf(Font);
+        const int top = inner.top() + (std::min(inner.height(), FLine) - metrics.height()) / 2;
         const auto left = [&](qreal Width) {
             if (Align & Qt::AlignRight)
                 return inner.right() - Width;
@@ -170,6 +210,13 @@ public:
                 return inner.center().x() - Width / 2;
             return qreal(inner.left());
         };
+        if (Wrap) {
+            const QString shown = Text.simplified();
+            if (ShapeWords(shown, Font) > inner.width()) {
+                WrappedText(shown, Font, inner, top, left);
+                return;
+            }
+        }
         if (FDrawShaped) {
             QString shown = Text.simplified();
             qreal width = ShapeWords(shown, Font);
@@ -177,7 +224,7 @@ public:
                 shown = Elided(shown, Font, inner.width());
                 width = ShapeWords(shown, Font);
             }
-            QueueGlyphs(QPointF(left(width), top));
+            QueueGlyphs(QPointF(left(width), top), FWords);
             return;
         }
         // Measured only when it might not fit: most cells are short.
@@ -215,6 +262,86 @@ private:
         const TShapedText *Shape = nullptr; // in FBodyWords or FBoldWords
         qsizetype Start = 0;
     };
+
+    // Font is one of the writer's body fonts.
+    const QFontMetrics &MetricsOf(const QFont &Font) const { return &Font == &FBold ? *FBoldMetrics : *FBodyMetrics; }
+    qreal SpaceOf(const QFont &Font) const { return &Font == &FBold ? FBoldSpace : FBodySpace; }
+
+    // A run of FWords: words [First, End) of the text, Width wide without the space before
+    // the first.
+    struct TLineSpan
+    {
+        size_t First = 0, End = 0;
+        qreal Width = 0;
+    };
+
+    // The text whose words ShapeWords has just put in FWords, in lines no wider than Width
+    // (0: a line for each word), broken only at spaces; a word wider than Width has a line of
+    // its own.
+    std::vector<TLineSpan> Spans(const QString &Text, const QFont &Font, qreal Width) const
+    {
+        const qreal space = SpaceOf(Font);
+        std::vector<TLineSpan> lines;
+        for (size_t i = 0; i < FWords.size();) {
+            // One word: up to the next piece that starts with a space.
+            size_t end = i + 1;
+            qreal word = FWords[i].Shape->Width;
+            while (end < FWords.size() && Text[FWords[end].Start] != u' ')
+                word += FWords[end++].Shape->Width;
+            const bool spaced = Text[FWords[i].Start] == u' ';
+            if (!lines.empty() && Width > 0 && lines.back().Width + word <= Width) {
+                lines.back().End = end;
+                lines.back().Width += word;
+            } else {
+                lines.push_back({i, end, word - (spaced ? space : 0)});
+            }
+            i = end;
+        }
+        return lines;
+    }
+
+    // Shown, wider than Inner, on as many lines as Inner holds, from Top.
+    template <typename TLeft>
+    void WrappedText(const QString &Shown, const QFont &Font, const QRect &Inner, int Top, const TLeft &Left)
+    {
+        const QFontMetrics &metrics = MetricsOf(Font);
+        const qreal space = SpaceOf(Font);
+        const std::vector<TWord> words = FWords; // cutting a word shapes anew
+        const auto startOf = [&](size_t Word) { return Word < words.size() ? words[Word].Start : Shown.size(); };
+        int y = Top;
+        for (const TLineSpan &line : Spans(Shown, Font, Inner.width())) {
+            if (y + metrics.height() > Inner.bottom() + 1 && y != Top)
+                break;
+            const QString text = Shown.mid(startOf(line.First), startOf(line.End) - startOf(line.First)).trimmed();
+            if (line.Width > Inner.width()) { // one word wider than the cell
+                const QString cut = metrics.elidedText(text, Qt::ElideRight, Inner.width());
+                DrawLine(cut, Font, QPointF(Left(metrics.horizontalAdvance(cut)), y), {});
+            } else {
+                const bool spaced = Shown[startOf(line.First)] == u' ';
+                const std::vector<TWord> own(words.begin() + qsizetype(line.First), words.begin() + qsizetype(line.End));
+                DrawLine(text, Font, QPointF(Left(line.Width) - (spaced ? space : 0), y), own);
+            }
+            y += FLine;
+        }
+    }
+
+    // One line of text from its top left corner: its shaped words where given and the
+    // document takes glyphs, else the text itself.
+    void DrawLine(const QString &Text, const QFont &Font, QPointF TopLeft, const std::vector<TWord> &Words)
+    {
+        if (FDrawShaped) {
+            if (Words.empty()) {
+                ShapeWords(Text, Font);
+                QueueGlyphs(TopLeft, FWords);
+            } else {
+                QueueGlyphs(TopLeft, Words);
+            }
+            return;
+        }
+        SetFont(Font);
+        const QFontMetrics &metrics = MetricsOf(Font);
+        FPainter.drawText(TopLeft + QPointF(0, metrics.ascent()), Text);
+    }
 
     // Text as drawn in Font on one line, from its top left corner.
     TShapedText Shape(const QString &Text, const QFont &Font)
@@ -298,12 +425,12 @@ private:
         return metrics.elidedText(Text, Qt::ElideRight, Width);
     }
 
-    // The words in FWords placed side by side from Origin, drawn with the other texts of their
-    // fonts in one go: the document pays for every text drawn, not for its length. Positions
-    // are whole device pixels, which keeps the page streams short.
-    void QueueGlyphs(QPointF Origin)
+    // Words placed side by side from Origin, drawn with the other texts of their fonts in one
+    // go: the document pays for every text drawn, not for its length. Positions are whole
+    // device pixels, which keeps the page streams short.
+    void QueueGlyphs(QPointF Origin, const std::vector<TWord> &Words)
     {
-        for (const TWord &word : FWords) {
+        for (const TWord &word : Words) {
             for (const TGlyphs &run : word.Shape->Runs) {
                 auto pending = std::find_if(FPending.begin(), FPending.end(),
                                             [&](const TGlyphs &Glyphs) { return Glyphs.Font == run.Font; });
@@ -379,6 +506,7 @@ private:
     std::vector<TWord> FWords; // of the text being drawn
     QHash<QPair<QString, int>, QString> FBodyCuts, FBoldCuts; // rest of a text and width: the rest cut
     qreal FBodyEllipsis = 0, FBoldEllipsis = 0;
+    qreal FBodySpace = 0, FBoldSpace = 0;
     std::vector<TGlyphs> FPending;           // not drawn yet
 };
 
@@ -398,72 +526,183 @@ int TGridReport::Print(QPagedPaintDevice &Device)
     return pages.PageCount();
 }
 
-// The columns' left edges and the right edge of the last: widths in proportion to the view's,
-// filling the printable width, except that a number column is never narrower than its longest
-// number (the other columns share what is left in proportion).
-std::vector<int> TGridReport::ColumnEdges(TPageWriter &Pages, const TExportTable &Table)
+// How a table fills the printable width: the columns' left edges and the right edge of the
+// last, and which columns wrap their texts.
+struct TGridReport::TTableLayout
+{
+    std::vector<int> Left;
+    std::vector<bool> Wraps;
+};
+
+namespace {
+
+qint64 SumOf(const std::vector<int> &Widths)
+{
+    return std::accumulate(Widths.begin(), Widths.end(), qint64(0));
+}
+
+// Widths of at most Want each that share Room evenly: a column wanting less than an even
+// share gets what it wants, the others split what is left.
+std::vector<int> EvenShares(const std::vector<int> &Want, qint64 Room)
+{
+    std::vector<int> width(Want.size(), -1);
+    for (size_t open = Want.size(), given = 1; open > 0 && given > 0;) {
+        given = 0;
+        const qint64 share = Room / qint64(open);
+        for (size_t c = 0; c < Want.size(); ++c)
+            if (width[c] < 0 && Want[c] <= share) {
+                width[c] = Want[c];
+                Room -= Want[c];
+                --open;
+                ++given;
+            }
+        if (given == 0)
+            for (int &each : width)
+                if (each < 0)
+                    each = int(share);
+    }
+    return width;
+}
+
+// Widths from Least towards Most, the room left over shared in proportion to what each lacks.
+std::vector<int> FillTowards(const std::vector<int> &Least, const std::vector<int> &Most, qint64 Room)
+{
+    const qint64 lacking = SumOf(Most) - SumOf(Least);
+    Room -= SumOf(Least);
+    std::vector<int> width(Least);
+    for (size_t c = 0; c < Least.size(); ++c)
+        width[c] += int(std::min<qint64>(Most[c] - Least[c], Room * (Most[c] - Least[c]) / std::max<qint64>(1, lacking)));
+    return width;
+}
+
+// The columns' widths in Room, from what each needs for its texts whole and for its widest
+// word: every text whole where they fit, the room left in proportion to Shares; else every
+// word whole, the texts wrapping; else the numbers whole and the longest words cut.
+std::vector<int> ColumnWidths(const std::vector<int> &Whole, const std::vector<int> &Word,
+                              const std::vector<int> &Shares, const std::vector<bool> &IsNumber, qint64 Room)
+{
+    std::vector<int> width;
+    if (SumOf(Whole) <= Room) {
+        const qint64 spare = Room - SumOf(Whole), shares = std::max<qint64>(1, SumOf(Shares));
+        for (size_t c = 0; c < Whole.size(); ++c)
+            width.push_back(Whole[c] + int(spare * Shares[c] / shares));
+        return width;
+    }
+    if (SumOf(Word) <= Room)
+        return FillTowards(Word, Whole, Room);
+    std::vector<int> numbers(Word.size(), 0), others;
+    for (size_t c = 0; c < Word.size(); ++c)
+        if (IsNumber[c])
+            numbers[c] = Word[c];
+        else
+            others.push_back(Word[c]);
+    if (SumOf(numbers) >= Room) { // not even the numbers fit
+        numbers.assign(Word.size(), 0);
+        others = Word;
+    }
+    others = EvenShares(others, Room - SumOf(numbers));
+    for (size_t c = 0, other = 0; c < Word.size(); ++c)
+        width.push_back(numbers[c] > 0 ? numbers[c] : others[other++]);
+    return width;
+}
+
+} // namespace
+
+// Every text whole in the largest body font that lets the columns fit the page, down to
+// SmallestBodyPoints; beyond that long texts wrap (ColumnWidths).
+TGridReport::TTableLayout TGridReport::LayOutTable(TPageWriter &Pages, const TExportTable &Table)
 {
     const auto &columns = Table.Columns();
-    // What a number column needs so that none of its numbers is cut; 0 for other columns.
-    const auto numberWidth = [&](const TExportColumn &Column) {
-        if (Column.Kind != TExportValueKind::Number)
-            return 0;
-        QString longest;
-        for (const TExportRow &row : Table.Rows())
-            if (!row.IsGroup()) {
-                const QString text = Table.Text(row.Record, Column);
+    // The texts that decide each column's needs, found once in the first body font: the
+    // widest and the one with the widest word (a number column: its longest number).
+    std::vector<QStringList> decisive;
+    std::vector<bool> isNumber;
+    std::vector<int> shares;
+    for (const TExportColumn &column : columns) {
+        isNumber.push_back(column.Kind == TExportValueKind::Number);
+        shares.push_back(column.Item->Width > 0 ? column.Item->Width : DefaultColumnWidth);
+        qreal widest = -1, widestWord = -1;
+        QString widestText, wordText, longest;
+        for (const TExportRow &row : Table.Rows()) {
+            if (row.IsGroup())
+                continue;
+            const QString text = Table.Text(row.Record, column);
+            if (isNumber.back()) {
                 if (text.size() > longest.size())
                     longest = text;
+                continue;
             }
-        // Digits of a font are mostly equally wide: zeros cover the other numbers as long.
-        return longest.isEmpty() ? 0 : std::max(Pages.CellWidth(longest), Pages.CellWidth(QString(longest.size(), u'0')));
-    };
-    std::vector<int> share, needed, width(columns.size(), 0);
-    for (const TExportColumn &column : columns) {
-        share.push_back(column.Item->Width > 0 ? column.Item->Width : DefaultColumnWidth);
-        needed.push_back(numberWidth(column));
-    }
-    std::vector<bool> pinned(columns.size(), false);
-    for (bool changed = true; changed;) {
-        changed = false;
-        qint64 room = Pages.Width(), shares = 0;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (pinned[c])
-                room -= width[c];
-            else
-                shares += share[c];
+            const auto [whole, word] = Pages.TextWidths(text, Pages.Body());
+            if (whole > widest)
+                std::tie(widest, widestText) = std::pair(whole, text);
+            if (word > widestWord)
+                std::tie(widestWord, wordText) = std::pair(word, text);
         }
-        if (room <= 0)
-            break;
-        for (size_t c = 0; c < columns.size(); ++c)
-            if (!pinned[c]) {
-                width[c] = int(room * share[c] / qMax<qint64>(1, shares));
-                if (width[c] < needed[c]) {
-                    width[c] = needed[c];
-                    pinned[c] = changed = true;
-                }
-            }
+        // Digits of a font are mostly equally wide: zeros cover the other numbers as long.
+        decisive.push_back(isNumber.back() ? QStringList{longest, QString(longest.size(), u'0')}
+                                           : QStringList{widestText, wordText});
     }
-    if (std::accumulate(width.begin(), width.end(), qint64(0)) > Pages.Width()) // the numbers cannot all fit
-        for (size_t c = 0; c < columns.size(); ++c)
-            width[c] = int(qint64(Pages.Width()) * share[c] / qMax(1, std::accumulate(share.begin(), share.end(), 0)));
-    std::vector<int> left{0};
-    for (const int each : width)
-        left.push_back(left.back() + each);
-    left.back() = std::max(left.back(), Pages.Width()); // rounding leaves no gap at the right
-    return left;
+    std::vector<int> whole, word;
+    const auto measure = [&] {
+        whole.clear();
+        word.clear();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            auto [wholeWidth, wordWidth] = Pages.TextWidths(columns[c].Caption, Pages.Bold());
+            for (const QString &text : decisive[c]) {
+                const auto [textWhole, textWord] = Pages.TextWidths(text, Pages.Body());
+                wholeWidth = std::max(wholeWidth, textWhole);
+                wordWidth = std::max(wordWidth, isNumber[c] ? textWhole : textWord);
+            }
+            whole.push_back(qCeil(wholeWidth) + Pages.Padding());
+            word.push_back(qCeil(wordWidth) + Pages.Padding());
+        }
+    };
+    measure();
+    // Texts grow with the font almost in proportion: the size that fits, then smaller steps
+    // while the hinted widths still do not.
+    const qint64 room = Pages.Width(), padding = qint64(columns.size()) * Pages.Padding();
+    if (SumOf(whole) > room && SumOf(whole) > padding) {
+        qreal points = std::floor(Pages.BodyPoints() * qreal(room - padding) / qreal(SumOf(whole) - padding) * 4) / 4;
+        for (points = std::max(points, SmallestBodyPoints);; points = std::max(points - 0.25, SmallestBodyPoints)) {
+            Pages.SetBodyPoints(points);
+            measure();
+            if (SumOf(whole) <= room || points <= SmallestBodyPoints)
+                break;
+        }
+    }
+    const std::vector<int> width = ColumnWidths(whole, word, shares, isNumber, room);
+    TTableLayout layout{{0}, {}};
+    for (size_t c = 0; c < columns.size(); ++c) {
+        layout.Left.push_back(layout.Left.back() + width[c]);
+        layout.Wraps.push_back(width[c] < whole[c]);
+    }
+    layout.Left.back() = std::max<int>(layout.Left.back(), int(room)); // rounding leaves no gap at the right
+    return layout;
 }
 
 void TGridReport::PrintTable(TPageWriter &Pages, const TExportTable &Table)
 {
     const auto &columns = Table.Columns();
-    const std::vector<int> left = ColumnEdges(Pages, Table);
+    const TTableLayout layout = LayOutTable(Pages, Table);
+    const std::vector<int> &left = layout.Left;
+    const bool wraps = std::find(layout.Wraps.begin(), layout.Wraps.end(), true) != layout.Wraps.end();
     const int line = Pages.LineHeight();
+    // The height of a row of texts (the lines of its tallest wrapped cell), never more than a
+    // page holds below the headers.
+    const auto rowHeight = [&](const std::function<QString(size_t)> &Text, const QFont &Font, int Most) {
+        int lines = 1;
+        for (size_t c = 0; wraps && c < columns.size(); ++c)
+            if (layout.Wraps[c])
+                lines = std::max(lines, Pages.LineCount(Text(c), Font, left[c + 1] - left[c]));
+        return std::min(lines * line, std::max(line, Most / line * line));
+    };
+    const int headerHeight =
+        rowHeight([&](size_t c) { return columns[c].Caption; }, Pages.Bold(), Pages.PageBodyHeight() / 2);
     const auto header = [&] {
         for (size_t c = 0; c < columns.size(); ++c)
-            Pages.Cell(QRect(left[c], Pages.Y, left[c + 1] - left[c], line), columns[c].Caption, Pages.Bold(),
-                       HeaderShade);
-        Pages.Y += line;
+            Pages.Cell(QRect(left[c], Pages.Y, left[c + 1] - left[c], headerHeight), columns[c].Caption, Pages.Bold(),
+                       HeaderShade, Qt::AlignLeft, layout.Wraps[c]);
+        Pages.Y += headerHeight;
     };
     // The data rows' frames: a line under each row, and the column lines along each run of
     // rows between group rows and page ends (far fewer strokes than a frame per cell).
@@ -478,7 +717,10 @@ void TGridReport::PrintTable(TPageWriter &Pages, const TExportTable &Table)
     header();
     const int indent = Pages.Inches(0.15);
     for (const TExportRow &row : Table.Rows()) {
-        if (!Pages.Fits(line)) {
+        const int height = row.IsGroup() ? line
+                                         : rowHeight([&](size_t c) { return Table.Text(row.Record, columns[c]); },
+                                                     Pages.Body(), Pages.PageBodyHeight() - headerHeight);
+        if (!Pages.Fits(height)) {
             closeRun();
             Pages.NewPage();
             header();
@@ -493,12 +735,12 @@ void TGridReport::PrintTable(TPageWriter &Pages, const TExportTable &Table)
             for (size_t c = 0; c < columns.size(); ++c) {
                 // Numbers stand right, as in the view.
                 const Qt::Alignment align = columns[c].Kind == TExportValueKind::Number ? Qt::AlignRight : Qt::AlignLeft;
-                Pages.Text(QRect(left[c], Pages.Y, left[c + 1] - left[c], line), Table.Text(row.Record, columns[c]),
-                           Pages.Body(), align);
+                Pages.Text(QRect(left[c], Pages.Y, left[c + 1] - left[c], height), Table.Text(row.Record, columns[c]),
+                           Pages.Body(), align, layout.Wraps[c]);
             }
-            Pages.Line(QLine(0, Pages.Y + line, Pages.Width() - 1, Pages.Y + line));
+            Pages.Line(QLine(0, Pages.Y + height, Pages.Width() - 1, Pages.Y + height));
         }
-        Pages.Y += line;
+        Pages.Y += height;
     }
     closeRun();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The printed report of a grid view, for the printer, the print preview and PDF files. Table
-// views print as tables: the column headers repeat on every page, the columns are scaled in
-// proportion to fill the printable width, and groups are printed expanded. Card views print
+// views print as tables: the column headers repeat on every page, the columns fill the
+// printable width with their texts whole (the font shrinking, then long texts wrapping, when
+// the page is too narrow), and groups are printed expanded. Card views print
 // their cards (picture, caption and visible rows), as many side by side as fit, never
 // splitting a card across pages. Headers and group rows are shaded gray; the page number
 // stands in the footer band.
@@ -39,7 +40,8 @@ public:
 
 private:
     class TPageWriter;
-    static std::vector<int> ColumnEdges(TPageWriter &Pages, const TExportTable &Table);
+    struct TTableLayout;
+    static TTableLayout LayOutTable(TPageWriter &Pages, const TExportTable &Table);
     void PrintTable(TPageWriter &Pages, const TExportTable &Table);
     void PrintCards(TPageWriter &Pages, const TExportTable &Table, TGridCardView &Cards);
 
