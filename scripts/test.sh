@@ -14,6 +14,46 @@ JOBS=${KRV_JOBS:-$(nproc)}
 # the grid's picture loading and the debug log.
 THREAD_SUITES=(tst_downloader tst_downloadqueue tst_lookupengine tst_gridviews tst_splashdebug)
 
+# LeakSanitizer's own tracer now and then crashes on a loaded machine after a test has
+# passed: only a test whose output shows that gets one more run, and says so. Any other
+# failure fails the run.
+LSAN_TRACER_FAILURE='LeakSanitizer has encountered a fatal error|Tracer caught signal'
+
+# Whether the named test's output in the last ctest run shows the tracer failing.
+lsan_tracer_failed() {
+  awk -v name="$1" -v failure="$LSAN_TRACER_FAILURE" '
+    $1 ~ /^[0-9]+\/[0-9]+$/ && $2 == "Test:" { inside = ($3 == name); next }
+    /^<end of output>$/ { inside = 0 }
+    inside && $0 ~ failure { found = 1 }
+    END { exit !found }' Testing/Temporary/LastTest.log
+}
+
+run_sanitized_suite() {
+  local failed_list=Testing/Temporary/LastTestsFailed.log name rerun=() failed=()
+  rm -f "$failed_list"
+  # The sanitizers report at the end of a long output: a cut keeps both ends.
+  if ctest --output-on-failure --test-output-truncation middle -j "$JOBS"; then
+    return 0
+  fi
+  [ -f "$failed_list" ] || return 1
+  while IFS=: read -r _ name; do
+    if lsan_tracer_failed "$name"; then
+      rerun+=("$name")
+    else
+      failed+=("$name")
+    fi
+  done <"$failed_list"
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "test.sh: failed: ${failed[*]}" >&2
+    return 1
+  fi
+  [ ${#rerun[@]} -gt 0 ] || return 1
+  for name in "${rerun[@]}"; do
+    echo "test.sh: LeakSanitizer's tracer failed in $name; running it once more"
+  done
+  ctest --output-on-failure --test-output-truncation middle -R "^($(IFS='|'; echo "${rerun[*]}"))\$"
+}
+
 MODE=${1:-}
 case "$MODE" in
   "")
@@ -48,9 +88,7 @@ cd "$BUILD_DIR"
 if [ "$MODE" = --tsan ]; then
   ctest --output-on-failure -j "$JOBS" -R "^($(IFS='|'; echo "${THREAD_SUITES[*]}"))\$"
 elif [ "$MODE" = --sanitize ]; then
-  # LeakSanitizer's own tracer now and then crashes on a loaded machine after a test has
-  # passed; such a test gets one more run (a real finding fails both).
-  ctest --output-on-failure -j "$JOBS" --repeat until-pass:2
+  run_sanitized_suite
 else
   ctest --output-on-failure -j "$JOBS"
 fi

@@ -14,8 +14,15 @@
 #include "support/TProgramRun.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <grp.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCursor>
@@ -62,6 +69,69 @@ int RunHotWriter(const QString &FileName)
     std::fflush(stdout);
     for (;;)
         QThread::sleep(1);
+}
+
+// The user and group "nobody" of most systems; used by number, so no account is needed.
+constexpr uid_t UnprivilegedId = 65534;
+constexpr int CannotBecomeUnprivileged = 77;
+
+// The forked child's part: becomes the unprivileged user, without supplementary groups, and
+// exits with what Work returns (1 when it throws), CannotBecomeUnprivileged when that user
+// cannot be taken on or cannot reach Paths. Never returns into the test run.
+[[noreturn]] void RunAsUnprivilegedChild(const std::vector<QByteArray> &Paths, const std::function<int()> &Work)
+{
+    const bool dropped = setgroups(0, nullptr) == 0 &&
+                         setresgid(UnprivilegedId, UnprivilegedId, UnprivilegedId) == 0 &&
+                         setresuid(UnprivilegedId, UnprivilegedId, UnprivilegedId) == 0;
+    const bool reached = std::all_of(Paths.begin(), Paths.end(), [](const QByteArray &Path) {
+        struct stat info;
+        return stat(Path.constData(), &info) == 0;
+    });
+    int status = CannotBecomeUnprivileged;
+    if (dropped && reached) {
+        try {
+            status = Work();
+        } catch (...) {
+            std::fputs("an exception left the unprivileged child's work\n", stderr);
+            status = 1;
+        }
+    }
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+// The exit status of Child, 128 + the signal that ended it, or empty when it cannot be waited for.
+std::optional<int> ExitStatusOf(pid_t Child)
+{
+    int status = 0;
+    pid_t waited;
+    do
+        waited = waitpid(Child, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    if (waited != Child)
+        return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Hands Paths over to the unprivileged user and runs Work in a child process as that user;
+// Work runs no event loop. The child's exit status; empty where this process cannot hand
+// Paths over (it is not root) or the child cannot become that user or reach them.
+std::optional<int> ExitStatusAsUnprivilegedUser(const QStringList &Paths, const std::function<int()> &Work)
+{
+    std::vector<QByteArray> paths;
+    for (const QString &path : Paths) {
+        paths.push_back(QFile::encodeName(path));
+        if (chown(paths.back().constData(), UnprivilegedId, UnprivilegedId) != 0)
+            return std::nullopt;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+        RunAsUnprivilegedChild(paths, Work);
+    const std::optional<int> status = child > 0 ? ExitStatusOf(child) : std::nullopt;
+    if (status == CannotBecomeUnprivileged)
+        return std::nullopt;
+    return status;
 }
 
 } // namespace
@@ -128,6 +198,75 @@ private:
         TSQLiteConnection check;
         check.Open(FileName, TOpenMode::ReadOnly);
         return check.ExecScalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    }
+
+    // Runs Checks on File, from which the permission Access (R_OK, W_OK) was taken. Root keeps
+    // it all the same, so as root the checks run in a child process as an unprivileged user,
+    // to whom the fixture's folder and File are handed over. False where neither can be done.
+    bool CheckedWithout(int Access, const QString &File, const std::function<void()> &Checks)
+    {
+        if (access(QFile::encodeName(File).constData(), Access) != 0) {
+            Checks();
+            return true;
+        }
+        const std::optional<int> status = ExitStatusAsUnprivilegedUser({FDir.path(), File}, [&Checks] {
+            Checks();
+            return QTest::currentTestFailed() ? 1 : 0;
+        });
+        if (status && *status != 0)
+            QTest::qFail(qPrintable(QStringLiteral("the checks failed as user %1 (exit status %2, output above)")
+                                        .arg(UnprivilegedId)
+                                        .arg(*status)),
+                         __FILE__, __LINE__);
+        return status.has_value();
+    }
+
+    // Bad cannot be opened: one warning, and the open collection stays open and unchanged.
+    void CheckBadFileKeepsTheOpenCollection(const QString &Bad, const QString &Kind)
+    {
+        const QByteArray before = FileBytes(Bad);
+
+        QVERIFY(!FModule->TestConnection(Bad));
+        FModule->OpenDatabase(Bad);
+        QCOMPARE(int(FMessages.size()), 1);
+        QCOMPARE(FMessages[0].Text, FormatArgs(Translate(QStringLiteral("cSInvalidDBFileOtherStaysOpen")), Bad));
+        QCOMPARE(FMessages[0].Caption, QString());
+        QCOMPARE(FMessages[0].Type, mtWarning);
+        QCOMPARE(FMessages[0].Buttons, mbOK);
+        QVERIFY(!FMessages[0].UnderBusyCursor);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(DBPath, FCollection);
+        QCOMPARE(FModule->ADConnection.FileName(), FCollection);
+        QVERIFY(FModule->qReleasesMain.Active());
+        QCOMPARE(FModule->ExecScalarInt(QStringLiteral("SELECT count(*) FROM Genres")), 149);
+        QCOMPARE(QFileInfo::exists(Bad), Kind != u"missing"); // never created
+        if (Kind != u"unreadable")
+            QCOMPARE(FileBytes(Bad), before);
+    }
+
+    // File is write-protected: it opens read-only, and nothing can be stored into it.
+    void CheckOpensReadOnly(const QString &File)
+    {
+        const QByteArray before = FileBytes(File);
+        FModule->OpenDatabase(File);
+        QVERIFY(FMessages.empty());
+        QCOMPARE(DBPath, File);
+        QVERIFY(FModule->ADConnection.ReadOnly());
+        QVERIFY(FModule->qGenres.Active());
+
+        TDataSet &genres = FModule->qGenres;
+        genres.Append();
+        genres.FieldByName(QStringLiteral("Genre"))->SetValue(QStringLiteral("Zydeco"));
+        try {
+            genres.Post();
+            QFAIL("posted into a write-protected file");
+        } catch (const EDatabaseError &Error) {
+            QVERIFY2(Error.Message().contains(QLatin1String("write-protected")), qPrintable(Error.Message()));
+        }
+        QCOMPARE(genres.State(), dsInsert);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, FModule->ExecSQL(QStringLiteral("DELETE FROM Genres")));
+        genres.Cancel();
+        QCOMPARE(FileBytes(File), before);
     }
 
 private slots:
@@ -283,29 +422,14 @@ private slots:
             other.ExecSQL(kind == u"foreign" ? QStringLiteral("CREATE TABLE Invoices (ID integer, Total real)")
                                              : TDataModuleMain::GetNewDatabaseScript() + "DROP TABLE \"Loans\";");
         }
-        if (kind == u"unreadable") {
-            QVERIFY(QFile::setPermissions(bad, QFileDevice::Permissions()));
-            if (access(QFile::encodeName(bad).constData(), R_OK) == 0)
-                QSKIP("this user reads files whatever their permissions");
+        const auto check = [&] { CheckBadFileKeepsTheOpenCollection(bad, kind); };
+        if (kind != u"unreadable") {
+            check();
+            return;
         }
-        const QByteArray before = FileBytes(bad);
-
-        QVERIFY(!FModule->TestConnection(bad));
-        FModule->OpenDatabase(bad);
-        QCOMPARE(int(FMessages.size()), 1);
-        QCOMPARE(FMessages[0].Text, FormatArgs(Translate(QStringLiteral("cSInvalidDBFileOtherStaysOpen")), bad));
-        QCOMPARE(FMessages[0].Caption, QString());
-        QCOMPARE(FMessages[0].Type, mtWarning);
-        QCOMPARE(FMessages[0].Buttons, mbOK);
-        QVERIFY(!FMessages[0].UnderBusyCursor);
-        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QCOMPARE(DBPath, FCollection);
-        QCOMPARE(FModule->ADConnection.FileName(), FCollection);
-        QVERIFY(FModule->qReleasesMain.Active());
-        QCOMPARE(FModule->ExecScalarInt(QStringLiteral("SELECT count(*) FROM Genres")), 149);
-        QCOMPARE(QFileInfo::exists(bad), kind != u"missing"); // never created
-        if (kind != u"unreadable")
-            QCOMPARE(FileBytes(bad), before);
+        QVERIFY(QFile::setPermissions(bad, QFileDevice::Permissions()));
+        if (!CheckedWithout(R_OK, bad, check))
+            QSKIP("this user reads files whatever their permissions");
         QFile::setPermissions(bad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
@@ -351,28 +475,8 @@ private slots:
     {
         const QString file = NewCollection();
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-        if (access(QFile::encodeName(file).constData(), W_OK) == 0)
+        if (!CheckedWithout(W_OK, file, [&] { CheckOpensReadOnly(file); }))
             QSKIP("this user writes files whatever their permissions");
-        const QByteArray before = FileBytes(file);
-        FModule->OpenDatabase(file);
-        QVERIFY(FMessages.empty());
-        QCOMPARE(DBPath, file);
-        QVERIFY(FModule->ADConnection.ReadOnly());
-        QVERIFY(FModule->qGenres.Active());
-
-        TDataSet &genres = FModule->qGenres;
-        genres.Append();
-        genres.FieldByName(QStringLiteral("Genre"))->SetValue(QStringLiteral("Zydeco"));
-        try {
-            genres.Post();
-            QFAIL("posted into a write-protected file");
-        } catch (const EDatabaseError &Error) {
-            QVERIFY2(Error.Message().contains(QLatin1String("write-protected")), qPrintable(Error.Message()));
-        }
-        QCOMPARE(genres.State(), dsInsert);
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, FModule->ExecSQL(QStringLiteral("DELETE FROM Genres")));
-        genres.Cancel();
-        QCOMPARE(FileBytes(file), before);
     }
 
     void compactBesideOpenStatements()

@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace krvtest {
 
@@ -8,6 +9,10 @@ TTestEnvironment::TTestEnvironment()
     : FDir(QDir::tempPath() + "/korvane-test-XXXXXX")
 {
     const QString root = FDir.path();
+    // Others may pass through, never list: a test running as root reaches a folder it hands
+    // over to an unprivileged user.
+    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ExeGroup | QFileDevice::ExeOther);
     for (const char *sub : {"config", "data", "home", "tmp"})
         QDir(root).mkpath(sub);
     qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
