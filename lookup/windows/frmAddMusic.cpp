@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -702,4 +703,13 @@ void TAddMusicForm::done(int Result)
 {
     CloseUnmodified();
     TRibbonEditorForm::done(Result);
+}
+
+void TAddMusicForm::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->matches(QKeySequence::Cancel)) {
+        Event->accept();
+        return;
+    }
+    TRibbonEditorForm::keyPressEvent(Event);
 }
