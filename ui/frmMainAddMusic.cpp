@@ -48,10 +48,6 @@ QString NotStoredText(const std::vector<TNotStored> &Releases)
     return lines.join(QLatin1Char('\n'));
 }
 
-} // namespace
-
-namespace {
-
 // The online add commands and the ribbon tab each opens the add-music window on (-1: all).
 const std::pair<const char *, int> AddMusicCommands[] = {
     {"actAddMain", -1}, {"actAddMusic", 0}, {"actAddByBarcode", 1}, {"actAddByCDROM", 2}};
