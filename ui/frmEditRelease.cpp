@@ -173,6 +173,7 @@ QWidget *TReleaseEditForm::ListButton(const QString &Name, QWidget *Parent, std:
 {
     auto *button = new QPushButton(QStringLiteral("..."), Parent);
     button->setObjectName(Name);
+    button->setAutoDefault(false); // Enter in a field opens no list
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     connect(button, &QPushButton::clicked, this, [this, Open] {
         FListDialogRan = true; // set first: a window failing halfway may have written already

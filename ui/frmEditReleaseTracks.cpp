@@ -191,9 +191,10 @@ void TReleaseEditForm::PrepareTracksView()
 bool TReleaseEditForm::CanMoveTrack(int Step) const
 {
     TDataSet &tracks = Module().qTracksDetail;
+    // the neighbour as shown: the data set's rows keep the order they were read in
     const int row = GridTracksDBTableView ? GridTracksDBTableView->FocusedRecord() : -1;
-    const int neighbour = row + Step;
-    if (!tracks.Active() || tracks.IsEditing() || row < 0 || neighbour < 0 || neighbour >= tracks.RowCount())
+    const int neighbour = GridTracksDBTableView ? GridTracksDBTableView->RecordBeside(Step) : -1;
+    if (!tracks.Active() || tracks.IsEditing() || row < 0 || neighbour < 0)
         return false;
     const int disc = tracks.FieldByName(QStringLiteral("DiscNo"))->Index();
     const int number = tracks.FieldByName(QStringLiteral("TrackNo"))->Index();
@@ -208,6 +209,7 @@ void TReleaseEditForm::MoveTrack(int Step)
         return;
     TDataSet &tracks = Module().qTracksDetail;
     const int row = GridTracksDBTableView->FocusedRecord();
+    const int neighbour = GridTracksDBTableView->RecordBeside(Step);
     FModified = true;
     tracks.DisableControls();
     try {
@@ -215,7 +217,7 @@ void TReleaseEditForm::MoveTrack(int Step)
         TField &number = *tracks.FieldByName(QStringLiteral("TrackNo"));
         const qint64 moved = tracks.RowKey(row).value_or(0);
         const QVariant a = number.Value();
-        tracks.GotoRow(row + Step);
+        tracks.GotoRow(neighbour);
         const QVariant b = number.Value();
         tracks.Edit();
         number.SetValue(a);
@@ -270,13 +272,16 @@ void TReleaseEditForm::actEditTrackExecute()
     editor.OnCanGoPrior = [this](QObject *Sender, bool &Allowed) { TracksCanGoPrior(Sender, Allowed); };
     editor.OnGoNext = [this](QObject *Sender) { TracksGoNext(Sender); };
     editor.OnGoPrior = [this](QObject *Sender) { TracksGoPrior(Sender); };
-    if (editor.exec() != QDialog::Accepted) {
-        // a new track the editor left unposted is not kept
-        TDataModuleMain::CancelIfEditing(Module().qTracksDetail);
-        return;
-    }
-    FModified = true;
-    Module().qTracksDetail.Refresh();
+    const bool saved = editor.exec() == QDialog::Accepted;
+    // a new track the editor left unposted is not kept
+    TDataModuleMain::CancelIfEditing(Module().qTracksDetail);
+    if (saved)
+        FModified = true;
+    // what the editor posted on its way through the tracks (a new number) takes its place,
+    // also when it was then cancelled; the focus stays on the track it showed last
+    TDataSet &tracks = Module().qTracksDetail;
+    tracks.Refresh();
+    GridTracksDBTableView->FocusRecord(tracks.RecNo());
 }
 
 void TReleaseEditForm::actRemoveTrackExecute()

@@ -337,6 +337,14 @@ void TKRVMainForm::CreateComponents()
             }));
     connect(GridMain, &TGridMain::RecordActivated, this,
             [this] { Commands->Action(QStringLiteral("actEditItem"))->trigger(); });
+    // Whatever else changes the rows in front (a filter, a refresh) moves the details with them;
+    // another collection may hold other releases under the same IDs.
+    connect(GridMain, &TGridMain::DataChanged, this, [this] { ScheduleDetailsFollowTheView(); });
+    connect(GridMain, &TGridMain::FocusedViewChanged, this, [this] { ScheduleDetailsFollowTheView(); });
+    connect(&DataModuleMain->qReleasesMain, &TDataSet::ResetDone, this, [this] {
+        FDetailsReleaseId = -1;
+        ScheduleDetailsFollowTheView();
+    });
 
     auto *pane = new TDetailsPane(pnlMain);
     pane->setAutoFillBackground(true);
@@ -647,21 +655,56 @@ void TKRVMainForm::GridMainDBThumbViewFocusedRecordChanged(int PreviousRecord, i
 {
     if (NewRecord >= 0 && NewRecord == PreviousRecord)
         return;
+    ShowReleaseDetails(CurrentReleaseId(), NewRecord >= 0);
+}
+
+int TKRVMainForm::CurrentReleaseId() const
+{
+    const TDataSet &releases = DataModuleMain->qReleasesMain;
+    const TField *id = releases.Active() ? releases.FindField(QStringLiteral("ID")) : nullptr;
+    return id ? id->Value().toInt() : 0;
+}
+
+void TKRVMainForm::ScheduleDetailsFollowTheView()
+{
+    // once the rows have settled, and once however many changes came meanwhile
+    if (FDetailsFollowPending)
+        return;
+    FDetailsFollowPending = true;
+    QTimer::singleShot(0, this, Guarded(this, [this] {
+                           FDetailsFollowPending = false;
+                           DetailsFollowTheView();
+                       }));
+}
+
+void TKRVMainForm::DetailsFollowTheView()
+{
+    TGridView *view = GridMain->FocusedView();
+    if (!view || view == GridMain->View(mvTracks))
+        return;
+    // the release views share the data set, whose current row follows their focus
+    const bool focused = view->FocusedRecord() >= 0;
+    const int releaseId = focused ? CurrentReleaseId() : 0;
+    if (releaseId != FDetailsReleaseId)
+        ShowReleaseDetails(releaseId, focused);
+}
+
+void TKRVMainForm::ShowReleaseDetails(int ReleaseId, bool PictureEnabled)
+{
     TDataModuleMain &module = *DataModuleMain;
-    const TField *id = module.qReleasesMain.Active() ? module.qReleasesMain.FindField(QStringLiteral("ID")) : nullptr;
-    const int releaseId = id ? id->Value().toInt() : 0;
     const QString param = QStringLiteral("ReleaseId");
     for (TDataSet *query : {&module.qReleaseInfo, &module.qTracksDetail, &module.qLargeImages, &module.qOtherPictures,
                             &module.qMusiciansPerRelease}) {
         // A detail of the releases has followed their current row already.
-        if (query->MasterSource() == &module.qReleasesMain && query->Active() && query->ParamValue(param) == releaseId)
+        if (query->MasterSource() == &module.qReleasesMain && query->Active() && query->ParamValue(param) == ReleaseId)
             continue;
-        query->SetParamValue(param, releaseId);
+        query->SetParamValue(param, ReleaseId);
         if (query->Active())
             query->Refresh();
     }
+    FDetailsReleaseId = ReleaseId;
     FrameDetails->GridTracksTableViewDataControllerDataChanged();
-    FrameDetails->SetLargePictureEnabled(NewRecord >= 0);
+    FrameDetails->SetLargePictureEnabled(PictureEnabled);
 }
 
 void TKRVMainForm::UpdateItemCount()

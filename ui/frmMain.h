@@ -186,6 +186,15 @@ private:
     void ApplyPaneSize();
     void ViewCommand(int View);
     void GridMainDBThumbViewFocusedRecordChanged(int PreviousRecord, int NewRecord);
+    // The ID of qReleasesMain's current release; 0 when there is none.
+    int CurrentReleaseId() const;
+    // Points the details pane's queries at ReleaseId (0: an empty pane).
+    void ShowReleaseDetails(int ReleaseId, bool PictureEnabled);
+    // The details pane shows the focused record of the release view in front, or nothing when
+    // it has none; the tracks view leaves it as it is. Its queries run only when that release
+    // changed. Scheduled runs once when control returns to the event loop.
+    void DetailsFollowTheView();
+    void ScheduleDetailsFollowTheView();
     void UpdateItemCount();
     void actThumbSizeExecute();
     void actThumbSizeUpdate();
@@ -221,6 +230,8 @@ private:
     // Adding, editing and removing items, refreshing, thumbnails (frmMainEdit.cpp).
     void BindEditCommands();
     void BindAddMusicCommands();
+    // The online add commands: enabled while a collection is open.
+    void actAddMusicUpdate();
     void actAddReleaseManuallyExecute();
     void actEditItemExecute();
     void actEditItemUpdate();
@@ -270,6 +281,8 @@ private:
     TFilterCriterionId FStatusFilterItem = 0;
     TFilterCriterionId FQuickFilterItem = 0;
     TFilterCriterionId FSearchFilterItem = 0;
+    int FDetailsReleaseId = -1;   // the release the details pane shows; -1 when not known
+    bool FDetailsFollowPending = false;
     QVariant FSearchKeyword;
     TValueEditor *FSearchEditor = nullptr;
     QString FSearchEditorItem;   // the repository item of FSearchEditor; empty for plain text

@@ -48,17 +48,25 @@ QString NotStoredText(const std::vector<TNotStored> &Releases)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The online add commands and the ribbon tab each opens the add-music window on (-1: all).
+const std::pair<const char *, int> AddMusicCommands[] = {
+    {"actAddMain", -1}, {"actAddMusic", 0}, {"actAddByBarcode", 1}, {"actAddByCDROM", 2}};
+
 } // namespace
 
 void TKRVMainForm::BindAddMusicCommands()
 {
-    const std::pair<const char *, int> commands[] = {
-        {"actAddMain", -1}, {"actAddMusic", 0}, {"actAddByBarcode", 1}, {"actAddByCDROM", 2}};
-    for (const auto &[name, tab] : commands) {
-        QAction *action = Commands->Action(QLatin1String(name));
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, Guarded(this, [this, tab](auto &&...) { AddMusic(tab); }));
-    }
+    for (const auto &[name, tab] : AddMusicCommands)
+        connect(Commands->Action(QLatin1String(name)), &QAction::triggered, this,
+                Guarded(this, [this, tab](auto &&...) { AddMusic(tab); }));
+}
+
+void TKRVMainForm::actAddMusicUpdate()
+{
+    // what is found online has nowhere to go without a collection
+    const bool connected = DataModuleMain->Connected();
+    for (const auto &[name, tab] : AddMusicCommands)
+        Commands->Action(QLatin1String(name))->setEnabled(connected);
 }
 
 void TKRVMainForm::AddMusic(int TabIndex)

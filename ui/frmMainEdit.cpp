@@ -50,6 +50,7 @@ void TKRVMainForm::BindEditCommands()
     connect(updates, &QTimer::timeout, this, [this] {
         actEditItemUpdate();
         actAddReleaseManuallyUpdate();
+        actAddMusicUpdate();
         actRemoveSelectedUpdate();
     });
     updates->start(UpdateIntervalMs);
@@ -170,6 +171,8 @@ void TKRVMainForm::actRefreshExecute()
     // the names of the dictionaries may have changed too
     Module().LoadDictionaries();
     BuildStatusFilterMenu();
+    // a release saved for the first time has its ID only now
+    ScheduleDetailsFollowTheView();
     DebugLogFmt(QStringLiteral("Refresh took: %d ticks"), int(ticks.elapsed()));
 }
 

@@ -238,6 +238,8 @@ QPushButton *TRibbonEditorForm::ActionButton(QAction *Action, QWidget *Parent)
 {
     auto *button = new QPushButton(Action->icon(), Action->text(), Parent);
     button->setObjectName(QStringLiteral("btn") + Action->objectName().mid(3));
+    // Enter in a field of the window must not run the first button
+    button->setAutoDefault(false);
     button->setEnabled(Action->isEnabled());
     connect(button, &QPushButton::clicked, Action, &QAction::trigger);
     connect(Action, &QAction::changed, button, [button, Action] {

@@ -744,3 +744,12 @@ void TAddMusicForm::done(int Result)
     CloseUnmodified();
     TRibbonEditorForm::done(Result);
 }
+
+void TAddMusicForm::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->matches(QKeySequence::Cancel)) {
+        Event->accept();
+        return;
+    }
+    TRibbonEditorForm::keyPressEvent(Event);
+}

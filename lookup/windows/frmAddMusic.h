@@ -85,6 +85,8 @@ protected:
     void CloseUnmodified() override;
     // Every way of closing ends here: the current tab cleared, the queue stopped.
     void done(int Result) override;
+    // Escape closes nothing: the cards not yet added would go with the window.
+    void keyPressEvent(QKeyEvent *Event) override;
 
 private:
     void CreateActions();

@@ -447,6 +447,26 @@ private slots:
         QCOMPARE(form.FSelectedReleases[0]->ReleaseTitle, QString("Title B"));
     }
 
+    // Escape closes nothing, so the cards not yet added stay; the close box still closes.
+    void escapeKeepsTheWindowOpen()
+    {
+        TAddMusicForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.edtBarcode->setText("7");
+        form.actSearchByBarcode->trigger();
+        WaitForQueue();
+        for (QWidget *target : {static_cast<QWidget *>(&form), static_cast<QWidget *>(form.edtBarcode),
+                                static_cast<QWidget *>(form.CurrentView())}) {
+            QTest::keyClick(target, Qt::Key_Escape);
+            QVERIFY(form.isVisible());
+        }
+        QCOMPARE(form.CurrentView()->count(), 2);
+        form.close();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+    }
+
     // Each command's caption and shortcut.
     void commands_data()
     {

@@ -3,11 +3,15 @@
 #include "support/TestEnvironment.h"
 #include "ui/widgets/editors/TClearableComboBox.h"
 #include "ui/widgets/editors/TNullableCheckBox.h"
+#include "ui/widgets/editors/TNullableDateEdit.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -156,6 +160,78 @@ private slots:
         QCOMPARE(editor->Value(), out);
         // Text typed on the way may read as a value of its own ("3:7" before "3:75").
         QVERIFY(out.isNull() || !changed.isEmpty());
+    }
+
+    // A date is read in the locale's short date format and in the format the box shows,
+    // which keeps the full year; a two-digit year is a recent one.
+    void typedDates_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("out");
+        const QVariant day(QDate(2026, 12, 17));
+        QTest::newRow("en_US") << "en_US" << "12/17/2026" << day;
+        QTest::newRow("en_US short year") << "en_US" << "12/17/26" << day;
+        QTest::newRow("en_US short year, last century") << "en_US" << "9/26/69" << QVariant(QDate(1969, 9, 26));
+        QTest::newRow("en_GB") << "en_GB" << "17/12/2026" << day;
+        QTest::newRow("en_GB single digits") << "en_GB" << "7/2/2026" << QVariant(QDate(2026, 2, 7));
+        QTest::newRow("de_DE") << "de_DE" << "17.12.26" << day;
+        QTest::newRow("C, as the box shows it") << "C" << "17 Dec 2026" << day;
+        QTest::newRow("not a day of en_GB") << "en_GB" << "12/17/2026" << QVariant();
+        QTest::newRow("words") << "en_US" << "soon" << QVariant();
+    }
+
+    void typedDates()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, out);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([previous] { QLocale::setDefault(previous); });
+        const std::unique_ptr<TValueEditor> editor = KindEditor(TValueEditorKind::Date);
+        QLineEdit *edit = editor->findChild<QLineEdit *>();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(editor->Value(), out);
+        if (out.isNull())
+            return;
+        // the box then shows its own format with the full year, which reads back the same
+        emit edit->editingFinished();
+        const QString shown = edit->text();
+        QVERIFY2(shown.contains(QString::number(out.toDate().year())), qPrintable(shown));
+        edit->clear();
+        QTest::keyClicks(edit, shown);
+        QCOMPARE(editor->Value(), out);
+    }
+
+    // The calendar opens at the date, or at today when the box is empty, and sets a date
+    // only when a day is picked; a read-only box opens none.
+    void calendarSetsOnlyAPickedDay()
+    {
+        const std::unique_ptr<TValueEditor> editor = KindEditor(TValueEditorKind::Date);
+        auto &box = static_cast<TNullableDateEdit &>(*editor);
+        QSignalSpy changed(editor.get(), &TValueEditor::ValueChanged);
+        box.ShowCalendar();
+        QVERIFY(box.Calendar()->isVisible());
+        QCOMPARE(box.Calendar()->selectedDate(), QDate::currentDate());
+        auto *days = box.Calendar()->findChild<QAbstractItemView *>();
+        QTest::keyClick(days, Qt::Key_Right);
+        QVERIFY(editor->IsEmpty());
+        QVERIFY(changed.isEmpty());
+        QTest::keyClick(days, Qt::Key_Return);
+        QCOMPARE(editor->Value(), QVariant(QDate::currentDate().addDays(1)));
+        QVERIFY(!box.Calendar()->isVisible());
+
+        editor->SetValue(QDate(1969, 9, 26));
+        box.ShowCalendar();
+        QCOMPARE(box.Calendar()->selectedDate(), QDate(1969, 9, 26));
+        QTest::keyClick(days, Qt::Key_Escape);
+        QVERIFY(!box.Calendar()->isVisible());
+        QCOMPARE(editor->Value(), QVariant(QDate(1969, 9, 26)));
+
+        box.SetReadOnly(true);
+        box.ShowCalendar();
+        QVERIFY(!box.Calendar()->isVisible());
     }
 
     void readOnlyTakesNoTyping()

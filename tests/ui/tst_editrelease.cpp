@@ -32,9 +32,11 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -428,6 +430,103 @@ private slots:
             QCOMPARE(editor.CanMoveTrack(1), each.Down);
         }
         editor.reject();
+    }
+
+    // The track editor may post a new number on its way through the tracks and then be
+    // closed in any way: the tracks are read again in their new order, the focus stays on the
+    // track it showed last, and Up and Down go by the rows as shown.
+    void tracksFollowTheTrackEditor_data()
+    {
+        QTest::addColumn<bool>("Saved");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("saved") << true;
+    }
+
+    void tracksFollowTheTrackEditor()
+    {
+        QFETCH(bool, Saved);
+        TDataSet &tracks = Module().qTracksDetail;
+        const int titleIndex = tracks.FieldByName(QStringLiteral("TrackTitle"))->Index();
+        const auto title = [&](int Record) { return tracks.RowValue(Record, titleIndex).toString(); };
+        TReleaseEditForm editor(nullptr);
+        TGridTableView &view = *editor.GridTracksDBTableView;
+        QVERIFY(view.FocusRecord(1)); // two, 1/2
+        QString shownLast;
+        WhenModal([&](QDialog &Dialog) {
+            auto &trackEditor = static_cast<TEditTrackForm &>(Dialog);
+            tracks.Edit();
+            tracks.FieldByName(QStringLiteral("TrackNo"))->SetValue(10);
+            trackEditor.UpdateActions();
+            if (!Saved) {
+                FAnswers << mrYes;
+                trackEditor.actPrevTrack->trigger(); // posts the new number
+            }
+            shownLast = title(tracks.RecNo());
+            Saved ? trackEditor.actSave->trigger() : trackEditor.reject();
+        });
+        editor.actEditTrack->trigger();
+        QCOMPARE(editor.FModified, Saved); // the new number is in the editor's level either way
+        QVERIFY(editor.IsModified());
+        QCOMPARE(title(view.FocusedRecord()), shownLast);
+        QStringList order;
+        for (int row = 0; row < tracks.RowCount(); ++row)
+            order << title(row);
+        QCOMPARE(order, (QStringList{"one", "nine", "two", "seven"}));
+
+        QVERIFY(view.FocusRecord(2));
+        QVERIFY(!editor.CanMoveTrack(1)); // two is the last of disc 1 now
+        QVERIFY(editor.CanMoveTrack(-1));
+        editor.actMoveTrackUp->trigger(); // two <-> nine
+        QCOMPARE(title(view.FocusedRecord()), QString("two"));
+        editor.actSaveAndClose->trigger();
+        QCOMPARE(Stored(QStringLiteral("SELECT group_concat(TrackTitle || '=' || TrackNo, ' ')"
+                                       " FROM (SELECT * FROM Tracks ORDER BY DiscNo, TrackNo)")).toString(),
+                 QStringLiteral("one=1 two=9 nine=10 seven=7"));
+    }
+
+    // Enter in a field runs none of the editors' buttons (a "..." list button, a lyrics
+    // button): no push button is a default.
+    void enterRunsNoButton_data()
+    {
+        QTest::addColumn<bool>("TrackEditor");
+        QTest::newRow("release editor") << false;
+        QTest::newRow("track editor on its lyrics") << true;
+    }
+
+    void enterRunsNoButton()
+    {
+        QFETCH(bool, TrackEditor);
+        std::unique_ptr<QDialog> window;
+        if (TrackEditor) {
+            auto trackEditor = std::make_unique<TEditTrackForm>(nullptr);
+            trackEditor->BindDataSource(&Module().dsTracksDetail);
+            trackEditor->pcMain->setCurrentWidget(trackEditor->findChild<QWidget *>(QStringLiteral("tsLyrics")));
+            window = std::move(trackEditor);
+        } else {
+            window = std::make_unique<TReleaseEditForm>(nullptr);
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // a window opened by a button anyway is closed again, so that the test goes on
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(20);
+        std::vector<std::unique_ptr<QSignalSpy>> clicks;
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            QVERIFY2(!button->autoDefault() && !button->isDefault(), qPrintable(button->objectName()));
+            clicks.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+        }
+        QVERIFY(!clicks.empty());
+        auto *artist = window->findChild<QWidget *>(QStringLiteral("edtArtist"))->findChild<QLineEdit *>();
+        artist->setFocus();
+        QTest::keyClick(artist, Qt::Key_Return);
+        for (const auto &spy : clicks)
+            QCOMPARE(spy->count(), 0);
+        window->reject();
+        QVERIFY(FMessages.isEmpty());
     }
 
     void commentFiles()

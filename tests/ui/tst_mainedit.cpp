@@ -13,6 +13,7 @@
 #include "support/TestFiles.h"
 #include "support/TUiTestHelpers.h"
 #include "ui/frmEditRelease.h"
+#include "ui/frmDetails.h"
 #include "ui/frmEditTrack.h"
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
@@ -126,6 +127,44 @@ private slots:
         QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Releases")).toInt(), 3);
         QCOMPARE(FModule->qReleasesMain.RowCount(), 3);
         QCOMPARE(FModule->ADConnection.TransactionLevel(), 0);
+    }
+
+    // What is found online, like what is added by hand, has nowhere to go without a
+    // collection: the add commands follow whether one is open.
+    void addCommandsNeedACollection()
+    {
+        TKRVMainForm form;
+        const auto enabled = [&form] {
+            QStringList names;
+            for (const char *name : {"actAddMain", "actAddMusic", "actAddByBarcode", "actAddByCDROM", "actAddReleaseManually"})
+                if (form.Commands->Action(QLatin1String(name))->isEnabled())
+                    names << QLatin1String(name);
+            return names;
+        };
+        QTRY_COMPARE(enabled().size(), 5);
+        FModule->Disconnect();
+        QTRY_COMPARE(enabled(), QStringList());
+        FModule->OpenDatabase(DBPath);
+        QTRY_COMPARE(enabled().size(), 5);
+    }
+
+    // A release added by hand and saved shows in the details pane at once.
+    void detailsShowTheSavedNewRelease()
+    {
+        TKRVMainForm form;
+        QTRY_COMPARE(form.GridMain->ItemCount(), 3);
+        WhenModal([this](QDialog &Dialog) {
+            TDataSet &releases = FModule->qReleasesMain;
+            releases.FieldByName(QStringLiteral("Artist"))->SetValue(QStringLiteral("D"));
+            releases.FieldByName(QStringLiteral("ReleaseName"))->SetValue(QStringLiteral("Fourth"));
+            releases.FieldByName(QStringLiteral("Rating"))->SetValue(7);
+            static_cast<TReleaseEditForm &>(Dialog).actSaveAndClose->trigger();
+        });
+        form.Commands->Action(QStringLiteral("actAddReleaseManually"))->trigger();
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Releases")).toInt(), 4);
+        QTRY_COMPARE(form.FrameDetails->InfoText(QStringLiteral("ReleaseName")), QStringLiteral("Fourth"));
+        QCOMPARE(form.FrameDetails->InfoText(QStringLiteral("Artist")), QStringLiteral("D"));
+        QCOMPARE(FModule->qReleaseInfo.FieldByName(QStringLiteral("Rating"))->Value().toInt(), 7);
     }
 
     // A track added in the tracks view belongs to the focused track's release, not to the

@@ -646,6 +646,59 @@ private slots:
                  FModule->qTracksAll.FieldByName(QStringLiteral("ReleaseName"))->DisplayLabel());
     }
 
+    // The details pane shows the focused release of the release view in front, or nothing
+    // when a filter leaves that view no record; another collection shows its own release
+    // even under the same ID.
+    void detailsFollowFiltersAndCollections()
+    {
+        DBPath = FStatusCollection;
+        CurrentView = mvAlbumTable;
+        TKRVMainForm form;
+        ShowAndWait(form);
+        QTRY_COMPARE(form.GridMain->ItemCount(), 4);
+        TGridView &albums = *form.GridMain->FocusedView();
+        TDataSet &releases = FModule->qReleasesMain;
+        const auto shown = [&form] { return form.FrameDetails->InfoText(QStringLiteral("ReleaseName")); };
+        const auto focused = [&] {
+            const int record = albums.FocusedRecord();
+            return record < 0 ? QString()
+                              : releases.RowValue(record, releases.FieldByName(QStringLiteral("ReleaseName"))->Index()).toString();
+        };
+        QVERIFY(albums.FocusRecord(1));
+        QTRY_COMPARE(shown(), QString("Pastel Blues"));
+
+        StatusEntry(form, 1)->trigger(); // Pastel Blues has status 3
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("2 items"));
+        QVERIFY(focused() != QString("Pastel Blues"));
+        QTRY_COMPARE(shown(), focused());
+        StatusEntry(form, 2)->trigger(); // none
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("0 items"));
+        QTRY_COMPARE(shown(), QString());
+        QVERIFY(form.FrameDetails->TrackLines().isEmpty());
+        Action(form, "actFilterStatusAll")->trigger();
+        QTRY_COMPARE(form.StatusPanelItems->text(), QString("4 items"));
+        QTRY_COMPARE(shown(), focused());
+
+        const QString other = FFiles.filePath(QStringLiteral("other.db"));
+        {
+            TDataModuleMain module;
+            module.CreateDatabase(other, TDataModuleMain::GetNewDatabaseScript());
+            module.OpenDatabase(other);
+            module.ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES"
+                                          " ('Sonny Rollins', 'Saxophone Colossus'), ('Art Blakey', 'Moanin')"));
+        }
+        for (int record : {0, 1}) {
+            QVERIFY(albums.FocusRecord(record));
+            FModule->OpenDatabase(other);
+            QTRY_COMPARE(form.StatusPanelItems->text(), QString("2 items"));
+            QTRY_COMPARE(shown(), focused());
+            QVERIFY(!shown().isEmpty());
+            FModule->OpenDatabase(FStatusCollection);
+            QTRY_COMPARE(form.StatusPanelItems->text(), QString("4 items"));
+            QTRY_COMPARE(shown(), focused());
+        }
+    }
+
     // Status entries replace each other's criterion, in whichever view it was made; the
     // item count shows the rows left.
     void statusEntriesLeaveOneStatusCriterion()

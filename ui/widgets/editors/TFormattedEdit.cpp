@@ -16,12 +16,17 @@ void TFormattedEdit::SetValue(const QVariant &Value)
     const QVariant value = Value.isNull() ? QVariant() : Normalize(Value);
     const bool changed = value != FValue;
     FValue = value;
-    FEdit->setText(DisplayText());
+    FEdit->setText(EditText());
     if (changed)
         emit ValueChanged();
 }
 
 QString TFormattedEdit::DisplayText() const
+{
+    return EditText();
+}
+
+QString TFormattedEdit::EditText() const
 {
     return FValue.isNull() ? QString() : FormatValue(FValue);
 }
@@ -45,10 +50,10 @@ void TFormattedEdit::EditingFinished()
     // Enter on unreadable text leaves it for the user to mend; it counts as empty.
     if (FValue.isNull() && FEdit->hasFocus())
         return;
-    FEdit->setText(DisplayText());
+    FEdit->setText(EditText());
 }
 
-QVariant TFormattedEdit::Normalize(const QVariant &Value)
+QVariant TFormattedEdit::Normalize(const QVariant &Value) const
 {
     bool isNumber = false;
     const double number = Value.toDouble(&isNumber);

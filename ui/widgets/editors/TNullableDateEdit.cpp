@@ -1,20 +1,23 @@
 #include "ui/widgets/editors/TNullableDateEdit.h"
 
+#include "core/dmImages.h"
 #include "ui/widgets/grid/TGridDisplayText.h"
 
-#include <QDateEdit>
+#include <QAction>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QVBoxLayout>
 
 namespace {
 
-// The date edit holds NULL as its lowest date, shown as a blank special text. That day
-// lies before any date of a music collection.
-const QDate NullDate(1752, 9, 14);
+// A two-digit year lies at most this many years ahead; earlier ones are of the last century.
+constexpr int TwoDigitYearsAhead = 20;
 
-// The locale's short date with the full year, so typed years never change century.
-QString EditDateFormat()
+// The locale's short date with the full year, so shown years never lose their century.
+QString ShownDateFormat()
 {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
@@ -22,34 +25,33 @@ QString EditDateFormat()
     return format;
 }
 
-class TNullDateEdit : public QDateEdit
+// The formats typed dates are read in: the locale's short date format, then the shown one;
+// days and months also with one digit.
+QStringList TypedDateFormats()
 {
-public:
-    explicit TNullDateEdit(QWidget *Parent) : QDateEdit(Parent)
-    {
-        setCalendarPopup(true);
-        setMinimumDate(NullDate);
-        setSpecialValueText(QStringLiteral(" "));
-        setDisplayFormat(EditDateFormat());
-        setDate(NullDate);
+    static const QRegularExpression twoDigitDay(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression twoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
+    QStringList formats{QLocale().dateFormat(QLocale::ShortFormat), ShownDateFormat()};
+    for (QString &format : formats) {
+        format.replace(twoDigitDay, QStringLiteral("d"));
+        format.replace(twoDigitMonth, QStringLiteral("M"));
     }
+    formats.removeDuplicates();
+    return formats;
+}
 
-protected:
-    void keyPressEvent(QKeyEvent *Event) override
-    {
-        const bool clearing = Event->key() == Qt::Key_Delete || Event->key() == Qt::Key_Backspace;
-        if (clearing && !isReadOnly() && lineEdit()->selectedText() == lineEdit()->text()) {
-            setDate(NullDate);
-            return;
-        }
-        QDateEdit::keyPressEvent(Event);
-    }
-};
+// Qt reads a two-digit year into the 1900s; a date typed that way is rather a recent one.
+QDate WithNearCentury(const QDate &Date)
+{
+    const int thisYear = QDate::currentDate().year();
+    int year = thisYear / 100 * 100 + Date.year() % 100;
+    if (year > thisYear + TwoDigitYearsAhead)
+        year -= 100;
+    return QDate(year, Date.month(), Date.day());
+}
 
 QDate DateOf(const QVariant &Value)
 {
-    if (Value.isNull())
-        return {};
     switch (Value.typeId()) {
     case QMetaType::QDate:
         return Value.toDate();
@@ -64,22 +66,13 @@ QDate DateOf(const QVariant &Value)
 
 } // namespace
 
-TNullableDateEdit::TNullableDateEdit(QWidget *Parent) : TValueEditor(Parent), FEdit(new TNullDateEdit(this))
+TNullableDateEdit::TNullableDateEdit(QWidget *Parent)
+    : TFormattedEdit(Parent), FCalendarButton(new QAction(TDataModuleImages::ToolbarIcon(QStringLiteral("view-calendar")),
+                                                          QString(), this))
 {
-    SetInner(FEdit);
-    connect(FEdit, &QDateEdit::dateChanged, this, &TValueEditor::ValueChanged);
-}
-
-QVariant TNullableDateEdit::Value() const
-{
-    const QDate date = FEdit->date();
-    return date == NullDate ? QVariant() : QVariant(date);
-}
-
-void TNullableDateEdit::SetValue(const QVariant &Value)
-{
-    const QDate date = DateOf(Value);
-    FEdit->setDate(date.isValid() && date > NullDate ? date : NullDate);
+    LineEdit()->addAction(FCalendarButton, QLineEdit::TrailingPosition);
+    LineEdit()->installEventFilter(this);
+    connect(FCalendarButton, &QAction::triggered, this, &TNullableDateEdit::ShowCalendar);
 }
 
 QString TNullableDateEdit::DisplayText() const
@@ -89,5 +82,71 @@ QString TNullableDateEdit::DisplayText() const
 
 void TNullableDateEdit::SetReadOnly(bool ReadOnly)
 {
-    FEdit->setReadOnly(ReadOnly);
+    TFormattedEdit::SetReadOnly(ReadOnly);
+    FCalendarButton->setEnabled(!ReadOnly);
+}
+
+QVariant TNullableDateEdit::Parse(const QString &Text) const
+{
+    for (const QString &format : TypedDateFormats()) {
+        const QDate date = QLocale().toDate(Text, format);
+        if (date.isValid())
+            return format.contains(QLatin1String("yyyy")) ? date : WithNearCentury(date);
+    }
+    return {};
+}
+
+QString TNullableDateEdit::FormatValue(const QVariant &Value) const
+{
+    return QLocale().toString(Value.toDate(), ShownDateFormat());
+}
+
+QVariant TNullableDateEdit::Normalize(const QVariant &Value) const
+{
+    const QDate date = DateOf(Value);
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+bool TNullableDateEdit::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == LineEdit() && Event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier)) {
+            ShowCalendar();
+            return true;
+        }
+    }
+    return TFormattedEdit::eventFilter(Watched, Event);
+}
+
+void TNullableDateEdit::ShowCalendar()
+{
+    if (LineEdit()->isReadOnly())
+        return;
+    if (!FCalendar)
+        CreateCalendar();
+    FCalendar->setSelectedDate(IsEmpty() ? QDate::currentDate() : Value().toDate());
+    FPopup->adjustSize();
+    FPopup->move(mapToGlobal(QPoint(0, height())));
+    FPopup->show();
+    FCalendar->setFocus(Qt::PopupFocusReason);
+}
+
+void TNullableDateEdit::CreateCalendar()
+{
+    // a child of the box, so that a grid's in-place editor stays open while it is shown
+    FPopup = new QWidget(this, Qt::Popup);
+    auto *layout = new QVBoxLayout(FPopup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FCalendar = new QCalendarWidget(FPopup);
+    layout->addWidget(FCalendar);
+    connect(FCalendar, &QCalendarWidget::clicked, this, &TNullableDateEdit::DayPicked);
+    connect(FCalendar, &QCalendarWidget::activated, this, &TNullableDateEdit::DayPicked);
+}
+
+void TNullableDateEdit::DayPicked(const QDate &Date)
+{
+    FPopup->hide();
+    SetValue(Date);
+    LineEdit()->setFocus();
 }

@@ -205,6 +205,15 @@ bool TGridView::CanGoPrior() const
     return FocusedRow() > 0;
 }
 
+int TGridView::RecordBeside(int Step) const
+{
+    const int row = FocusedRow();
+    const int target = row + Step;
+    if (row < 0 || target < 0 || target >= FRows.rowCount())
+        return -1;
+    return FRows.mapToSource(FRows.index(target, 0)).row();
+}
+
 bool TGridView::GoBy(int Step)
 {
     const int row = FocusedRow();

@@ -63,6 +63,8 @@ public:
     bool FocusRecord(int Record);
     bool CanGoNext() const;
     bool CanGoPrior() const;
+    // The record shown Step rows from the focused one; -1 when there is none.
+    int RecordBeside(int Step) const;
     // Moves the focus to the next (prior) record in the view's order; false when it did not.
     bool GoNext();
     bool GoPrior();
