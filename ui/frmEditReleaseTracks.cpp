@@ -196,11 +196,11 @@ bool TReleaseEditForm::CanMoveTrack(int Step) const
     const int neighbour = GridTracksDBTableView ? GridTracksDBTableView->RecordBeside(Step) : -1;
     if (!tracks.Active() || tracks.IsEditing() || row < 0 || neighbour < 0)
         return false;
-    const int disc = tracks.FieldByName(QStringLiteral("DiscNo"))->Index();
-    const int number = tracks.FieldByName(QStringLiteral("TrackNo"))->Index();
-    // never across discs: the numbers of two discs do not continue each other
-    return tracks.RowValue(row, disc) == tracks.RowValue(neighbour, disc) && !tracks.RowValue(row, number).isNull() &&
-           !tracks.RowValue(neighbour, number).isNull();
+    if (Step > 0)
+        return true; // down goes on into the next disc: the two keep their discs
+    // up needs a number to give away: track 1 of a disc and a track without number stay
+    const QVariant number = tracks.RowValue(row, tracks.FieldByName(QStringLiteral("TrackNo"))->Index());
+    return !number.isNull() && number.toInt() > 1;
 }
 
 void TReleaseEditForm::MoveTrack(int Step)

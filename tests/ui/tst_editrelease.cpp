@@ -415,21 +415,41 @@ private slots:
         QCOMPARE(Stored(added.arg("GenreId")).toInt(), Genre);
     }
 
-    void movesStayInsideTheirDisc()
+    // Up needs a number above 1; Down stops only at the view's last row and crosses into the
+    // next disc, where the two tracks trade numbers and keep their discs.
+    void moveEnabling()
     {
+        Module().ExecSQL(QStringLiteral("INSERT INTO Tracks (ReleaseId, DiscNo, TrackNo, TrackTitle) VALUES (%1, 3, NULL, 'bare')")
+                             .arg(FFirst));
+        Module().qTracksDetail.Refresh();
+        TDataSet &tracks = Module().qTracksDetail;
+        const int titleIndex = tracks.FieldByName(QStringLiteral("TrackTitle"))->Index();
+        const auto recordOf = [&](const QString &Title) {
+            for (int row = 0; row < tracks.RowCount(); ++row)
+                if (tracks.RowValue(row, titleIndex).toString() == Title)
+                    return row;
+            return -1;
+        };
         TReleaseEditForm editor(nullptr);
-        // rows in disc and number order: 1/1, 1/2, 1/9, 2/7
+        TGridTableView &view = *editor.GridTracksDBTableView;
+        // shown in disc and number order: 1/1, 1/2, 1/9, 2/7, 3/-
         const struct
         {
-            int Row;
+            const char *Title;
             bool Up, Down;
-        } cases[] = {{0, false, true}, {1, true, true}, {2, true, false}, {3, false, false}};
+        } cases[] = {{"one", false, true}, {"two", true, true}, {"nine", true, true}, {"seven", true, true}, {"bare", false, false}};
         for (const auto &each : cases) {
-            QVERIFY(editor.GridTracksDBTableView->FocusRecord(each.Row));
+            QVERIFY(view.FocusRecord(recordOf(each.Title)));
             QCOMPARE(editor.CanMoveTrack(-1), each.Up);
             QCOMPARE(editor.CanMoveTrack(1), each.Down);
         }
-        editor.reject();
+        QVERIFY(view.FocusRecord(recordOf("nine")));
+        editor.actMoveTrackDown->trigger();
+        QCOMPARE(view.FocusedRecord(), recordOf("nine"));
+        editor.actSaveAndClose->trigger();
+        QCOMPARE(Stored(QStringLiteral("SELECT group_concat(TrackTitle || '=' || DiscNo || '/' || ifnull(TrackNo, '-'), ' ')"
+                                       " FROM (SELECT * FROM Tracks ORDER BY TrackTitle)")).toString(),
+                 QStringLiteral("bare=3/- nine=1/7 one=1/1 seven=2/9 two=1/2"));
     }
 
     // The track editor may post a new number on its way through the tracks and then be
@@ -474,7 +494,7 @@ private slots:
         QCOMPARE(order, (QStringList{"one", "nine", "two", "seven"}));
 
         QVERIFY(view.FocusRecord(2));
-        QVERIFY(!editor.CanMoveTrack(1)); // two is the last of disc 1 now
+        QVERIFY(editor.CanMoveTrack(1)); // two, the last of disc 1 now, may go on into disc 2
         QVERIFY(editor.CanMoveTrack(-1));
         editor.actMoveTrackUp->trigger(); // two <-> nine
         QCOMPARE(title(view.FocusedRecord()), QString("two"));
