@@ -256,12 +256,16 @@ private slots:
         table.selectionModel()->setCurrentIndex(table.model()->index(2, 0), QItemSelectionModel::NoUpdate);
         QCOMPARE(FModule->qReleasesMain.FieldByName("ReleaseName")->AsString(), QString("Three"));
         QSignalSpy focusMoves(&grid, &TGridView::FocusedRecordChanged);
+        QSignalSpy trackReads(&FModule->qTracksDetail, &TDataSet::RowsInserted);
         MultiEditLabel(main, QStringLiteral("X"));
         QCOMPARE(Stored("Releases", "ReleaseName", "Label"), QString("One=X,Two=X,Three=L3,Four=X"));
         QCOMPARE(focusMoves.size(), 1);
         QCOMPARE(FModule->qReleasesMain.FieldByName("ReleaseName")->AsString(), QString("Four"));
         QCOMPARE(grid.FocusedRecord(), FModule->qReleasesMain.RecNo());
         QCOMPARE(FModule->qReleaseInfo.ParamValue("ReleaseId").toInt(), 4);
+        // The tracks of One and Two were never read: Three and Four have none.
+        QCOMPARE(FModule->qTracksDetail.ParamValue("ReleaseId").toInt(), 4);
+        QCOMPARE(trackReads.size(), 0);
     }
 
     // A record the database refuses ends the loop there: those before it keep the value,
