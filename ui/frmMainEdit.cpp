@@ -13,6 +13,7 @@
 #include "ui/frmMainCommands.h"
 #include "ui/uControlsDisabled.h"
 #include "ui/uHandlerGuard.h"
+#include "ui/uViewUpdatesSuspended.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridView.h"
 
@@ -195,6 +196,8 @@ void TKRVMainForm::actRegenerateThumbnailsExecute()
         Module().ThumbnailChanged(0);
     };
     try {
+        // The grids paint once, at the end, not after each thumbnail.
+        const TViewUpdatesSuspended paintsHeld(GridMain);
         const TControlsDisabled suspended(this, {&releases, &pictures});
         TTransactionLevel level(Module().ADConnection);
         level.Begin();

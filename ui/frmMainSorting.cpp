@@ -12,6 +12,7 @@
 #include "ui/frmMainCommands.h"
 #include "ui/frmMultiEdit.h"
 #include "ui/frmSorting.h"
+#include "ui/uControlsDisabled.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/uViewUpdatesSuspended.h"
 #include "ui/widgets/editors/TValueEditor.h"
@@ -155,7 +156,10 @@ void TKRVMainForm::actMultiEditExecute()
     }
     TDataSet &dataSet = form.EditedDataSet();
     const std::vector<qint64> keys = view->SelectedKeys();
-    TViewUpdatesSuspended suspended(view);
+    // The view and the details follow the data set once, to the record it ends on, and the
+    // view paints once.
+    const TViewUpdatesSuspended suspended(view);
+    const TControlsDisabled held(this, {&dataSet});
     int written = 0;
     try {
         for (const qint64 key : keys) {

@@ -1239,7 +1239,8 @@ void TDataSet::Post()
     row.Flags = flags;
     row.Key = key;
     current = row;
-    if (FState == dsInsert && !FStatementDone) {
+    const bool inserted = FState == dsInsert;
+    if (inserted && !FStatementDone) {
         ActivateDedupe();
         FDedupeKeys.insert(key);
     }
@@ -1252,7 +1253,12 @@ void TDataSet::Post()
     });
     if (AfterPost)
         AfterPost(*this);
-    NotifyDetails();
+    // A new row's details are asked about next, by its new key; while controls are disabled
+    // an edited row's details follow once, when they are enabled, as after a move.
+    if (inserted || !ControlsDisabled())
+        NotifyDetails();
+    else
+        FScrollWhileDisabled = true;
 }
 
 void TDataSet::Cancel()

@@ -492,11 +492,24 @@ private slots:
         QCOMPARE(tracks.RowCount(), 1);
         QCOMPARE(tracks.FieldByName(QStringLiteral("TrackTitle"))->AsString(), QStringLiteral("b1"));
 
-        // While the master's controls are disabled the detail waits.
+        // While the master's controls are disabled the detail waits, also for a posted edit;
+        // a posted new row's detail follows at once, since it is asked about by the new key.
         releases.DisableControls();
         releases.Next();
+        releases.Edit();
+        releases.FieldByName(QStringLiteral("Artist"))->SetValue(QStringLiteral("Edited"));
+        releases.Post();
         QCOMPARE(tracks.FieldByName(QStringLiteral("TrackTitle"))->AsString(), QStringLiteral("b1"));
         releases.EnableControls();
+        QCOMPARE(tracks.FieldByName(QStringLiteral("TrackTitle"))->AsString(), QStringLiteral("c1"));
+        releases.DisableControls();
+        releases.Append();
+        releases.FieldByName(QStringLiteral("ReleaseName"))->SetValue(QStringLiteral("New"));
+        releases.Post();
+        QCOMPARE(tracks.ParamValue(QStringLiteral("ReleaseId")), releases.FieldByName(QStringLiteral("ID"))->Value());
+        QVERIFY(tracks.IsEmpty());
+        releases.EnableControls();
+        releases.Prior();
         QCOMPARE(tracks.FieldByName(QStringLiteral("TrackTitle"))->AsString(), QStringLiteral("c1"));
 
         // A new master row shows no details.

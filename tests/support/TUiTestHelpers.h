@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the window tests: answering the next modal dialog and selecting records of a
-// grid view by a field's values. Header-only, since the windows live above the core that the
+// Helpers of the window tests: answering the next modal dialog, selecting records of a
+// grid view by a field's values and counting a widget's paints. Header-only, since the windows live above the core that the
 // support library links.
 
 #include <functional>
@@ -37,5 +37,21 @@ inline void SelectRecords(TGridView &View, const QString &NameField, const QStri
         View.ItemView()->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QCOMPARE(View.SelectedRecords().size(), Names.size());
 }
+
+// Counts the paints of a widget while it lives.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget &Widget) { Widget.installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
 
 } // namespace

@@ -288,6 +288,21 @@ class TestExport : public QObject
                 {"Chet Baker", "Chet", "1959", "3"}};
     }
 
+    // The pages of the print preview, which is closed as soon as it shows.
+    int PreviewPages()
+    {
+        int pages = -1;
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            pages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
+            preview->close();
+        });
+        Action("actPrintPreview")->trigger();
+        return pages;
+    }
+
     QString Export(const char *Action, const QString &Name)
     {
         FChosen << Path(Name);
@@ -543,15 +558,7 @@ private slots:
         for (int i : {1, 75, 150})
             QVERIFY(allText.join("").contains(QStringLiteral("Album %1").arg(i, 3, 10, QChar('0'))));
 
-        int previewPages = -1;
-        QTimer::singleShot(0, [&] {
-            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            if (!preview)
-                return;
-            previewPages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
-            preview->close();
-        });
-        Action("actPrintPreview")->trigger();
+        const int previewPages = PreviewPages();
         QVERIFY(FMessages.isEmpty());
         QVERIFY2(qAbs(previewPages - pages) <= 1, qPrintable(QString("%1 %2").arg(previewPages).arg(pages)));
     }
@@ -643,20 +650,41 @@ private slots:
         QVERIFY2(text.contains("Short") && text.contains("Long"), qPrintable(text));
     }
 
-    // A card view prints its cards, each whole on one page.
+    // A card view prints its cards, each whole on one page, the document with every picture
+    // as stored; the preview shows as many pages.
+    void cardViewPrintsCards_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("cards") << "actCardsView" << 0;
+        QTest::newRow("thumbnails") << "actThumbView" << 40;
+    }
+
     void cardViewPrintsCards()
     {
+        QFETCH(QString, view);
+        QFETCH(int, pictures);
         QString sql = "INSERT INTO Releases (Artist, ReleaseName, ReleaseYear) VALUES ";
         for (int i = 1; i <= 40; ++i)
             sql += QStringLiteral("%1('Band %2', 'Record %2', %3)").arg(i > 1 ? "," : "").arg(i, 2, 10, QChar('0')).arg(1960 + i);
         OpenWindow(sql);
-        Action("actCardsView")->trigger();
+        for (int i = 1; i <= pictures; ++i)
+            FModule->ExecSQL(QStringLiteral("INSERT INTO ThumbPictures (ReleaseId, Picture) VALUES (%1, :Picture)").arg(i),
+                             {{QStringLiteral("Picture"), krvtest::EncodedImage(QSize(250, 200), QColor::fromHsv(i * 9, 200, 200), "JPEG")}});
+        FModule->qReleasesMain.Refresh();
+        Action(qPrintable(view))->trigger();
         const QString pdf = Export("actExportToPDF", "cards.pdf");
         const QString text = Run("pdftotext", {pdf, "-"});
         for (int i : {1, 20, 40})
             QVERIFY2(text.contains(QStringLiteral("Record %1").arg(i, 2, 10, QChar('0'))), qPrintable(text.left(500)));
-        QVERIFY(PdfPages(pdf) >= 2);
+        const int pages = PdfPages(pdf);
+        QVERIFY(pages >= 2);
         QVERIFY(!text.contains("Artist\tTitle"));
+        const QStringList images = Run("pdfimages", {"-list", pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QCOMPARE(images.size(), pictures);
+        for (const QString &image : images)
+            QVERIFY2(image.simplified().split(u' ').mid(3, 2) == QStringList({"250", "200"}), qPrintable(image));
+        QCOMPARE(PreviewPages(), pages);
     }
 
     // The PDF document is chosen in a dialog of its own, offering PDF only: the name that New

@@ -228,23 +228,31 @@ private slots:
         {
             TDataModuleMain module;
             module.OpenDatabase(DBPath);
-            module.ExecSQL(QStringLiteral("INSERT INTO LargePictures (ReleaseId, Picture) VALUES (1, :Picture)"),
+            module.ExecSQL(QStringLiteral("INSERT INTO LargePictures (ReleaseId, Picture) VALUES (1, :Picture), (3, :Picture)"),
                            {{QStringLiteral("Picture"), krvtest::EncodedImage(QSize(400, 400), Qt::darkBlue)}});
         }
         FModule = std::make_unique<TDataModuleMain>();
+        CurrentView = mvThumbs;
         TKRVMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_COMPARE(form.GridMain->ItemCount(), 3);
         const int oldWidth = LargeWidth;
         const int oldHeight = LargeHeight;
         LargeWidth = LargeHeight = 90;
         FAnswers << mrYes;
+        // The grid does not follow each thumbnail; it paints once the command is done.
+        QWidget &cards = *form.GridMain->FocusedView()->ItemView()->viewport();
+        TPaintCounter paints(cards);
         form.Commands->Action(QStringLiteral("actRegenerateThumbnails"))->trigger();
         LargeWidth = oldWidth;
         LargeHeight = oldHeight;
-        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM ThumbPictures")).toInt(), 1);
-        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM LargePictures")).toInt(), 1);
+        QCOMPARE(paints.Count, 0);
+        QTRY_VERIFY(paints.Count > 0);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM ThumbPictures")).toInt(), 2);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM LargePictures")).toInt(), 2);
         QBuffer thumb;
-        thumb.setData(Stored(QStringLiteral("SELECT Picture FROM ThumbPictures")).toByteArray());
+        thumb.setData(Stored(QStringLiteral("SELECT Picture FROM ThumbPictures WHERE ReleaseId = 3")).toByteArray());
         QCOMPARE(QImageReader(&thumb).size(), QSize(90, 90));
         QVERIFY(!FModule->FBulkUpdate);
         QCOMPARE(FModule->ADConnection.TransactionLevel(), 0);

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -37,6 +38,18 @@ void ChooseField(TMultiEditForm &Form, const QString &Field)
     const int entry = Form.cbField->findData(Field);
     QVERIFY2(entry >= 0, qPrintable(Field));
     Form.cbField->setCurrentIndex(entry);
+}
+
+// Runs the multi-edit command on the focused view, setting the label to Value.
+void MultiEditLabel(TKRVMainForm &Main, const QString &Value)
+{
+    WhenModal([Value](QDialog &Dialog) {
+        auto &form = static_cast<TMultiEditForm &>(Dialog);
+        ChooseField(form, "Label");
+        form.FValueEditor->SetValue(Value);
+        form.btnOK->click();
+    });
+    Main.Commands->Action(QStringLiteral("actMultiEdit"))->trigger();
 }
 
 } // namespace
@@ -231,6 +244,30 @@ private slots:
         QVERIFY(grid.updatesEnabled());
     }
 
+    // While the records are written the focus and the details stay where they are; then they
+    // move once, to the last record written, whose details the pane shows.
+    void focusMovesOnceToTheLastRecordWritten()
+    {
+        TKRVMainForm main;
+        TGridView &grid = *main.GridMain->FocusedView();
+        QTRY_COMPARE(main.GridMain->ItemCount(), 4);
+        SelectRecords(grid, "ReleaseName", {"One", "Two", "Four"});
+        QAbstractItemView &table = *grid.ItemView();
+        table.selectionModel()->setCurrentIndex(table.model()->index(2, 0), QItemSelectionModel::NoUpdate);
+        QCOMPARE(FModule->qReleasesMain.FieldByName("ReleaseName")->AsString(), QString("Three"));
+        QSignalSpy focusMoves(&grid, &TGridView::FocusedRecordChanged);
+        QSignalSpy trackReads(&FModule->qTracksDetail, &TDataSet::RowsInserted);
+        MultiEditLabel(main, QStringLiteral("X"));
+        QCOMPARE(Stored("Releases", "ReleaseName", "Label"), QString("One=X,Two=X,Three=L3,Four=X"));
+        QCOMPARE(focusMoves.size(), 1);
+        QCOMPARE(FModule->qReleasesMain.FieldByName("ReleaseName")->AsString(), QString("Four"));
+        QCOMPARE(grid.FocusedRecord(), FModule->qReleasesMain.RecNo());
+        QCOMPARE(FModule->qReleaseInfo.ParamValue("ReleaseId").toInt(), 4);
+        // The tracks of One and Two were never read: Three and Four have none.
+        QCOMPARE(FModule->qTracksDetail.ParamValue("ReleaseId").toInt(), 4);
+        QCOMPARE(trackReads.size(), 0);
+    }
+
     // A record the database refuses ends the loop there: those before it keep the value,
     // the rest stay untouched, and the message says how many were written.
     void refusedRecordStopsTheLoop()
@@ -246,13 +283,7 @@ private slots:
         QTRY_COMPARE(main.GridMain->ItemCount(), 4);
         ApplySortLevels(grid, {{grid.FindItemByFieldName("ReleaseName")->Name, false}});
         SelectRecords(grid, "ReleaseName", {"One", "Three", "Two"});
-        WhenModal([](QDialog &Dialog) {
-            auto &form = static_cast<TMultiEditForm &>(Dialog);
-            ChooseField(form, "Label");
-            form.FValueEditor->SetValue(QStringLiteral("X"));
-            form.btnOK->click();
-        });
-        main.Commands->Action(QStringLiteral("actMultiEdit"))->trigger();
+        MultiEditLabel(main, QStringLiteral("X"));
         QCOMPARE(Stored("Releases", "ReleaseName", "Label"), QString("One=X,Two=L2,Three=L3,Four=L4"));
         QCOMPARE(FMessages.size(), 1);
         QVERIFY2(FMessages[0].contains(QLatin1String("after 1 record")), qPrintable(FMessages[0]));

@@ -13,18 +13,22 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QHash>
 #include <QTextLayout>
 #include <QImage>
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <QScreen>
 
 namespace {
 
@@ -46,6 +50,13 @@ constexpr int DefaultColumnWidth = 100;
 const QColor HeaderShade(0xC8, 0xC8, 0xC8);
 const QColor GroupShade(0xE4, 0xE4, 0xE4);
 const QColor GridLine(0xA0, 0xA0, 0xA0);
+
+// The preview shows its pages at full size with the screen's resolution.
+qreal ScreenPixelsPerInch()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchX() * screen->devicePixelRatio() : 96.0;
+}
 
 } // namespace
 
@@ -84,6 +95,8 @@ public:
         // Documents (PDF, printers) take shaped glyph runs cheaply; the preview's recorded
         // pages do not, and draw the texts themselves.
         FDrawShaped = FPainter.paintEngine()->type() != QPaintEngine::Picture;
+        if (!FDrawShaped)
+            FShownScale = ScreenPixelsPerInch() / FDpi;
         const QRect paint = Device.pageLayout().paintRectPixels(FDpi);
         FWidth = paint.width();
         FTop = Inches(BandHeight);
@@ -234,6 +247,27 @@ public:
             shown = metrics.elidedText(shown, Qt::ElideRight, inner.width());
         const qreal width = Align & (Qt::AlignRight | Qt::AlignHCenter) ? metrics.horizontalAdvance(shown) : 0;
         FPainter.drawText(QPointF(left(width), top + metrics.ascent()), shown);
+    }
+    // The picture Bytes hold, as large as fits in Bounds, centred; nothing when it cannot be
+    // read. The preview keeps every page's pictures, so it holds each at the size its pages
+    // show it at full size; documents and printers take the picture as stored.
+    void Picture(const QByteArray &Bytes, const QRect &Bounds)
+    {
+        QBuffer buffer;
+        buffer.setData(Bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize stored = FShownScale > 0 ? reader.size() : QSize();
+        if (stored.isValid()) {
+            const QSize shown = (stored.scaled(Bounds.size(), Qt::KeepAspectRatio) * FShownScale).expandedTo(QSize(1, 1));
+            if (shown.width() < stored.width() && shown.height() < stored.height())
+                reader.setScaledSize(shown);
+        }
+        const QImage image = reader.read();
+        if (image.isNull())
+            return;
+        const QSize size = (stored.isValid() ? stored : image.size()).scaled(Bounds.size(), Qt::KeepAspectRatio);
+        FPainter.drawImage(QRect(Bounds.center() - QPoint(size.width() / 2, size.height() / 2), size), image);
     }
     void Finish()
     {
@@ -502,6 +536,7 @@ private:
     std::vector<QRect> FBorders;         // not drawn yet
     std::vector<QLine> FLines;
     bool FDrawShaped = false;
+    qreal FShownScale = 0; // screen pixels per device pixel where pictures are kept small
     std::unordered_map<QString, TShapedText> FBodyWords, FBoldWords; // values stay in place
     std::vector<TWord> FWords; // of the text being drawn
     QHash<QPair<QString, int>, QString> FBodyCuts, FBoldCuts; // rest of a text and width: the rest cut
@@ -761,7 +796,6 @@ void TGridReport::PrintCards(TPageWriter &Pages, const TExportTable &Table, TGri
     const int height = pictureHeight + line * int(Table.Columns().size()) + gap;
     const int perLine = qMax(1, (Pages.Width() + gap) / (width + gap));
     const int captionWidth = width * 2 / 5;
-    QPainter &painter = Pages.Painter();
     int slot = 0;
     for (const TExportRow &row : Table.Rows()) {
         if (slot == 0 && !Pages.Fits(height))
@@ -770,12 +804,8 @@ void TGridReport::PrintCards(TPageWriter &Pages, const TExportTable &Table, TGri
         Pages.Border(card);
         int y = card.top() + gap / 2;
         if (pictureColumn >= 0) {
-            const QImage image = QImage::fromData(Table.Display().DataSet()->RowValue(row.Record, pictureColumn).toByteArray());
-            const QRect bounds(card.left() + gap / 2, y, width - gap, Pages.Inches(CardPicture));
-            if (!image.isNull()) {
-                const QSize size = image.size().scaled(bounds.size(), Qt::KeepAspectRatio);
-                painter.drawImage(QRect(bounds.center() - QPoint(size.width() / 2, size.height() / 2), size), image);
-            }
+            Pages.Picture(Table.Display().DataSet()->RowValue(row.Record, pictureColumn).toByteArray(),
+                          QRect(card.left() + gap / 2, y, width - gap, Pages.Inches(CardPicture)));
             y += pictureHeight;
         }
         for (const TExportColumn &column : Table.Columns()) {
