@@ -62,9 +62,9 @@ std::vector<TCover> MakeCovers()
 
 constexpr int Friends = 25;
 
-// Loans of random releases, about a third returned, the rest due in the past, in the
-// future or never, around today so that every status shows.
-void AddLoans(TSQLiteConnection &Db, int Releases, int Loans, std::mt19937 &Random)
+} // namespace
+
+void AddBenchLoans(TSQLiteConnection &Db, int Releases, int Loans, std::mt19937 &Random)
 {
     TSQLiteStatement friendRow(Db, QStringLiteral("INSERT INTO Friends (Name, Description) VALUES (?, ?)"));
     for (int i = 1; i <= Friends; ++i) {
@@ -87,6 +87,8 @@ void AddLoans(TSQLiteConnection &Db, int Releases, int Loans, std::mt19937 &Rand
         loan.Execute();
     }
 }
+
+namespace {
 
 int RunGenerate(const QStringList &Args)
 {
@@ -174,7 +176,7 @@ int RunGenerate(const QStringList &Args)
         }
     }
     if (loans > 0)
-        AddLoans(db, releases, loans, random);
+        AddBenchLoans(db, releases, loans, random);
     db.Commit();
     db.Close();
     PrintFigures({QStringLiteral("releases=%1").arg(releases), QStringLiteral("tracks=%1").arg(tracks),

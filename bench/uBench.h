@@ -4,11 +4,14 @@
 // print their figures as key=value pairs, the summary as the last line.
 
 #include <functional>
+#include <random>
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+class TSQLiteConnection;
 
 // Arguments after the subcommand's name; the result is the process exit code.
 using TBenchCommand = std::function<int(const QStringList &Args)>;
@@ -36,3 +39,7 @@ QString Seconds(const QElapsedTimer &Timer);
 double Milliseconds(const QElapsedTimer &Timer);
 // Prints one line of key=value pairs and flushes.
 void PrintFigures(const QStringList &Pairs);
+// Adds 25 friends and Loans loans of random releases among the IDs 1 to Releases: about a
+// third returned, the rest due in the past, in the future or never, around today so that
+// every status shows.
+void AddBenchLoans(TSQLiteConnection &Db, int Releases, int Loans, std::mt19937 &Random);
