@@ -122,3 +122,12 @@ QString TBulkCopy::Fresh()
         throw std::runtime_error(FCommand.toStdString() + ": the collection could not be copied");
     return copy;
 }
+
+std::vector<qint64> LowestReleaseIds(TSQLiteConnection &Connection, int Count)
+{
+    std::vector<qint64> ids;
+    TSQLiteStatement select(Connection, QStringLiteral("SELECT ID FROM Releases ORDER BY ID LIMIT %1").arg(Count));
+    while (select.Step())
+        ids.push_back(select.Int64(0));
+    return ids;
+}

@@ -5,8 +5,12 @@
 // loans (10,000 added when it has none). Fresh copies of the prepared collection can be taken
 // for runs that must start from the same data. Everything is removed at the end.
 
+#include <vector>
+
 #include <QString>
 #include <QTemporaryDir>
+
+class TSQLiteConnection;
 
 class TBulkCopy
 {
@@ -27,3 +31,6 @@ private:
     QString FCommand;
     int FCopies = 0;
 };
+
+// The IDs of the Count releases of lowest ID in the collection open on Connection.
+std::vector<qint64> LowestReleaseIds(TSQLiteConnection &Connection, int Count);

@@ -215,7 +215,7 @@ void TDictionaryForm::actAddExecute()
 
 void TDictionaryForm::actRemoveUpdate()
 {
-    actRemove->setEnabled(!ActiveView()->SelectedRecords().isEmpty());
+    actRemove->setEnabled(ActiveView()->HasSelectedRecords());
 }
 
 void TDictionaryForm::actRemoveExecute()

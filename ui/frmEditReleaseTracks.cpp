@@ -68,7 +68,7 @@ void TReleaseEditForm::CreateDetailActions()
         TDataModuleMain::EditIfBrowsing(Module().qReleasesMain);
         Module().qReleasesMain.FieldByName(QStringLiteral("Comments"))->SetValue(QString());
     });
-    const auto hasTracks = [this] { return GridTracksDBTableView && !GridTracksDBTableView->SelectedRecords().isEmpty(); };
+    const auto hasTracks = [this] { return GridTracksDBTableView && GridTracksDBTableView->HasSelectedRecords(); };
     SetUpdateRule(actEditTrack, hasTracks);
     SetUpdateRule(actRemoveTrack, hasTracks);
     SetUpdateRule(actMoveTrackUp, [this] { return CanMoveTrack(-1); });
@@ -291,13 +291,7 @@ void TReleaseEditForm::actRemoveTrackExecute()
     FModified = true;
     TDataSet &tracks = Module().qTracksDetail;
     tracks.Cancel();
-    std::vector<qint64> keys;
-    for (int row : GridTracksDBTableView->SelectedRecords())
-        if (const std::optional<qint64> key = tracks.RowKey(row))
-            keys.push_back(*key);
-    for (qint64 key : keys)
-        if (tracks.LocateKey(key))
-            tracks.Delete();
+    GridTracksDBTableView->DeleteSelectedRecords();
 }
 
 void TReleaseEditForm::TracksCanGoNext(QObject *, bool &Allowed)

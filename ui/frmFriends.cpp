@@ -175,13 +175,13 @@ bool TFriendsForm::eventFilter(QObject *Watched, QEvent *Event)
 void TFriendsForm::actRemoveUpdate()
 {
     TGridView *view = ActiveView();
-    actRemove->setEnabled(view && !view->SelectedRecords().isEmpty());
+    actRemove->setEnabled(view && view->HasSelectedRecords());
 }
 
 void TFriendsForm::actRemoveExecute()
 {
     TGridView *view = ActiveView();
-    if (!view || view->SelectedRecords().isEmpty())
+    if (!view || !view->HasSelectedRecords())
         return;
     if (MessageDlgZR(this, Translate(QStringLiteral("cSConfirmDelete")), QString(), mtConfirmation, mbYes | mbNo)
         != mrYes)

@@ -140,7 +140,7 @@ void TLoanManagerForm::CreateActions()
     actRemoveSelected = AddAction(QStringLiteral("actRemoveSelected"), QStringLiteral("cSactRemoveSelected"),
                                   QStringLiteral("list-remove"), [this] { actRemoveSelectedExecute(); },
                                   QKeySequence(Qt::Key_Delete));
-    SetUpdateRule(actRemoveSelected, [this] { return !GridDBTableView->SelectedRecords().isEmpty(); });
+    SetUpdateRule(actRemoveSelected, [this] { return GridDBTableView->HasSelectedRecords(); });
     actEditFriends = AddAction(QStringLiteral("actEditFriends"), QStringLiteral("cSactEditFriends"),
                                QStringLiteral("system-users"), [this] { actEditFriendsExecute(); });
 

@@ -122,7 +122,7 @@ void TKRVMainForm::actEditItemExecute()
 void TKRVMainForm::actRemoveSelectedUpdate()
 {
     TGridView *view = GridMain->FocusedView();
-    Commands->Action(QStringLiteral("actRemoveSelected"))->setEnabled(view && !view->SelectedRecords().isEmpty());
+    Commands->Action(QStringLiteral("actRemoveSelected"))->setEnabled(view && view->HasSelectedRecords());
 }
 
 void TKRVMainForm::actRemoveSelectedExecute()
@@ -131,19 +131,12 @@ void TKRVMainForm::actRemoveSelectedExecute()
         return;
     TGridView *view = GridMain->FocusedView();
     TDataSet *dataSet = GetViewDataSet(view);
-    // the keys first: deleting shifts the rows the selection names
-    std::vector<qint64> keys;
-    for (int row : view->SelectedRecords())
-        if (const std::optional<qint64> key = dataSet->RowKey(row))
-            keys.push_back(*key);
     {
         // all or nothing: a refused delete leaves every selected record
         TTransactionLevel level(Module().ADConnection);
         level.Begin();
         try {
-            for (qint64 key : keys)
-                if (dataSet->LocateKey(key))
-                    dataSet->Delete();
+            view->DeleteSelectedRecords();
             level.Commit();
         } catch (...) {
             level.Rollback();

@@ -1310,6 +1310,78 @@ void TDataSet::Delete()
     DropCurrentRow();
 }
 
+void TDataSet::DeleteKeys(const std::vector<qint64> &Keys)
+{
+    CheckCanModify();
+    if (FState == dsEdit)
+        Post();
+    std::unordered_set<qint64> deleted;
+    deleted.reserve(Keys.size());
+    try {
+        TSQLiteStatement statement(*FConnection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                                     .arg(Quoted(FPlan->BaseTable), Quoted(FPlan->KeyOrigin)));
+        for (const qint64 key : Keys) {
+            statement.Bind(0, key);
+            statement.Execute();
+            deleted.insert(key);
+        }
+    } catch (const EDatabaseError &error) {
+        DropRowsOfKeys(deleted);
+        throw TranslateError(error);
+    }
+    DropRowsOfKeys(deleted);
+}
+
+void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys)
+{
+    const auto dropped = [&](int Row) {
+        const TRowRef &row = FRows[size_t(Row)];
+        return (row.Flags & rfHasKey) && Keys.count(row.Key) > 0;
+    };
+    const int rows = int(FRows.size());
+    if (FCurrent >= 0 && FCurrent < rows && dropped(FCurrent)) {
+        // The views follow to a row that stays, so that none of them moves while rows go.
+        int survivor = FCurrent;
+        while (survivor < rows && dropped(survivor))
+            ++survivor;
+        if (survivor == rows) {
+            survivor = FCurrent;
+            while (survivor >= 0 && dropped(survivor))
+                --survivor;
+        }
+        if (survivor >= 0)
+            MoveTo(survivor);
+    }
+    int current = FCurrent;
+    int beforeInsert = FRowBeforeInsert;
+    const auto shift = [](int &Position, int First, int Last) {
+        if (Position > Last)
+            Position -= Last - First + 1;
+        else if (Position >= First)
+            Position = First;
+    };
+    for (int last = rows - 1; last >= 0; --last) {
+        if (!dropped(last))
+            continue;
+        int first = last;
+        while (first > 0 && dropped(first - 1))
+            --first;
+        for (int row = first; row <= last; ++row)
+            if (FRows[size_t(row)].Flags & rfFromStatement)
+                --FConsumed;
+        shift(current, first, last);
+        shift(beforeInsert, first, last);
+        RemoveRows(first, last);
+        last = first;
+    }
+    if (int(FRows.size()) == rows)
+        return;
+    FCurrent = std::min(current, int(FRows.size()) - 1);
+    FRowBeforeInsert = beforeInsert;
+    UpdateEdges();
+    MoveTo(FCurrent, true);
+}
+
 void TDataSet::DropCurrentRow()
 {
     const int row = FCurrent;

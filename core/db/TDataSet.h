@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <QObject>
@@ -162,6 +163,11 @@ public:
     void Cancel();
     // Deletes the current row from its table (the database cascades to dependent rows).
     void Delete();
+    // Deletes the rows of these keys from the table and from the fetched rows, in one pass:
+    // views hear once of each run of adjacent rows. Pending changes of a row being edited are
+    // posted first; a row being inserted stays as it is. When a delete fails, the rows deleted
+    // before it are dropped all the same and the error is raised.
+    void DeleteKeys(const std::vector<qint64> &Keys);
     // True while editing and a field was assigned.
     bool Modified() const { return FModified; }
 
@@ -236,6 +242,9 @@ private:
     void RemoveRows(int First, int Last);
     // Drops the current row from the fetched rows and makes its neighbour current.
     void DropCurrentRow();
+    // Drops the fetched rows of these keys; the current row stays current, or when dropped its
+    // next (else previous) remaining neighbour, which is made current before the rows go.
+    void DropRowsOfKeys(const std::unordered_set<qint64> &Keys);
     void ApplyRows(std::vector<TRowRef> &&Fresh);
     void ReportChangedRows(int First, int Last);
     // A move that fails (a detail that cannot follow) leaves the previous row current.

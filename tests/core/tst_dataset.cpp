@@ -369,6 +369,76 @@ private slots:
         QCOMPARE(Count(FOther, QStringLiteral("SELECT count(*) FROM Releases")), 0);
     }
 
+    // Deleting by keys tells the model once per run of adjacent rows, keeps the current row
+    // or moves to its next remaining neighbour, and leaves a row being inserted as it is.
+    void deleteKeysByRuns_data()
+    {
+        QTest::addColumn<QList<qint64>>("keys");
+        QTest::addColumn<int>("currentKey");
+        QTest::addColumn<bool>("inserting");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("currentAfter"); // key; 0: none
+        QTest::newRow("current kept") << QList<qint64>{2, 3, 7, 10} << 5 << false << 3 << 5;
+        QTest::newRow("current dropped") << QList<qint64>{4, 5, 6, 9} << 5 << false << 2 << 7;
+        QTest::newRow("current and all after dropped") << QList<qint64>{8, 9, 10} << 9 << false << 1 << 7;
+        QTest::newRow("every row") << QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << 1 << false << 1 << 0;
+        QTest::newRow("a row being inserted") << QList<qint64>{1, 2, 9} << 5 << true << 2 << 0;
+    }
+    void deleteKeysByRuns()
+    {
+        QFETCH(QList<qint64>, keys);
+        QFETCH(int, currentKey);
+        QFETCH(bool, inserting);
+        QFETCH(int, runs);
+        QFETCH(int, currentAfter);
+        AddReleases(10, false);
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
+        ds.Open();
+        TDataSetModel model(&ds);
+        QVERIFY(ds.LocateKey(currentKey));
+        if (inserting) {
+            ds.Insert();
+            ds.FieldByName(QStringLiteral("ReleaseName"))->SetValue(QStringLiteral("New"));
+        }
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        ds.DeleteKeys(std::vector<qint64>(keys.begin(), keys.end()));
+        QCOMPARE(removed.size(), runs);
+        QCOMPARE(Count(FOther, QStringLiteral("SELECT count(*) FROM Releases")), 10 - keys.size());
+        QCOMPARE(ds.RowCount(), 10 - keys.size() + (inserting ? 1 : 0));
+        for (int row = 0; row < ds.RowCount(); ++row) {
+            const std::optional<qint64> key = ds.RowKey(row);
+            QVERIFY(!key || !keys.contains(*key));
+        }
+        if (inserting) {
+            QCOMPARE(ds.State(), dsInsert);
+            QCOMPARE(ds.FieldByName(QStringLiteral("ReleaseName"))->AsString(), QStringLiteral("New"));
+            ds.Cancel();
+            QCOMPARE(ds.RowCount(), 10 - keys.size());
+        } else if (currentAfter == 0) {
+            QCOMPARE(ds.RecNo(), -1);
+        } else {
+            QCOMPARE(ds.KeyField()->AsLargeInt(), currentAfter);
+        }
+    }
+
+    // A delete the database refuses drops the rows deleted before it and raises.
+    void deleteKeysRefused()
+    {
+        AddReleases(5, false);
+        FOther.ExecSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Releases WHEN OLD.ID = 4 "
+                                      "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
+        ds.Open();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.DeleteKeys({2, 4, 5}));
+        QCOMPARE(FOther.ExecScalar(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM Releases ORDER BY ID)")).toString(),
+                 QStringLiteral("1,3,4,5"));
+        QCOMPARE(ds.RowCount(), 4);
+    }
+
     // After a rollback the fetched row is stale: re-reading it shows what is stored, and a
     // row that is gone is dropped.
     void refreshRecordAfterRollback()

@@ -18,6 +18,7 @@
 #include "support/TNewCollection.h"
 #include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 // The dictionaries dialog: names typed in place and stored as custom rows by OK, everything
@@ -159,6 +160,41 @@ private slots:
         QCOMPARE(FMessages, QStringList());
         QCOMPARE(FCollection->Scalar("SELECT COUNT(*) FROM Genres WHERE Genre IN ('Acid', 'Acid Jazz')").toInt(), 0);
         QCOMPARE(FCollection->Count("Genres"), FGenresBefore.count(',') + 1 - 2);
+    }
+
+    // A new row not yet posted is dropped by Remove when selected; unselected it stays and
+    // is stored by OK.
+    void removeDropsASelectedNewRow_data()
+    {
+        QTest::addColumn<bool>("newRowSelected");
+        QTest::newRow("the new row selected") << true;
+        QTest::newRow("another row selected") << false;
+    }
+    void removeDropsASelectedNewRow()
+    {
+        QFETCH(bool, newRowSelected);
+        {
+            TDictionaryForm form(nullptr);
+            ShowGenres(form);
+            AddGenre(form, "Zydeco");
+            TGridView &view = *form.ActiveView();
+            if (!newRowSelected) {
+                // Selected without moving the focus, which would post the new row.
+                TDataSet &genres = FCollection->Module.qGenres;
+                int acid = 0;
+                while (genres.RowValue(acid, genres.FieldByName("Genre")->Index()).toString() != "Acid")
+                    ++acid;
+                const QModelIndex row = view.Rows().mapFromSource(view.Display().index(acid, 0));
+                view.ItemView()->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+            }
+            QCOMPARE(view.SelectedRecords().size(), 1);
+            form.actRemove->trigger();
+            form.btnOK->click();
+        }
+        QCOMPARE(FMessages, QStringList());
+        QCOMPARE(FCollection->Scalar("SELECT COUNT(*) FROM Genres WHERE Genre = 'Zydeco'").toInt(), newRowSelected ? 0 : 1);
+        QCOMPARE(FCollection->Scalar("SELECT COUNT(*) FROM Genres WHERE Genre = 'Acid'").toInt(), newRowSelected ? 1 : 0);
     }
 
     void allDictionariesOnTabsCaptionFollows()

@@ -18,6 +18,7 @@
 #include "ui/frmMain.h"
 #include "ui/frmMainCommands.h"
 #include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/grid/TGridView.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -109,6 +111,71 @@ private slots:
         for (const char *table : {"Releases", "Tracks", "Musicians", "OtherPictures", "Loans"})
             QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt(), 0);
         QCOMPARE(FModule->ADConnection.TransactionLevel(), 0);
+    }
+
+    // Remove selected deletes exactly the selected releases, with their tracks: Select all
+    // (the command or Ctrl+A in the table) takes the releases of collapsed groups too, one
+    // range per group; in a sorted view the selected rows lie scattered in the data set.
+    void removeTakesExactlyTheSelection_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::newRow("Select all, a group collapsed") << "command";
+        QTest::newRow("Ctrl+A, a group collapsed") << "keys";
+        QTest::newRow("every other row of a sorted view") << "sorted";
+    }
+    void removeTakesExactlyTheSelection()
+    {
+        QFETCH(QString, selection);
+        {
+            TSQLiteConnection writer;
+            writer.Open(DBPath, TOpenMode::Existing);
+            writer.ExecSQL(QStringLiteral(
+                "INSERT INTO Releases (Artist, ReleaseName) VALUES ('A', 'a2'), ('B', 'b2'), ('C', 'c2'), ('A', 'a3'),"
+                " ('B', 'b3'), ('A', 'a4');"
+                "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) SELECT ID, 2, 't' FROM Releases"));
+        }
+        TKRVMainForm form;
+        form.show();
+        QTRY_COMPARE(form.GridMain->ItemCount(), 9);
+        auto &albums = static_cast<TGridTableView &>(*form.GridMain->View(mvAlbumTable));
+        auto &tree = static_cast<QTreeView &>(*albums.ItemView());
+        TDataSet &releases = FModule->qReleasesMain;
+        QSet<qint64> expected;
+        if (selection == QLatin1String("sorted")) {
+            albums.SortBy(QStringLiteral("GridMainDBTableViewReleaseName"), false);
+            QItemSelection rows;
+            for (int row = 0; row < albums.RowCount(); row += 2) {
+                rows.select(tree.model()->index(row, 0), tree.model()->index(row, 0));
+                expected << *releases.RowKey(albums.Rows().mapToSource(albums.Rows().index(row, 0)).row());
+            }
+            tree.selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        } else {
+            albums.GroupBy(QStringLiteral("GridMainDBTableViewArtist"));
+            tree.collapse(tree.model()->index(0, 0));
+            QVERIFY(!tree.isExpanded(tree.model()->index(0, 0)));
+            if (selection == QLatin1String("keys"))
+                QTest::keyClick(&tree, Qt::Key_A, Qt::ControlModifier);
+            else
+                form.Commands->Action(QStringLiteral("actSelectAll"))->trigger();
+            QCOMPARE(tree.selectionModel()->selection().size(), 1 + 3); // the groups, and the rows of each
+            for (int row = 0; row < releases.RowCount(); ++row)
+                expected << *releases.RowKey(row);
+        }
+        QCOMPARE(albums.SelectedRecords().size(), expected.size());
+        QVERIFY(albums.HasSelectedRecords());
+
+        FAnswers << mrYes;
+        form.Commands->Action(QStringLiteral("actRemoveSelected"))->trigger();
+        const QString ids = Stored(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM Releases ORDER BY ID)")).toString();
+        QStringList left;
+        for (qint64 id = 1; id <= 9; ++id)
+            if (!expected.contains(id))
+                left << QString::number(id);
+        QCOMPARE(ids, left.join(u','));
+        QCOMPARE(Stored(QStringLiteral("SELECT COUNT(*) FROM Tracks WHERE ReleaseId NOT IN (%1)").arg(ids.isEmpty() ? QStringLiteral("0") : ids)).toInt(), 0);
+        QCOMPARE(releases.RowCount(), left.size());
+        QCOMPARE(albums.RowCount(), left.size());
+        QCOMPARE(releases.RecNo(), left.isEmpty() ? -1 : albums.FocusedRecord());
     }
 
     void addedByHandAndAnsweredNoLeavesNothing()

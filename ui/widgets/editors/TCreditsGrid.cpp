@@ -91,9 +91,7 @@ void TCreditsGrid::DeleteSelected()
     for (int row : SelectedRows())
         if (const std::optional<qint64> key = dataSet.RowKey(row))
             keys.push_back(*key);
-    for (qint64 key : keys)
-        if (dataSet.LocateKey(key))
-            dataSet.Delete();
+    dataSet.DeleteKeys(keys);
 }
 
 void TCreditsGrid::EditCurrentMusician()

@@ -111,6 +111,9 @@ public:
 
     TTableHeader *Header() const { return static_cast<TTableHeader *>(header()); }
 
+    // Ctrl+A: the records of collapsed groups too.
+    void selectAll() override { FOwner.SelectAll(); }
+
 protected:
     void paintEvent(QPaintEvent *Event) override
     {

@@ -13,7 +13,10 @@
 #include "ui/widgets/grid/TGridFilterBox.h"
 #include "ui/widgets/grid/TGridItemLayout.h"
 
+#include <functional>
+
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -245,13 +248,12 @@ bool TGridView::GoPrior()
 QList<int> TGridView::SelectedRecords() const
 {
     QList<int> rows;
-    const QModelIndexList selected = ItemView()->selectionModel()->selectedIndexes();
-    for (const QModelIndex &index : selected) {
-        if (index.column() != 0)
-            continue;
-        const int row = RowOfViewIndex(index);
-        if (row >= 0)
-            rows << row;
+    for (const QItemSelectionRange &range : ItemView()->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const int flatRow = RowOfViewIndex(range.model()->index(row, 0, range.parent()));
+            if (flatRow >= 0)
+                rows << flatRow;
+        }
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -262,31 +264,61 @@ QList<int> TGridView::SelectedRecords() const
     return records;
 }
 
-std::vector<qint64> TGridView::SelectedKeys() const
+bool TGridView::HasSelectedRecords() const
+{
+    // The rows of a range share their parent: all records, or all group rows.
+    const QItemSelection ranges = ItemView()->selectionModel()->selection();
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [this](const QItemSelectionRange &Range) { return RowOfViewIndex(Range.topLeft()) >= 0; });
+}
+
+std::vector<qint64> TGridView::KeysOf(const QList<int> &Records) const
 {
     std::vector<qint64> keys;
     const TDataSet *dataSet = DataSet();
     if (!dataSet)
         return keys;
-    for (const int record : SelectedRecords()) {
+    keys.reserve(size_t(Records.size()));
+    for (const int record : Records) {
         if (const std::optional<qint64> key = dataSet->RowKey(record))
             keys.push_back(*key);
     }
     return keys;
 }
 
+std::vector<qint64> TGridView::SelectedKeys() const
+{
+    return KeysOf(SelectedRecords());
+}
+
 void TGridView::DeleteSelectedRecords()
 {
-    TDataSet *dataSet = DataSet();
-    for (const qint64 key : SelectedKeys()) {
-        if (dataSet->LocateKey(key))
-            dataSet->Delete();
-    }
+    TDataSet &dataSet = *DataSet();
+    const QList<int> records = SelectedRecords();
+    const std::vector<qint64> keys = KeysOf(records);
+    if (dataSet.State() == dsInsert && records.contains(dataSet.RecNo()))
+        dataSet.Cancel(); // nothing stored yet: dropping the row deletes it
+    dataSet.DeleteKeys(keys);
 }
 
 void TGridView::SelectAll()
 {
-    ItemView()->selectAll();
+    const QAbstractItemModel &model = *ItemView()->model();
+    QItemSelection every;
+    // One range per parent: the top rows, and the rows of each group, shown or collapsed.
+    const std::function<void(const QModelIndex &)> addRows = [&](const QModelIndex &Parent) {
+        const int rows = model.rowCount(Parent);
+        if (rows == 0)
+            return;
+        every.append(QItemSelectionRange(model.index(0, 0, Parent), model.index(rows - 1, 0, Parent)));
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = model.index(row, 0, Parent);
+            if (model.hasChildren(index))
+                addRows(index);
+        }
+    };
+    addRows({});
+    ItemView()->selectionModel()->select(every, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TGridView::ClearSelection()

@@ -70,11 +70,16 @@ public:
     bool GoPrior();
     // The selected records, in the view's order.
     QList<int> SelectedRecords() const;
+    // Whether any record is selected, told by the selection's ranges without listing them.
+    bool HasSelectedRecords() const;
     // Their keys in the view's data set, taken before anything is written: writing a field the
     // view sorts or filters by, or deleting, moves the records and with them the selection.
+    // Rows not yet posted have no key and are left out.
     std::vector<qint64> SelectedKeys() const;
-    // Deletes the selected records from the view's data set.
+    // Deletes the selected records from the view's data set; a selected row not yet posted is
+    // cancelled.
     void DeleteSelectedRecords();
+    // Selects every record, those of collapsed groups too.
     void SelectAll();
     void ClearSelection();
 
@@ -139,6 +144,7 @@ private:
     // Reads the rest of the data set (sorting needs every row).
     void ReadAllRows();
     int FocusedRow() const;
+    std::vector<qint64> KeysOf(const QList<int> &Records) const;
 
     QString FName;
     QString FCaption;
