@@ -10,7 +10,7 @@
 #include "core/windows/frmSplash.h"
 #include "core/windows/uDialogsBox.h"
 #include "core/windows/uFileDialogBox.h"
-#include "ui/frmMain.h"
+#include "ui/mainwindow/frmMain.h"
 
 #include <cstdio>
 #include <exception>

@@ -19,12 +19,12 @@
 #include "lookup/queue/uDownloadQueue.h"
 #include "lookup/search/uAddMusicSearch.h"
 #include "lookup/uInfoGrabber.h"
-#include "lookup/windows/frmAddBarcodes.h"
-#include "lookup/windows/frmAddMusic.h"
-#include "lookup/windows/uResultCardView.h"
+#include "ui/lookup/frmAddBarcodes.h"
+#include "ui/lookup/frmAddMusic.h"
+#include "ui/lookup/uResultCardView.h"
 #include "support/TFakeWebServer.h"
 #include "support/TWhenModal.h"
-#include "ui/frmMain.h"
+#include "ui/mainwindow/frmMain.h"
 
 #include <memory>
 #include <stdexcept>

@@ -23,9 +23,9 @@
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
 #include "core/uTypes.h"
-#include "ui/frmLoanManager.h"
-#include "ui/frmMain.h"
-#include "ui/frmMainCommands.h"
+#include "ui/lists/frmLoanManager.h"
+#include "ui/mainwindow/frmMain.h"
+#include "ui/mainwindow/frmMainCommands.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
 

@@ -11,8 +11,8 @@
 #include "bench/uBenchWindow.h"
 #include "core/dmMain.h"
 #include "core/uTypes.h"
-#include "ui/frmEditRelease.h"
-#include "ui/frmMain.h"
+#include "ui/editing/frmEditRelease.h"
+#include "ui/mainwindow/frmMain.h"
 #include "ui/widgets/editors/TTextEdit.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "bench/uBenchWindow.h"
 #include "core/dmMain.h"
 #include "core/uTypes.h"
-#include "ui/frmLoanManager.h"
-#include "ui/frmMain.h"
+#include "ui/lists/frmLoanManager.h"
+#include "ui/mainwindow/frmMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
 #include <memory>

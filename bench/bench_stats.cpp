@@ -8,8 +8,8 @@
 #include "core/dmMain.h"
 #include "core/uStatsFields.h"
 #include "core/uTypes.h"
-#include "ui/frmMain.h"
-#include "ui/frmStats.h"
+#include "ui/mainwindow/frmMain.h"
+#include "ui/lists/frmStats.h"
 
 #include <memory>
 #include <stdexcept>

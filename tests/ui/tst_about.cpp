@@ -4,7 +4,7 @@
 #include "core/uFileUtils.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
-#include "ui/frmAbout.h"
+#include "ui/dialogs/frmAbout.h"
 #include "support/TestEnvironment.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/frmAddFriend.h"
+#include "ui/lists/frmAddFriend.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "ui/frmAddLoan.h"
+#include "ui/lists/frmAddLoan.h"
 
 #include <QAction>
 #include <QListWidget>

@@ -5,8 +5,8 @@
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
-#include "ui/frmDetails.h"
-#include "ui/frmShowPicture.h"
+#include "ui/mainwindow/frmDetails.h"
+#include "ui/dialogs/frmShowPicture.h"
 #include "ui/widgets/grid/TGridDisplayText.h"
 
 #include <QImageWriter>

@@ -1,4 +1,4 @@
-#include "ui/frmDictionaries.h"
+#include "ui/lists/frmDictionaries.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>

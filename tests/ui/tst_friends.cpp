@@ -1,4 +1,4 @@
-#include "ui/frmFriends.h"
+#include "ui/lists/frmFriends.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -17,7 +17,7 @@
 #include "support/TNewCollection.h"
 #include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
-#include "ui/frmAddFriend.h"
+#include "ui/lists/frmAddFriend.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridCardView.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"

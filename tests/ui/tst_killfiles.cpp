@@ -9,8 +9,8 @@
 #include "core/uTypes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
-#include "ui/frmMain.h"
-#include "ui/frmMainCommands.h"
+#include "ui/mainwindow/frmMain.h"
+#include "ui/mainwindow/frmMainCommands.h"
 #include "ui/widgets/grid/TGridMain.h"
 
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "ui/frmLoanManager.h"
+#include "ui/lists/frmLoanManager.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -15,7 +15,7 @@
 #include "core/uLoanStatus.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
-#include "ui/frmFriends.h"
+#include "ui/lists/frmFriends.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"

@@ -1,5 +1,5 @@
 #include "support/TestEnvironment.h"
-#include "ui/frmMainCommands.h"
+#include "ui/mainwindow/frmMainCommands.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 #include "ui/widgets/ribbon/TRibbonApplicationMenu.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"

@@ -8,7 +8,7 @@
 #include "lookup/uInfoGrabber.h"
 #include "lookup/updater/TServiceUpdater.h"
 #include "lookup/updater/uUpdateSettings.h"
-#include "lookup/windows/frmServiceUpdater.h"
+#include "ui/lookup/frmServiceUpdater.h"
 #include "support/TFakeWebServer.h"
 #include "support/TZipBuilder.h"
 #include "support/TestEnvironment.h"

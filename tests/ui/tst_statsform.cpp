@@ -1,4 +1,4 @@
-#include "ui/frmStats.h"
+#include "ui/lists/frmStats.h"
 
 #include <QAction>
 #include <QPageLayout>

@@ -3,7 +3,7 @@
 #include "core/uDialogs.h"
 #include "core/uFormat.h"
 #include "core/uZRStrings.h"
-#include "ui/frmShowPicture.h"
+#include "ui/dialogs/frmShowPicture.h"
 #include "ui/uHandlerGuard.h"
 
 #include <QBuffer>
