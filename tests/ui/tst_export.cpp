@@ -35,6 +35,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -682,8 +683,13 @@ private slots:
         QVERIFY(!text.contains("Artist\tTitle"));
         const QStringList images = Run("pdfimages", {"-list", pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
         QCOMPARE(images.size(), pictures);
-        for (const QString &image : images)
-            QVERIFY2(image.simplified().split(u' ').mid(3, 2) == QStringList({"250", "200"}), qPrintable(image));
+        QSet<QString> objects; // each picture its own, though all share a size
+        for (const QString &image : images) {
+            const QStringList fields = image.simplified().split(u' ');
+            QVERIFY2(fields.mid(3, 2) == QStringList({"250", "200"}), qPrintable(image));
+            objects.insert(fields.value(10));
+        }
+        QCOMPARE(objects.size(), pictures);
         QCOMPARE(PreviewPages(), pages);
     }
 

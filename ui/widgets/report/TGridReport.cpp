@@ -263,11 +263,14 @@ public:
             if (shown.width() < stored.width() && shown.height() < stored.height())
                 reader.setScaledSize(shown);
         }
-        const QImage image = reader.read();
-        if (image.isNull())
+        // Decoded into the last picture's memory when the device keeps no copy of it: pictures
+        // mostly share their size, and fresh memory for each costs more than the decoding.
+        if (!FDecoded.isDetached())
+            FDecoded = QImage();
+        if (!reader.read(&FDecoded))
             return;
-        const QSize size = (stored.isValid() ? stored : image.size()).scaled(Bounds.size(), Qt::KeepAspectRatio);
-        FPainter.drawImage(QRect(Bounds.center() - QPoint(size.width() / 2, size.height() / 2), size), image);
+        const QSize size = (stored.isValid() ? stored : FDecoded.size()).scaled(Bounds.size(), Qt::KeepAspectRatio);
+        FPainter.drawImage(QRect(Bounds.center() - QPoint(size.width() / 2, size.height() / 2), size), FDecoded);
     }
     void Finish()
     {
@@ -537,6 +540,7 @@ private:
     std::vector<QLine> FLines;
     bool FDrawShaped = false;
     qreal FShownScale = 0; // screen pixels per device pixel where pictures are kept small
+    QImage FDecoded;       // the last picture drawn
     std::unordered_map<QString, TShapedText> FBodyWords, FBoldWords; // values stay in place
     std::vector<TWord> FWords; // of the text being drawn
     QHash<QPair<QString, int>, QString> FBodyCuts, FBoldCuts; // rest of a text and width: the rest cut
