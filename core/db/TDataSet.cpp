@@ -760,6 +760,15 @@ QVariant TDataSet::RowValue(int Row, int FieldIndex) const
     return TRowView(*this, FRows.at(size_t(Row))).Value(FieldIndex);
 }
 
+std::optional<QByteArrayView> TDataSet::RowStoredText(int Row, int FieldIndex) const
+{
+    const TField &field = *FFields.at(FieldIndex);
+    // An untyped field holds its text as stored too.
+    if ((Row == FCurrent && IsEditing()) || !(field.IsText() || field.DataType() == ftUnknown))
+        return std::nullopt;
+    return TRowStore::Text(FRows.at(size_t(Row)), FieldIndex);
+}
+
 QVariant TDataSet::ReadLazyValue(const TRowRef &Row, int FieldIndex) const
 {
     const TColumnInfo &column = FPlan->Columns[size_t(FieldIndex)];

@@ -535,6 +535,40 @@ private slots:
         QCOMPARE(ds.FieldByName(QStringLiteral("Day"))->Value(), read);
     }
 
+    // Reading many rows, a text field's stored UTF-8 stands for its value; anything
+    // RowValue has to convert, and the row being edited, is left to RowValue.
+    void storedTextStandsForTheValue_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("asStored");
+        QTest::newRow("text") << "nvarchar(50)" << QVariant(QString::fromUtf8("Ab \xC3\xB6")) << true;
+        QTest::newRow("empty text") << "nvarchar(50)" << QVariant(QStringLiteral("")) << true;
+        QTest::newRow("NULL") << "nvarchar(50)" << QVariant() << false;
+        QTest::newRow("untyped text") << "" << QVariant(QStringLiteral("x")) << true;
+        QTest::newRow("untyped number") << "" << QVariant(5) << false;
+        QTest::newRow("date text") << "date" << QVariant(QStringLiteral("2024-02-29")) << false;
+        QTest::newRow("number text") << "integer" << QVariant(QStringLiteral("12a")) << false;
+    }
+    void storedTextStandsForTheValue()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, asStored);
+        FOther.ExecSQL(QStringLiteral("CREATE TABLE Texts (ID integer PRIMARY KEY, V %1)").arg(type));
+        FOther.ExecSQL(QStringLiteral("INSERT INTO Texts (V) VALUES (:V)"), {{QStringLiteral("V"), stored}});
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(QStringLiteral("SELECT * FROM Texts"));
+        ds.Open();
+        const std::optional<QByteArrayView> text = ds.RowStoredText(0, 1);
+        QCOMPARE(text.has_value(), asStored);
+        if (text)
+            QCOMPARE(QString::fromUtf8(*text), ds.RowValue(0, 1).toString());
+        ds.Edit();
+        QVERIFY(!ds.RowStoredText(0, 1));
+    }
+
     void parametersAndMasterDetail()
     {
         AddReleases(3, false);
