@@ -423,6 +423,33 @@ private slots:
         }
     }
 
+    // Rows deleted in many runs are told in one reset, not a removal per run; the current
+    // row still goes to its next remaining neighbour.
+    void deleteKeysInManyRunsResetsOnce()
+    {
+        AddReleases(300, false);
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
+        ds.Open();
+        ds.FetchAll();
+        TDataSetModel model(&ds);
+        QVERIFY(ds.LocateKey(2));
+        std::vector<qint64> keys;
+        for (qint64 key = 2; key <= 300; key += 2)
+            keys.push_back(key);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        ds.DeleteKeys(keys);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(Count(FOther, QStringLiteral("SELECT count(*) FROM Releases")), 150);
+        QCOMPARE(model.rowCount(), 150);
+        for (int row = 0; row < ds.RowCount(); ++row)
+            QCOMPARE(ds.RowKey(row), std::optional<qint64>(2 * row + 1));
+        QCOMPARE(ds.KeyField()->AsLargeInt(), 3);
+    }
+
     // A delete the database refuses drops the rows deleted before it and raises.
     void deleteKeysRefused()
     {
