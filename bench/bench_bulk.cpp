@@ -4,12 +4,13 @@
 //   remove_s         the 5,000 releases of lowest ID selected in the unsorted table, Remove
 //                    selected, Yes, until the table has painted the rest
 //   remove_sorted_s  the same with the table sorted by Artist, so that the rows are scattered
+//   remove_grouped_s the same with the table grouped by Artist
 //   raw_delete_s     the same 5,000 deleted by DELETE ... WHERE ID IN (...) on a connection of
 //                    its own (foreign keys on, one transaction, commit included): the limit
 //   idle_cpu_pct     every release selected; once painted and settled, the process's CPU time
 //                    (all threads) over 3 s, in % of one core
 //   loans_remove_s   the loan manager with every loan selected, Remove selected, until painted
-// Goals at 20,000 releases: remove_s and remove_sorted_s <= 2 x raw_delete_s,
+// Goals at 20,000 releases: remove_s, remove_sorted_s and remove_grouped_s <= 2 x raw_delete_s,
 // idle_cpu_pct <= 2, loans_remove_s <= 1. The editing and printing figures come from
 // bench_bulkedit.cpp; the last line gives them all, in the order of Figures below.
 // --part remove, multiedit, regen or print runs one part alone.
@@ -87,22 +88,28 @@ private:
     TGridTableView *FView = nullptr;
 };
 
-// Selects the rows of the (ungrouped) table whose keys are Ids, one range per run of rows.
+// Selects the rows of the table whose keys are Ids, one range per run of rows (per row when
+// grouped: the group rows lie between).
 void SelectIds(TGridTableView &View, const std::vector<qint64> &Ids)
 {
     const std::unordered_set<qint64> wanted(Ids.begin(), Ids.end());
     TGridViewProxy &rows = View.Rows();
     TDataSet &dataSet = *View.DataSet();
+    const auto shown = [&](int Row, int Column) {
+        return View.Grouped() ? View.Grouping().IndexOfFlatRow(Row, Column) : rows.index(Row, Column);
+    };
     QItemSelection selection;
     int first = -1;
     const auto close = [&](int End) {
         if (first >= 0)
-            selection.select(rows.index(first, 0), rows.index(End - 1, rows.columnCount() - 1));
+            selection.select(shown(first, 0), shown(End - 1, rows.columnCount() - 1));
         first = -1;
     };
     for (int row = 0; row < rows.rowCount(); ++row) {
         const std::optional<qint64> key = dataSet.RowKey(rows.mapToSource(rows.index(row, 0)).row());
         if (key && wanted.count(*key)) {
+            if (View.Grouped())
+                close(row);
             if (first < 0)
                 first = row;
         } else {
@@ -113,12 +120,17 @@ void SelectIds(TGridTableView &View, const std::vector<qint64> &Ids)
     View.ItemView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
-double MeasureRemove(const QString &File, bool SortedByArtist)
+enum class TRemoveOrder { Unsorted, SortedByArtist, GroupedByArtist };
+
+double MeasureRemove(const QString &File, TRemoveOrder Order)
 {
     TAlbumTableRun run(File);
     TGridTableView &view = run.View();
-    if (SortedByArtist)
-        view.SortBy(view.FindItemByFieldName(QStringLiteral("Artist"))->Name, false);
+    const QString artist = view.FindItemByFieldName(QStringLiteral("Artist"))->Name;
+    if (Order == TRemoveOrder::SortedByArtist)
+        view.SortBy(artist, false);
+    if (Order == TRemoveOrder::GroupedByArtist)
+        view.GroupBy(artist);
     SelectIds(view, LowestReleaseIds(DataModuleMain->ADConnection, RemovedReleases));
     const double seconds = run.SecondsToPaint(run.Command("actRemoveSelected"), *view.ItemView()->viewport());
     if (DataModuleMain->ADConnection.ExecScalar(QStringLiteral("SELECT COUNT(*) FROM Releases")).toInt() != view.RowCount())
@@ -189,19 +201,21 @@ double MeasureLoansRemove(const QString &File)
 QStringList RemoveFigures(TBulkCopy &Collection)
 {
     const double idle = MeasureIdleCpu(Collection.Fresh());
-    const double remove = MeasureRemove(Collection.Fresh(), false);
-    const double removeSorted = MeasureRemove(Collection.Fresh(), true);
+    const double remove = MeasureRemove(Collection.Fresh(), TRemoveOrder::Unsorted);
+    const double removeSorted = MeasureRemove(Collection.Fresh(), TRemoveOrder::SortedByArtist);
+    const double removeGrouped = MeasureRemove(Collection.Fresh(), TRemoveOrder::GroupedByArtist);
     const double rawDelete = MeasureRawDelete(Collection.Fresh());
     const double loansRemove = MeasureLoansRemove(Collection.Fresh());
     return {QStringLiteral("remove_s=%1").arg(remove, 0, 'f', 3),
             QStringLiteral("remove_sorted_s=%1").arg(removeSorted, 0, 'f', 3),
+            QStringLiteral("remove_grouped_s=%1").arg(removeGrouped, 0, 'f', 3),
             QStringLiteral("raw_delete_s=%1").arg(rawDelete, 0, 'f', 3),
             QStringLiteral("idle_cpu_pct=%1").arg(idle, 0, 'f', 1),
             QStringLiteral("loans_remove_s=%1").arg(loansRemove, 0, 'f', 3)};
 }
 
 // The figures of the last line, in their order.
-const QStringList Figures{"remove_s",         "remove_sorted_s", "raw_delete_s",      "idle_cpu_pct",
+const QStringList Figures{"remove_s",         "remove_sorted_s", "remove_grouped_s", "raw_delete_s",      "idle_cpu_pct",
                           "multiedit_s",      "raw_commit_ms",   "regen_s",           "raw_regen_s",
                           "print_cards_s",    "raw_print_cards_s", "preview_cards_s", "preview_cards_mb",
                           "loans_remove_s"};

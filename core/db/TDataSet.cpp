@@ -760,6 +760,15 @@ QVariant TDataSet::RowValue(int Row, int FieldIndex) const
     return TRowView(*this, FRows.at(size_t(Row))).Value(FieldIndex);
 }
 
+std::optional<QByteArrayView> TDataSet::RowStoredText(int Row, int FieldIndex) const
+{
+    const TField &field = *FFields.at(FieldIndex);
+    // An untyped field holds its text as stored too.
+    if ((Row == FCurrent && IsEditing()) || !(field.IsText() || field.DataType() == ftUnknown))
+        return std::nullopt;
+    return TRowStore::Text(FRows.at(size_t(Row)), FieldIndex);
+}
+
 QVariant TDataSet::ReadLazyValue(const TRowRef &Row, int FieldIndex) const
 {
     const TColumnInfo &column = FPlan->Columns[size_t(FieldIndex)];
@@ -1332,15 +1341,25 @@ void TDataSet::DeleteKeys(const std::vector<qint64> &Keys)
     DropRowsOfKeys(deleted);
 }
 
+namespace {
+
+// Beyond this many runs of adjacent rows, one reset tells the views the rows that went.
+constexpr int ResetBeyondRuns = 64;
+
+} // namespace
+
 void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys)
 {
-    const auto dropped = [&](int Row) {
-        const TRowRef &row = FRows[size_t(Row)];
-        return (row.Flags & rfHasKey) && Keys.count(row.Key) > 0;
-    };
+    const auto droppedRow = [&](const TRowRef &Row) { return (Row.Flags & rfHasKey) && Keys.count(Row.Key) > 0; };
+    const auto dropped = [&](int Row) { return droppedRow(FRows[size_t(Row)]); };
     const int rows = int(FRows.size());
+    int runs = 0;
+    for (int row = 0; row < rows; ++row)
+        runs += dropped(row) && (row == 0 || !dropped(row - 1));
+    // Views that rebuild on each removal (a grouped table) would rebuild once per run.
+    const bool reset = runs > ResetBeyondRuns;
+    int current = FCurrent;
     if (FCurrent >= 0 && FCurrent < rows && dropped(FCurrent)) {
-        // The views follow to a row that stays, so that none of them moves while rows go.
         int survivor = FCurrent;
         while (survivor < rows && dropped(survivor))
             ++survivor;
@@ -1349,10 +1368,13 @@ void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys)
             while (survivor >= 0 && dropped(survivor))
                 --survivor;
         }
-        if (survivor >= 0)
+        // The views follow to a row that stays, so that none of them moves while rows go;
+        // after a reset they follow it anyway, and moving first would make them give up a
+        // large selection index by index.
+        if (survivor >= 0 && !reset)
             MoveTo(survivor);
+        current = survivor >= 0 ? survivor : FCurrent;
     }
-    int current = FCurrent;
     int beforeInsert = FRowBeforeInsert;
     const auto shift = [](int &Position, int First, int Last) {
         if (Position > Last)
@@ -1360,6 +1382,8 @@ void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys)
         else if (Position >= First)
             Position = First;
     };
+    if (reset)
+        emit AboutToReset();
     for (int last = rows - 1; last >= 0; --last) {
         if (!dropped(last))
             continue;
@@ -1371,8 +1395,13 @@ void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys)
                 --FConsumed;
         shift(current, first, last);
         shift(beforeInsert, first, last);
-        RemoveRows(first, last);
+        if (!reset)
+            RemoveRows(first, last);
         last = first;
+    }
+    if (reset) {
+        std::erase_if(FRows, droppedRow);
+        emit ResetDone();
     }
     if (int(FRows.size()) == rows)
         return;

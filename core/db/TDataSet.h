@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -150,6 +151,11 @@ public:
     // Values of any fetched row without moving (the edit buffer for the current row while
     // editing). Blob values are read from the file on each call.
     QVariant RowValue(int Row, int FieldIndex) const;
+    // The value of a fetched row's text field as the UTF-8 it is stored in, without making a
+    // value of it (for reading many rows); nullopt when RowValue has to make it: a field of
+    // another type, a value not stored as text (NULL, a number, not yet read), or the row
+    // being edited.
+    std::optional<QByteArrayView> RowStoredText(int Row, int FieldIndex) const;
     // Key of a fetched row; nullopt when the data set has no key or the row is not posted.
     std::optional<qint64> RowKey(int Row) const;
 

@@ -159,6 +159,14 @@ QVariant TRowStore::Read(const TRowRef &Row, int Column, bool *Lazy)
     }
 }
 
+std::optional<QByteArrayView> TRowStore::Text(const TRowRef &Row, int Column)
+{
+    const char *p = Seek(Row, Column);
+    if (!p || TValueTag(*p) != vtText)
+        return std::nullopt;
+    return QByteArrayView(p + 5, qsizetype(ReadAt<quint32>(p + 1)));
+}
+
 bool TRowStore::SameData(const TRowRef &A, const TRowRef &B)
 {
     return A.Size == B.Size && (A.Size == 0 || std::memcmp(A.Data, B.Data, A.Size) == 0);

@@ -6,6 +6,7 @@
 #include "core/db/TDataSet.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QVariant>
@@ -35,6 +36,8 @@ public:
 
     // The stored value of a column in its storage class; Lazy set for a column not fetched.
     static QVariant Read(const TRowRef &Row, int Column, bool *Lazy = nullptr);
+    // The UTF-8 bytes of a column stored as text, read in place; nullopt for any other value.
+    static std::optional<QByteArrayView> Text(const TRowRef &Row, int Column);
     static bool SameData(const TRowRef &A, const TRowRef &B);
 
 private:

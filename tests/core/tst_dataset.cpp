@@ -423,6 +423,33 @@ private slots:
         }
     }
 
+    // Rows deleted in many runs are told in one reset, not a removal per run; the current
+    // row still goes to its next remaining neighbour.
+    void deleteKeysInManyRunsResetsOnce()
+    {
+        AddReleases(300, false);
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
+        ds.Open();
+        ds.FetchAll();
+        TDataSetModel model(&ds);
+        QVERIFY(ds.LocateKey(2));
+        std::vector<qint64> keys;
+        for (qint64 key = 2; key <= 300; key += 2)
+            keys.push_back(key);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        ds.DeleteKeys(keys);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(Count(FOther, QStringLiteral("SELECT count(*) FROM Releases")), 150);
+        QCOMPARE(model.rowCount(), 150);
+        for (int row = 0; row < ds.RowCount(); ++row)
+            QCOMPARE(ds.RowKey(row), std::optional<qint64>(2 * row + 1));
+        QCOMPARE(ds.KeyField()->AsLargeInt(), 3);
+    }
+
     // A delete the database refuses drops the rows deleted before it and raises.
     void deleteKeysRefused()
     {
@@ -533,6 +560,40 @@ private slots:
         ds.SetSQL(QStringLiteral("SELECT * FROM Days"));
         ds.Open();
         QCOMPARE(ds.FieldByName(QStringLiteral("Day"))->Value(), read);
+    }
+
+    // Reading many rows, a text field's stored UTF-8 stands for its value; anything
+    // RowValue has to convert, and the row being edited, is left to RowValue.
+    void storedTextStandsForTheValue_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("asStored");
+        QTest::newRow("text") << "nvarchar(50)" << QVariant(QString::fromUtf8("Ab \xC3\xB6")) << true;
+        QTest::newRow("empty text") << "nvarchar(50)" << QVariant(QStringLiteral("")) << true;
+        QTest::newRow("NULL") << "nvarchar(50)" << QVariant() << false;
+        QTest::newRow("untyped text") << "" << QVariant(QStringLiteral("x")) << true;
+        QTest::newRow("untyped number") << "" << QVariant(5) << false;
+        QTest::newRow("date text") << "date" << QVariant(QStringLiteral("2024-02-29")) << false;
+        QTest::newRow("number text") << "integer" << QVariant(QStringLiteral("12a")) << false;
+    }
+    void storedTextStandsForTheValue()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, asStored);
+        FOther.ExecSQL(QStringLiteral("CREATE TABLE Texts (ID integer PRIMARY KEY, V %1)").arg(type));
+        FOther.ExecSQL(QStringLiteral("INSERT INTO Texts (V) VALUES (:V)"), {{QStringLiteral("V"), stored}});
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(QStringLiteral("SELECT * FROM Texts"));
+        ds.Open();
+        const std::optional<QByteArrayView> text = ds.RowStoredText(0, 1);
+        QCOMPARE(text.has_value(), asStored);
+        if (text)
+            QCOMPARE(QString::fromUtf8(*text), ds.RowValue(0, 1).toString());
+        ds.Edit();
+        QVERIFY(!ds.RowStoredText(0, 1));
     }
 
     void parametersAndMasterDetail()

@@ -115,13 +115,15 @@ private slots:
 
     // Remove selected deletes exactly the selected releases, with their tracks: Select all
     // (the command or Ctrl+A in the table) takes the releases of collapsed groups too, one
-    // range per group; in a sorted view the selected rows lie scattered in the data set.
+    // range per group; in a sorted view, and in one artist's group, the selected rows lie
+    // scattered in the data set.
     void removeTakesExactlyTheSelection_data()
     {
         QTest::addColumn<QString>("selection");
         QTest::newRow("Select all, a group collapsed") << "command";
         QTest::newRow("Ctrl+A, a group collapsed") << "keys";
         QTest::newRow("every other row of a sorted view") << "sorted";
+        QTest::newRow("one artist's group among many, others collapsed") << "group";
     }
     void removeTakesExactlyTheSelection()
     {
@@ -133,10 +135,15 @@ private slots:
                 "INSERT INTO Releases (Artist, ReleaseName) VALUES ('A', 'a2'), ('B', 'b2'), ('C', 'c2'), ('A', 'a3'),"
                 " ('B', 'b3'), ('A', 'a4');"
                 "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) SELECT ID, 2, 't' FROM Releases"));
+            if (selection == QLatin1String("group"))
+                writer.ExecSQL(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                    "INSERT INTO Releases (Artist, ReleaseName) SELECT CASE i % 2 WHEN 0 THEN 'A' ELSE 'Z' END, 'r' || i FROM n"));
         }
+        const int total = selection == QLatin1String("group") ? 209 : 9;
         TKRVMainForm form;
         form.show();
-        QTRY_COMPARE(form.GridMain->ItemCount(), 9);
+        QTRY_COMPARE(form.GridMain->ItemCount(), total);
         auto &albums = static_cast<TGridTableView &>(*form.GridMain->View(mvAlbumTable));
         auto &tree = static_cast<QTreeView &>(*albums.ItemView());
         TDataSet &releases = FModule->qReleasesMain;
@@ -149,6 +156,18 @@ private slots:
                 expected << *releases.RowKey(albums.Rows().mapToSource(albums.Rows().index(row, 0)).row());
             }
             tree.selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        } else if (selection == QLatin1String("group")) {
+            albums.GroupBy(QStringLiteral("GridMainDBTableViewArtist"));
+            const QModelIndex artistA = tree.model()->index(0, 0);
+            tree.collapse(tree.model()->index(1, 0));
+            QItemSelection rows;
+            for (int row = 0; row < tree.model()->rowCount(artistA); ++row)
+                rows.select(tree.model()->index(row, 0, artistA), tree.model()->index(row, 0, artistA));
+            tree.selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            for (int row = 0; row < releases.RowCount(); ++row)
+                if (releases.RowValue(row, releases.FieldByName(QStringLiteral("Artist"))->Index()).toString() == u'A')
+                    expected << *releases.RowKey(row);
+            QCOMPARE(expected.size(), tree.model()->rowCount(artistA));
         } else {
             albums.GroupBy(QStringLiteral("GridMainDBTableViewArtist"));
             tree.collapse(tree.model()->index(0, 0));
@@ -168,7 +187,7 @@ private slots:
         form.Commands->Action(QStringLiteral("actRemoveSelected"))->trigger();
         const QString ids = Stored(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM Releases ORDER BY ID)")).toString();
         QStringList left;
-        for (qint64 id = 1; id <= 9; ++id)
+        for (qint64 id = 1; id <= total; ++id)
             if (!expected.contains(id))
                 left << QString::number(id);
         QCOMPARE(ids, left.join(u','));

@@ -9,6 +9,7 @@
 #include "ui/widgets/grid/TGridDisplayText.h"
 
 #include <QFont>
+#include <QStringDecoder>
 #include <QTimer>
 
 namespace {
@@ -166,6 +167,29 @@ QVariant TGridDisplayModel::RowValue(int Row, int Column) const
     if (!dataSet || Row < 0 || Row >= dataSet->RowCount() || Column < 0 || Column >= dataSet->FieldCount())
         return {};
     return dataSet->RowValue(Row, Column);
+}
+
+bool TGridDisplayModel::ShowsStoredText(const TColumnInfo &Info)
+{
+    return !Info.Editor && !Info.IsPrice && !Info.IsBoolean && !Info.Text;
+}
+
+void TGridDisplayModel::RowText(int Row, int Column, QString &Text) const
+{
+    const TColumnInfo *info = this->Column(Column);
+    const TDataSet *dataSet = DataSet();
+    if (info && ShowsStoredText(*info) && dataSet && Row >= 0 && Row < dataSet->RowCount()) {
+        if (const std::optional<QByteArrayView> stored = dataSet->RowStoredText(Row, Column)) {
+            // Decoded as QString::fromUtf8 does, without a new string per row.
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            Text.resize(stored->size());
+            Text.truncate(decoder.appendToBuffer(Text.data(), *stored) - Text.constData());
+            if (Text.isEmpty() && !info->EmptyText.isEmpty())
+                Text = info->EmptyText;
+            return;
+        }
+    }
+    Text = RowText(Row, Column);
 }
 
 QString TGridDisplayModel::RowText(int Row, int Column) const

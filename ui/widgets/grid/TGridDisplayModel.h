@@ -55,6 +55,8 @@ public:
     // straight from the data set (filters read every row this way).
     QVariant RowValue(int Row, int Column) const;
     QString RowText(int Row, int Column) const;
+    // The same into Text, reusing its storage: a plain text field is read as it is stored.
+    void RowText(int Row, int Column, QString &Text) const;
 
     // The picture of a data row's field fitted into Bounds, decoded on demand (null until
     // ready: PictureReady follows). A picture that cannot be read stays null and is logged.
@@ -74,6 +76,8 @@ private:
     };
     void RebuildColumns();
     const TColumnInfo *Column(int Index) const;
+    // True when the shown text is the stored text itself (or EmptyText for an empty one).
+    static bool ShowsStoredText(const TColumnInfo &Info);
     QVariant DisplayValue(const TColumnInfo &Info, const QVariant &Value) const;
     QVariant Decoration(const TColumnInfo &Info, const QVariant &Value) const;
     void ForgetPictures(int First, int Last);

@@ -55,8 +55,10 @@ bool TGridViewProxy::filterAcceptsRow(int SourceRow, const QModelIndex &) const
         if (!display || column == FCriterionColumns.end() || column->second < 0)
             return false; // a criterion on a field the data source lacks keeps no row
         // Each criterion reads only what it compares: the shown text or the stored value.
-        if (Criterion.UsesText())
-            return Criterion.Matches(QVariant(), display->RowText(SourceRow, column->second));
+        if (Criterion.UsesText()) {
+            display->RowText(SourceRow, column->second, FRowText);
+            return Criterion.Matches(QVariant(), FRowText);
+        }
         return Criterion.Matches(display->RowValue(SourceRow, column->second), QString());
     });
 }

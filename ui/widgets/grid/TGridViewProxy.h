@@ -45,4 +45,6 @@ private:
     std::unordered_map<quint64, int> FCriterionColumns;
     std::vector<TGridSortKey> FSortKeys;
     int FRowHeight = 0;
+    // The text a criterion reads, kept between rows so that its storage is reused.
+    mutable QString FRowText;
 };

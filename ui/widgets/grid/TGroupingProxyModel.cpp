@@ -23,20 +23,26 @@ struct TGroupingProxyModel::TGroup
 namespace {
 
 // Internal ids: a group row carries its group's number, a data row the number of the group
-// holding it, flagged by the lowest bit. The root's number is -1.
+// holding it, flagged by the lowest bit. The root's number is -1. The numbers are scattered
+// over all bits: persistent indexes are hashed by row, column and id added up, and ids
+// close together crowd that hash when many rows are selected.
+constexpr quintptr Scatter = 0x9E3779B97F4A7C15u; // odd, so that it has an inverse
+constexpr quintptr Gather = 0xF1DE83E19937733Du;
+static_assert(Scatter * Gather == 1, "Gather undoes Scatter");
+
 quintptr GroupId(int Number)
 {
-    return quintptr(Number + 1) << 1;
+    return (quintptr(Number + 1) * Scatter) << 1;
 }
 
 quintptr DataRowId(int ParentNumber)
 {
-    return (quintptr(ParentNumber + 1) << 1) | 1;
+    return GroupId(ParentNumber) | 1;
 }
 
 int NumberOfId(quintptr Id)
 {
-    return int(Id >> 1) - 1;
+    return int(((Id >> 1) * Gather) & (~quintptr(0) >> 1)) - 1;
 }
 
 bool IsDataRowId(quintptr Id)
