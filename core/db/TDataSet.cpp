@@ -1305,8 +1305,7 @@ void TDataSet::Delete()
     if (!key)
         throw EDatabaseError(QStringLiteral("%1: the row has no key to be deleted by.").arg(Name()));
     try {
-        TSQLiteStatement statement(*FConnection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                                     .arg(Quoted(FPlan->BaseTable), Quoted(FPlan->KeyOrigin)));
+        TSQLiteStatement statement(*FConnection, DeleteByKeySQL());
         statement.Bind(0, *key);
         statement.Execute();
     } catch (const EDatabaseError &error) {
@@ -1319,6 +1318,11 @@ void TDataSet::Delete()
     DropCurrentRow();
 }
 
+QString TDataSet::DeleteByKeySQL() const
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Quoted(FPlan->BaseTable), Quoted(FPlan->KeyOrigin));
+}
+
 void TDataSet::DeleteKeys(const std::vector<qint64> &Keys)
 {
     CheckCanModify();
@@ -1327,8 +1331,7 @@ void TDataSet::DeleteKeys(const std::vector<qint64> &Keys)
     std::unordered_set<qint64> deleted;
     deleted.reserve(Keys.size());
     try {
-        TSQLiteStatement statement(*FConnection, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                                     .arg(Quoted(FPlan->BaseTable), Quoted(FPlan->KeyOrigin)));
+        TSQLiteStatement statement(*FConnection, DeleteByKeySQL());
         for (const qint64 key : Keys) {
             statement.Bind(0, key);
             statement.Execute();

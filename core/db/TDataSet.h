@@ -248,6 +248,8 @@ private:
     void RemoveRows(int First, int Last);
     // Drops the current row from the fetched rows and makes its neighbour current.
     void DropCurrentRow();
+    // The statement that deletes one row of the base table by its key.
+    QString DeleteByKeySQL() const;
     // Drops the fetched rows of these keys; the current row stays current, or when dropped its
     // next (else previous) remaining neighbour, which is made current before the rows go.
     void DropRowsOfKeys(const std::unordered_set<qint64> &Keys);

@@ -26,6 +26,12 @@ T ReadAt(const char *Data)
     return value;
 }
 
+// The bytes of a text or blob value, Data standing after its tag: their length, then them.
+QByteArrayView BytesAt(const char *Data)
+{
+    return QByteArrayView(Data + 4, qsizetype(ReadAt<quint32>(Data)));
+}
+
 } // namespace
 
 void TRowStore::AddInteger(qint64 Value)
@@ -147,9 +153,9 @@ QVariant TRowStore::Read(const TRowRef &Row, int Column, bool *Lazy)
     case vtFloat:
         return QVariant(ReadAt<double>(p));
     case vtText:
-        return QVariant(QString::fromUtf8(p + 4, qsizetype(ReadAt<quint32>(p))));
+        return QVariant(QString::fromUtf8(BytesAt(p)));
     case vtBlob:
-        return QVariant(QByteArray(p + 4, qsizetype(ReadAt<quint32>(p))));
+        return QVariant(BytesAt(p).toByteArray());
     case vtLazy:
         if (Lazy)
             *Lazy = true;
@@ -164,7 +170,7 @@ std::optional<QByteArrayView> TRowStore::Text(const TRowRef &Row, int Column)
     const char *p = Seek(Row, Column);
     if (!p || TValueTag(*p) != vtText)
         return std::nullopt;
-    return QByteArrayView(p + 5, qsizetype(ReadAt<quint32>(p + 1)));
+    return BytesAt(p + 1);
 }
 
 bool TRowStore::SameData(const TRowRef &A, const TRowRef &B)
