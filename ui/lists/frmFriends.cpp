@@ -91,7 +91,7 @@ void TFriendsForm::CreateViews()
     hiddenPicture.Visible = false;
     GridDBTableView->SetRowHeight(18);
     GridDBTableView->SetUserGrouping(false);
-    // Grouping is off here, and its header menu would offer it and the group-by box.
+    // Grouping is off here (no group-by box, no grouping entries); the header has no menu.
     if (auto *tree = qobject_cast<QTreeView *>(GridDBTableView->ItemView()))
         tree->header()->setContextMenuPolicy(Qt::NoContextMenu);
 
