@@ -3,6 +3,9 @@
 // the next paint of the album table:
 //   keystroke_ms  the keyword search by artist after each of the first four letters of the
 //                 artist of the release with the lowest ID is typed (the slowest)
+//   narrowing_ms  the same by title, with the title of that release: each letter keeps other
+//                 rows (in a generated collection every artist begins with "The", so that
+//                 keystroke_ms keeps every row)
 //   az_ms         the letters A to Z of the quick-filter panel clicked in turn (the slowest)
 //   status_ms     each status entry of the status menu in turn (the slowest)
 //   builder_ms    the builder's tree "(Genre = g1 or Genre = g2) and Year between 1970 and
@@ -54,13 +57,13 @@ QAction &Command(TKRVMainForm &Form, const char *Name)
     return *Form.Commands->Action(QLatin1String(Name));
 }
 
-double MeasureKeystrokes(TKRVMainForm &Form, TGridView &View, const QString &Artist)
+double MeasureKeystrokes(TKRVMainForm &Form, TGridView &View, const QString &FieldName, const QString &Keyword)
 {
     QComboBox &searchBy = *Form.Commands->edtSearchBy;
-    searchBy.setCurrentIndex(searchBy.findData(QStringLiteral("Artist"), SearchByFieldRole));
+    searchBy.setCurrentIndex(searchBy.findData(FieldName, SearchByFieldRole));
     double slowest = 0;
-    for (int length = 1; length <= qMin(4, int(Artist.size())); ++length) {
-        Form.SearchEditor()->SetValue(Artist.left(length));
+    for (int length = 1; length <= qMin(4, int(Keyword.size())); ++length) {
+        Form.SearchEditor()->SetValue(Keyword.left(length));
         slowest = qMax(slowest, TimeToPaint(View, [&] { Command(Form, "actSearch").trigger(); }));
     }
     return slowest;
@@ -147,11 +150,18 @@ int MeasureFilters(const QString &FileName)
     TDataSet &releases = DataModuleMain->qReleasesMain;
     if (!WaitFor([&] { return releases.AllFetched() && albums.RowCount() == releases.RowCount(); }))
         throw std::runtime_error("filter: the releases were never read");
+    // The table lays out and paints the last rows read before the first command is timed.
+    TimeToPaint(albums, [] {});
 
     const QString artist = DataModuleMain->ADConnection.ExecScalar(QStringLiteral("SELECT Artist FROM Releases ORDER BY ID LIMIT 1"))
                                .toString();
-    const double keystroke = MeasureKeystrokes(form, albums, artist);
+    const double keystroke = MeasureKeystrokes(form, albums, QStringLiteral("Artist"), artist);
     const QString keywordPattern = QLatin1Char('%') + artist.left(4) + QLatin1Char('%');
+    Command(form, "actShowAll").trigger();
+    const QString title =
+        DataModuleMain->ADConnection.ExecScalar(QStringLiteral("SELECT ReleaseName FROM Releases ORDER BY ID LIMIT 1"))
+            .toString();
+    const double narrowing = MeasureKeystrokes(form, albums, QStringLiteral("ReleaseName"), title);
     Command(form, "actShowAll").trigger();
     const double letters = MeasureLetters(form, albums);
     Command(form, "actShowAll").trigger();
@@ -164,6 +174,7 @@ int MeasureFilters(const QString &FileName)
     PrintFigures({QStringLiteral("releases=%1").arg(releases.RowCount()), QStringLiteral("artist=%1").arg(artist),
                   QStringLiteral("builder_rows=%1").arg(builderRows)});
     PrintFigures({QStringLiteral("keystroke_ms=%1").arg(keystroke, 0, 'f', 1),
+                  QStringLiteral("narrowing_ms=%1").arg(narrowing, 0, 'f', 1),
                   QStringLiteral("az_ms=%1").arg(letters, 0, 'f', 1),
                   QStringLiteral("status_ms=%1").arg(statuses, 0, 'f', 1),
                   QStringLiteral("builder_ms=%1").arg(builder, 0, 'f', 1),

@@ -214,6 +214,65 @@ private slots:
         QVERIFY(thumbs.Filter().IsEmpty());
     }
 
+    // A filter change shows exactly the rows it keeps, in the view's order: when the new rows
+    // are as many as before but others, and when they are the same rows (the views are then
+    // told nothing, and the focus stays).
+    void refilteringShowsExactlyTheKeptRows()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        TGridTableView &albums = *grid.GridMainDBTableView;
+        grid.SwitchView(&albums);
+        albums.SetItemSorting(QStringLiteral("GridMainDBTableViewReleaseYear"), 0, true);
+        const int number = albums.Display().ColumnOf(QStringLiteral("No"));
+        const auto shownNumbers = [&] {
+            QList<int> numbers;
+            for (int row = 0; row < albums.Rows().rowCount(); ++row)
+                numbers << albums.Rows().index(row, number).data().toInt();
+            return numbers;
+        };
+        const auto releasesWhere = [](const std::function<bool(int)> &Predicate) {
+            QList<int> numbers;
+            for (int i = ReleaseCount; i >= 1; --i) // newest year first
+                if (Predicate(i))
+                    numbers << i;
+            return numbers;
+        };
+        QSignalSpy relayouts(&albums.Rows(), &QAbstractItemModel::layoutChanged);
+        TFilterCriterionId status = 0, keyword = 0;
+        const auto everyArtist = [&] {
+            // Every artist holds an "a": the same rows stay.
+            grid.ReplaceFilterItem(keyword, QStringLiteral("Artist"), TFilterOperator::Like, QStringLiteral("%a%"),
+                                   QStringLiteral("a"));
+        };
+        struct TStep
+        {
+            const char *Name;
+            std::function<void()> Apply;
+            std::function<bool(int)> Kept;
+            int Relayouts;
+        };
+        const std::vector<TStep> steps = {
+            {"one status", [&] { grid.SetStatusFilter(status, 2, QStringLiteral("2")); },
+             [](int i) { return 1 + i % 3 == 2; }, 1},
+            {"another status, as many releases", [&] { grid.SetStatusFilter(status, 3, QStringLiteral("3")); },
+             [](int i) { return 1 + i % 3 == 3; }, 1},
+            {"a keyword every release holds", everyArtist, [](int i) { return 1 + i % 3 == 3; }, 0},
+            {"show all", [&] { grid.ClearFocusedFilter({&status, &keyword}); }, [](int) { return true; }, 1},
+            {"a keyword every release holds, alone", everyArtist, [](int) { return true; }, 0},
+        };
+        for (const TStep &step : steps) {
+            albums.FocusRecord(Module().qReleasesMain.RowCount() - 1);
+            const int focused = albums.FocusedRecord();
+            relayouts.clear();
+            step.Apply();
+            QVERIFY2(shownNumbers() == releasesWhere(step.Kept), step.Name);
+            QVERIFY2(relayouts.count() == step.Relayouts, step.Name);
+            if (step.Relayouts == 0)
+                QVERIFY2(albums.FocusedRecord() == focused, step.Name);
+        }
+    }
+
     void criteriaKeepTheirIdentity()
     {
         TGridMain grid(Module());

@@ -111,6 +111,10 @@ public:
 
     TTableHeader *Header() const { return static_cast<TTableHeader *>(header()); }
 
+    // Lays out a new row set before the next paint: laid out in the paint, it would be
+    // painted twice.
+    void LayOutNow() { executeDelayedItemsLayout(); }
+
     // Ctrl+A: the records of collapsed groups too.
     void selectAll() override { FOwner.SelectAll(); }
 
@@ -303,6 +307,7 @@ TGridTableView::TGridTableView(const QString &Name, TGridDisplayModel &Display, 
             ItemsChanged();
         }
     });
+    connect(&Rows(), &TGridViewProxy::RowSetReplaced, FTree, &TTableTree::LayOutNow);
     FTree->setModel(&Rows());
     AttachItemView(content);
 }

@@ -3,6 +3,8 @@
 #include "ui/widgets/grid/TFilterCriteria.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDateTime>
 #include <QSize>
@@ -40,13 +42,52 @@ void TGridViewProxy::CriteriaChanged()
     FCriteria.Root().ForEachCriterion([&](const TFilterCriterion &Criterion) {
         FCriterionColumns[Criterion.Id] = display ? display->ColumnOf(Criterion.FieldName) : -1;
     });
+    Refilter();
+}
+
+void TGridViewProxy::Refilter()
+{
+    const int shown = rowCount();
+    // Each row is tested once: the proxy's own pass below reads these answers.
+    FAnswers = TestedRows();
+    const int kept = int(std::count(FAnswers.begin(), FAnswers.end(), true));
+    if (kept == shown && (kept == int(FAnswers.size()) || KeepsExactly(FAnswers))) {
+        FAnswers.clear();
+        return;
+    }
     // One layout change for the whole new row set: removing and inserting the rows that
     // changed, range by range, costs the views above a rebuild per range.
     invalidate();
+    rowCount(); // the new mapping is built while the answers stand
+    FAnswers.clear();
+    emit RowSetReplaced();
+}
+
+std::vector<bool> TGridViewProxy::TestedRows() const
+{
+    const int rows = sourceModel() ? sourceModel()->rowCount() : 0;
+    std::vector<bool> answers(size_t(rows), true);
+    if (FCriteria.Filtering()) {
+        for (int row = 0; row < rows; ++row)
+            answers[size_t(row)] = filterAcceptsRow(row, {});
+    }
+    return answers;
+}
+
+bool TGridViewProxy::KeepsExactly(const std::vector<bool> &Rows) const
+{
+    for (int row = 0, shown = rowCount(); row < shown; ++row) {
+        const int source = mapToSource(index(row, 0)).row();
+        if (source < 0 || size_t(source) >= Rows.size() || !Rows[size_t(source)])
+            return false;
+    }
+    return true;
 }
 
 bool TGridViewProxy::filterAcceptsRow(int SourceRow, const QModelIndex &) const
 {
+    if (!FAnswers.empty() && size_t(SourceRow) < FAnswers.size())
+        return FAnswers[size_t(SourceRow)];
     if (!FCriteria.Filtering())
         return true;
     const auto *display = qobject_cast<const TGridDisplayModel *>(sourceModel());

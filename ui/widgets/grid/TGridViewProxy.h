@@ -33,12 +33,21 @@ public:
     // dates by value, texts without regard to letter case.
     static int CompareValues(const QVariant &A, const QVariant &B);
 
+signals:
+    // A filter change gave the views a new row set in one layout change.
+    void RowSetReplaced();
+
 protected:
     bool filterAcceptsRow(int SourceRow, const QModelIndex &SourceParent) const override;
     bool lessThan(const QModelIndex &Left, const QModelIndex &Right) const override;
 
 private:
     void CriteriaChanged();
+    // Tests every row against the criteria; a row set that stays as it is costs the views nothing.
+    void Refilter();
+    std::vector<bool> TestedRows() const;
+    // Whether the rows shown are exactly those Rows keeps (their count already being equal).
+    bool KeepsExactly(const std::vector<bool> &Rows) const;
 
     TFilterCriteria &FCriteria;
     // Source column of each criterion by its identity; -1 for a field the source lacks.
@@ -47,4 +56,6 @@ private:
     int FRowHeight = 0;
     // The text a criterion reads, kept between rows so that its storage is reused.
     mutable QString FRowText;
+    // The answers of the pass a refilter made, while the proxy takes them.
+    std::vector<bool> FAnswers;
 };
