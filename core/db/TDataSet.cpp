@@ -1323,7 +1323,7 @@ QString TDataSet::DeleteByKeySQL() const
     return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Quoted(FPlan->BaseTable), Quoted(FPlan->KeyOrigin));
 }
 
-void TDataSet::DeleteKeys(const std::vector<qint64> &Keys)
+void TDataSet::DeleteKeys(const std::vector<qint64> &Keys, TRemovalNotice Notice)
 {
     CheckCanModify();
     if (FState == dsEdit)
@@ -1338,20 +1338,13 @@ void TDataSet::DeleteKeys(const std::vector<qint64> &Keys)
             deleted.insert(key);
         }
     } catch (const EDatabaseError &error) {
-        DropRowsOfKeys(deleted);
+        DropRowsOfKeys(deleted, Notice);
         throw TranslateError(error);
     }
-    DropRowsOfKeys(deleted);
+    DropRowsOfKeys(deleted, Notice);
 }
 
-namespace {
-
-// Beyond this many runs of adjacent rows, one reset tells the views the rows that went.
-constexpr int ResetBeyondRuns = 64;
-
-} // namespace
-
-void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys)
+void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNotice Notice)
 {
     const auto droppedRow = [&](const TRowRef &Row) { return (Row.Flags & rfHasKey) && Keys.count(Row.Key) > 0; };
     const auto dropped = [&](int Row) { return droppedRow(FRows[size_t(Row)]); };
@@ -1360,7 +1353,7 @@ void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys)
     for (int row = 0; row < rows; ++row)
         runs += dropped(row) && (row == 0 || !dropped(row - 1));
     // Views that rebuild on each removal (a grouped table) would rebuild once per run.
-    const bool reset = runs > ResetBeyondRuns;
+    const bool reset = runs > 0 && (Notice == TRemovalNotice::OneReset || runs > ResetBeyondRuns);
     int current = FCurrent;
     if (FCurrent >= 0 && FCurrent < rows && dropped(FCurrent)) {
         int survivor = FCurrent;

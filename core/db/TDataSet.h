@@ -38,6 +38,10 @@ struct TRowRef
 
 enum TDataSetState : quint8 { dsInactive = 0, dsBrowse = 1, dsEdit = 2, dsInsert = 3 };
 
+// How DeleteKeys tells the views of the rows that went: a removal per run of adjacent rows
+// (one reset beyond TDataSet::ResetBeyondRuns runs), or one reset in any case.
+enum class TRemovalNotice : quint8 { PerRun, OneReset };
+
 // Read access to one fetched row, handed to filter predicates.
 class TRowView
 {
@@ -170,10 +174,12 @@ public:
     // Deletes the current row from its table (the database cascades to dependent rows).
     void Delete();
     // Deletes the rows of these keys from the table and from the fetched rows, in one pass:
-    // views hear once of each run of adjacent rows. Pending changes of a row being edited are
-    // posted first; a row being inserted stays as it is. When a delete fails, the rows deleted
-    // before it are dropped all the same and the error is raised.
-    void DeleteKeys(const std::vector<qint64> &Keys);
+    // views hear once of each run of adjacent rows, or as Notice asks. Pending changes of a
+    // row being edited are posted first; a row being inserted stays as it is. When a delete
+    // fails, the rows deleted before it are dropped all the same and the error is raised.
+    void DeleteKeys(const std::vector<qint64> &Keys, TRemovalNotice Notice = TRemovalNotice::PerRun);
+    // Beyond this many runs of adjacent rows, one reset tells the views the rows that went.
+    static constexpr int ResetBeyondRuns = 64;
     // True while editing and a field was assigned.
     bool Modified() const { return FModified; }
 
@@ -252,7 +258,7 @@ private:
     QString DeleteByKeySQL() const;
     // Drops the fetched rows of these keys; the current row stays current, or when dropped its
     // next (else previous) remaining neighbour, which is made current before the rows go.
-    void DropRowsOfKeys(const std::unordered_set<qint64> &Keys);
+    void DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNotice Notice);
     void ApplyRows(std::vector<TRowRef> &&Fresh);
     void ReportChangedRows(int First, int Last);
     // A move that fails (a detail that cannot follow) leaves the previous row current.

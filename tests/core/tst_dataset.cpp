@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -423,10 +424,21 @@ private slots:
         }
     }
 
-    // Rows deleted in many runs are told in one reset, not a removal per run; the current
-    // row still goes to its next remaining neighbour.
-    void deleteKeysInManyRunsResetsOnce()
+    // Rows deleted in many runs, or in one run when one reset is asked for, are told in one
+    // reset, not a removal per run; the current row still goes to its next remaining neighbour.
+    void deleteKeysResetsOnce_data()
     {
+        QTest::addColumn<int>("step"); // keys 2, 2 + step, ... up to 300
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("askReset");
+        QTest::newRow("many runs") << 2 << 150 << false;
+        QTest::newRow("one run, one reset asked for") << 1 << 150 << true;
+    }
+    void deleteKeysResetsOnce()
+    {
+        QFETCH(int, step);
+        QFETCH(int, count);
+        QFETCH(bool, askReset);
         AddReleases(300, false);
         TDataSet ds;
         ds.SetConnection(&FConnection);
@@ -436,18 +448,23 @@ private slots:
         TDataSetModel model(&ds);
         QVERIFY(ds.LocateKey(2));
         std::vector<qint64> keys;
-        for (qint64 key = 2; key <= 300; key += 2)
+        for (qint64 key = 2; int(keys.size()) < count; key += step)
             keys.push_back(key);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-        ds.DeleteKeys(keys);
+        ds.DeleteKeys(keys, askReset ? TRemovalNotice::OneReset : TRemovalNotice::PerRun);
         QCOMPARE(removed.size(), 0);
         QCOMPARE(reset.size(), 1);
-        QCOMPARE(Count(FOther, QStringLiteral("SELECT count(*) FROM Releases")), 150);
-        QCOMPARE(model.rowCount(), 150);
+        QCOMPARE(Count(FOther, QStringLiteral("SELECT count(*) FROM Releases")), 300 - count);
+        QCOMPARE(model.rowCount(), 300 - count);
+        const std::set<qint64> gone(keys.begin(), keys.end());
+        std::vector<qint64> left;
+        for (qint64 key = 1; key <= 300; ++key)
+            if (!gone.count(key))
+                left.push_back(key);
         for (int row = 0; row < ds.RowCount(); ++row)
-            QCOMPARE(ds.RowKey(row), std::optional<qint64>(2 * row + 1));
-        QCOMPARE(ds.KeyField()->AsLargeInt(), 3);
+            QCOMPARE(ds.RowKey(row), std::optional<qint64>(left[size_t(row)]));
+        QCOMPARE(ds.KeyField()->AsLargeInt(), left[1]); // the neighbour after key 2
     }
 
     // A delete the database refuses drops the rows deleted before it and raises.

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImageReader>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -124,6 +125,7 @@ private slots:
         QTest::newRow("Ctrl+A, a group collapsed") << "keys";
         QTest::newRow("every other row of a sorted view") << "sorted";
         QTest::newRow("one artist's group among many, others collapsed") << "group";
+        QTest::newRow("one run of the data set, row by row through the groups") << "scattered";
     }
     void removeTakesExactlyTheSelection()
     {
@@ -139,8 +141,13 @@ private slots:
                 writer.ExecSQL(QStringLiteral(
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
                     "INSERT INTO Releases (Artist, ReleaseName) SELECT CASE i % 2 WHEN 0 THEN 'A' ELSE 'Z' END, 'r' || i FROM n"));
+            if (selection == QLatin1String("scattered"))
+                writer.ExecSQL(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                    "INSERT INTO Releases (Artist, ReleaseName) SELECT char(65 + i % 5), 'r' || i FROM n"));
         }
-        const int total = selection == QLatin1String("group") ? 209 : 9;
+        const bool many = selection == QLatin1String("group") || selection == QLatin1String("scattered");
+        const int total = many ? 209 : 9;
         TKRVMainForm form;
         form.show();
         QTRY_COMPARE(form.GridMain->ItemCount(), total);
@@ -168,6 +175,24 @@ private slots:
                 if (releases.RowValue(row, releases.FieldByName(QStringLiteral("Artist"))->Index()).toString() == u'A')
                     expected << *releases.RowKey(row);
             QCOMPARE(expected.size(), tree.model()->rowCount(artistA));
+        } else if (selection == QLatin1String("scattered")) {
+            // Releases 20 to 119 follow each other in the data set; grouped by artist, each
+            // is selected as a range of its own.
+            albums.GroupBy(QStringLiteral("GridMainDBTableViewArtist"));
+            QItemSelection rows;
+            for (int group = 0; group < tree.model()->rowCount(); ++group) {
+                const QModelIndex artist = tree.model()->index(group, 0);
+                for (int row = 0; row < tree.model()->rowCount(artist); ++row) {
+                    const int flat = albums.Grouping().FlatRow(tree.model()->index(row, 0, artist));
+                    const qint64 key = *releases.RowKey(albums.Rows().mapToSource(albums.Rows().index(flat, 0)).row());
+                    if (key >= 20 && key < 120) {
+                        rows.select(tree.model()->index(row, 0, artist), tree.model()->index(row, 0, artist));
+                        expected << key;
+                    }
+                }
+            }
+            tree.selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QCOMPARE(tree.selectionModel()->selection().size(), 100);
         } else {
             albums.GroupBy(QStringLiteral("GridMainDBTableViewArtist"));
             tree.collapse(tree.model()->index(0, 0));
@@ -183,8 +208,12 @@ private slots:
         QCOMPARE(albums.SelectedRecords().size(), expected.size());
         QVERIFY(albums.HasSelectedRecords());
 
+        // Grouped, rows scattered through the view go in one reset, not a rebuild per run.
+        QSignalSpy removals(&albums.Rows(), &QAbstractItemModel::rowsRemoved);
         FAnswers << mrYes;
         form.Commands->Action(QStringLiteral("actRemoveSelected"))->trigger();
+        if (selection == QLatin1String("scattered"))
+            QCOMPARE(removals.size(), 0);
         const QString ids = Stored(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM Releases ORDER BY ID)")).toString();
         QStringList left;
         for (qint64 id = 1; id <= total; ++id)
@@ -195,6 +224,12 @@ private slots:
         QCOMPARE(releases.RowCount(), left.size());
         QCOMPARE(albums.RowCount(), left.size());
         QCOMPARE(releases.RecNo(), left.isEmpty() ? -1 : albums.FocusedRecord());
+        if (albums.Grouped()) {
+            int grouped = 0;
+            for (int group = 0; group < tree.model()->rowCount(); ++group)
+                grouped += tree.model()->rowCount(tree.model()->index(group, 0));
+            QCOMPARE(grouped, left.size());
+        }
     }
 
     void addedByHandAndAnsweredNoLeavesNothing()

@@ -53,6 +53,8 @@ signals:
     void ShownRowsChanged();
 
 protected:
+    // Grouped, the groups are built again on each removal.
+    bool RebuildsOnEachRemoval() const override { return Grouped(); }
     void ApplyItems() override;
     int RowOfViewIndex(const QModelIndex &Index) const override;
     QModelIndex ViewIndexOfRow(int Row) const override;

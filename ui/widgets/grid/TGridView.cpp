@@ -298,7 +298,11 @@ void TGridView::DeleteSelectedRecords()
     const std::vector<qint64> keys = KeysOf(records);
     if (dataSet.State() == dsInsert && records.contains(dataSet.RecNo()))
         dataSet.Cancel(); // nothing stored yet: dropping the row deletes it
-    dataSet.DeleteKeys(keys);
+    // Rows adjacent in the data set may lie apart in the view (sorted, grouped): a view that
+    // rebuilds on each removal hears of many runs of its own rows in one reset.
+    const bool scattered = RebuildsOnEachRemoval() &&
+                           ItemView()->selectionModel()->selection().size() > TDataSet::ResetBeyondRuns;
+    dataSet.DeleteKeys(keys, scattered ? TRemovalNotice::OneReset : TRemovalNotice::PerRun);
 }
 
 void TGridView::SelectAll()

@@ -123,6 +123,8 @@ signals:
     void RecordActivated(TGridView *View);
 
 protected:
+    // Whether the view builds its rows again on each removal the data set tells of.
+    virtual bool RebuildsOnEachRemoval() const { return false; }
     // Shows Items() in the item view.
     virtual void ApplyItems() = 0;
     // Row of Rows() of a view index, and back; -1 / invalid when none.
