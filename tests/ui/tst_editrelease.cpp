@@ -12,6 +12,7 @@
 #include "support/TKeysAsTexts.h"
 #include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
+#include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/TUiTestHelpers.h"
 #include "ui/lists/frmAddLoan.h"
@@ -709,5 +710,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditRelease)
+KRV_TEST_MAIN(TestEditRelease)
 #include "tst_editrelease.moc"

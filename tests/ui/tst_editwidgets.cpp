@@ -7,6 +7,7 @@
 #include "core/uZRStrings.h"
 #include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
+#include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "ui/widgets/editors/TBindingGroup.h"
 #include "ui/widgets/editors/TMemoEdit.h"
@@ -219,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditWidgets)
+KRV_TEST_MAIN(TestEditWidgets)
 #include "tst_editwidgets.moc"

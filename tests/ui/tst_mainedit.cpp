@@ -380,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainEdit)
+KRV_TEST_MAIN(TestMainEdit)
 #include "tst_mainedit.moc"
