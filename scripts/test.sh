@@ -84,11 +84,22 @@ case "$MODE" in
 esac
 
 export QT_QPA_PLATFORM=offscreen
-cd "$BUILD_DIR"
 if [ "$MODE" = --tsan ]; then
+  cd "$BUILD_DIR"
   ctest --output-on-failure -j "$JOBS" -R "^($(IFS='|'; echo "${THREAD_SUITES[*]}"))\$"
-elif [ "$MODE" = --sanitize ]; then
-  run_sanitized_suite
-else
-  ctest --output-on-failure -j "$JOBS"
+  exit 0
 fi
+
+# The suite runs beside a user whose settings name a collection, and fails when it changed them.
+bash scripts/prepared-user.sh prepare "$BUILD_DIR"
+# shellcheck disable=SC2046
+export $(bash scripts/prepared-user.sh environment "$BUILD_DIR")
+(
+  cd "$BUILD_DIR"
+  if [ "$MODE" = --sanitize ]; then
+    run_sanitized_suite
+  else
+    ctest --output-on-failure -j "$JOBS"
+  fi
+)
+bash scripts/prepared-user.sh verify "$BUILD_DIR"
