@@ -681,6 +681,33 @@ private slots:
             QCOMPARE(flags[i].isNull() ? QVariant() : QVariant(flags[i].toInt()), stored[i]);
     }
 
+    // Both editors' title bars name the record shown beside the caption, from the start and
+    // after each step.
+    void titlesNameTheRecordBesideTheCaption()
+    {
+        Module().ExecSQL(QStringLiteral("UPDATE Tracks SET Artist = 'A'"));
+        Module().qTracksDetail.Refresh();
+        TReleaseEditForm editor(nullptr);
+        Connect(editor);
+        QCOMPARE(editor.windowTitle(), QStringLiteral("A - First - Edit"));
+        QVERIFY(editor.GridTracksDBTableView->FocusRecord(0));
+        QStringList trackTitles;
+        WhenModal([&](QDialog &Dialog) {
+            auto &trackEditor = static_cast<TEditTrackForm &>(Dialog);
+            trackTitles << trackEditor.windowTitle();
+            trackEditor.UpdateActions();
+            trackEditor.actNextTrack->trigger();
+            trackTitles << trackEditor.windowTitle();
+            trackEditor.reject();
+        });
+        editor.actEditTrack->trigger();
+        QCOMPARE(trackTitles, (QStringList{"A - one - Edit", "A - two - Edit"}));
+        editor.UpdateActions();
+        editor.actNext->trigger();
+        QCOMPARE(editor.windowTitle(), QStringLiteral("B - Second - Edit"));
+        editor.reject();
+    }
+
     // Every caption from its own key; Help keeps its caption whatever the language; the track
     // editor's help is the getting-started topic.
     void textsFromTheirKeys()
