@@ -80,3 +80,10 @@ QImage LoadBitmapResource(const QString &Name)
     }
     return {};
 }
+
+QSize FittedPictureSize(const QSize &Size, const QSize &Bounds)
+{
+    if (Size.width() <= Bounds.width() && Size.height() <= Bounds.height())
+        return Size;
+    return Size.scaled(Bounds, Qt::KeepAspectRatio);
+}

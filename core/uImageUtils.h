@@ -22,6 +22,10 @@ QByteArray EncodeJPEG(const QImage &Image, int Quality = 90);
 // fails (a null Graphic included); Bitmap is set in both cases.
 bool GraphicToBitmap(const QImage &Graphic, QImage &Bitmap);
 
+// The size a picture of Size is shown at within Bounds: its own, or shrunk with its
+// proportions kept where it is larger (pictures are never enlarged).
+QSize FittedPictureSize(const QSize &Size, const QSize &Bounds);
+
 // The picture compiled into the program as ":/bitmaps/<Name>.png" (or .bmp), without
 // transparency; a null image when there is none.
 QImage LoadBitmapResource(const QString &Name);

@@ -3,8 +3,9 @@
      "2-5" name disc 2, and track numbers restart on each disc; durations read "m:ss". Entries
      without a type_ (older answers) are tracks. Discogs tells artists of the same name apart
      with a number, "Name (2)": the number is dropped. The movements of a work come nested under
-     an entry of type "index" as sub_tracks: each is a track titled "Work: Movement", on the disc
-     of its own position or, without one, of the work's; headings and indexes are no tracks. -->
+     an entry of type "index" as sub_tracks: each is a track titled "Work: Movement" (the
+     movement alone under a work without a title), on the disc of its own position or, without
+     one, of the work's; headings and indexes are no tracks. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="xml" encoding="utf-8"/>
 
@@ -63,7 +64,7 @@
               </xsl:for-each>
             </xsl:attribute>
             <xsl:attribute name="TRACK_TITLE">
-              <xsl:if test="parent::sub_tracks"><xsl:value-of select="concat(../../title, ': ')"/></xsl:if>
+              <xsl:if test="parent::sub_tracks and normalize-space(../../title) != ''"><xsl:value-of select="concat(../../title, ': ')"/></xsl:if>
               <xsl:value-of select="title"/>
             </xsl:attribute>
             <xsl:if test="contains(duration, ':')">

@@ -820,6 +820,16 @@ private slots:
         // the tree shows the cover stretched to the large size, in a row that tall
         QCOMPARE(CoverShown(form).size(), QSize(LargeWidth, LargeHeight));
         QVERIFY(tree.visualItemRect(cover).height() >= LargeHeight);
+        // the value column is narrower than the cover, which shows whole: shrunk, still square
+        const QImage drawn = tree.itemWidget(cover, 1)->grab().toImage();
+        QRect painted;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (const QRgb pixel = drawn.pixel(x, y); qBlue(pixel) > 160 && qRed(pixel) < 90)
+                    painted |= QRect(x, y, 1, 1);
+        QVERIFY(drawn.width() < LargeWidth);
+        QVERIFY2(qAbs(painted.width() - painted.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 by %2").arg(painted.width()).arg(painted.height())));
         QSize shown;
         WhenModal([&shown](QDialog &Dialog) {
             if (auto *picture = qobject_cast<TShowPictureForm *>(&Dialog))

@@ -86,7 +86,7 @@ private slots:
             TDictionaryForm form(nullptr);
             ShowGenres(form);
             QVERIFY(!form.Grid->tabBar()->isVisible());
-            QCOMPARE(form.windowTitle(), Translate("cSactEditGenres") + " - " + Translate("cSEdit"));
+            QCOMPARE(form.windowTitle(), QString("Genres - Edit"));
             AddGenre(form, "Zydeco");
             form.btnOK->click();
             QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(form.Grid->count(), 7);
         QCOMPARE(form.Grid->currentIndex(), int(dlMediaTypes));
         form.SetActiveLevel(dlStatuses);
-        QCOMPARE(form.windowTitle(), Translate("cSactEditStatuses") + " - " + Translate("cSEdit"));
+        QCOMPARE(form.windowTitle(), QString("Statuses - Edit"));
         // Every tab in sight, none behind scroll buttons.
         const QTabBar &tabs = *form.Grid->tabBar();
         for (int tab = 0; tab < tabs.count(); ++tab)

@@ -243,19 +243,28 @@ private slots:
         QCOMPARE(editor->Value(), QVariant(5));
     }
 
-    // A click never gives NULL back: it goes from grayed to checked, then toggles.
+    // NULL shows unchecked and stays NULL until a click, which chooses checked, then toggles;
+    // a click never gives NULL back. NULL and false look alike yet are told apart as values.
     void checkBoxClicks()
     {
         const std::unique_ptr<TValueEditor> editor = KindEditor(TValueEditorKind::CheckBox);
         auto *check = static_cast<TNullableCheckBox *>(editor.get());
         check->SetCaption(QStringLiteral("Live"));
         QCOMPARE(check->CheckBox()->text(), QStringLiteral("Live"));
-        QCOMPARE(check->CheckBox()->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(check->CheckBox()->checkState(), Qt::Unchecked);
+        QVERIFY(editor->IsEmpty());
         const QVariant expected[] = {true, false, true};
         for (const QVariant &value : expected) {
             check->CheckBox()->click();
             QCOMPARE(editor->Value(), value);
         }
+        QSignalSpy changes(editor.get(), &TValueEditor::ValueChanged);
+        editor->Clear();
+        QCOMPARE(check->CheckBox()->checkState(), Qt::Unchecked);
+        editor->SetValue(false);
+        QCOMPARE(editor->Value(), QVariant(false));
+        editor->SetValue(0);
+        QCOMPARE(changes.size(), 2);
     }
 
     // Repository items: fixed lists take only their own values.

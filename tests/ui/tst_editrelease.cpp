@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -38,6 +39,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -632,6 +635,77 @@ private slots:
         QVERIFY(Module().qTracksDetail.Locate(QStringLiteral("TrackTitle"), QStringLiteral("one")));
         QCOMPARE(Module().qTracksDetail.FieldByName(QStringLiteral("Lyrics"))->AsString(),
                  QString::fromUtf8("K\xC3\xB6ln\r\nzwei\r\n"));
+    }
+
+    // Empty Live and Rare boxes show unchecked, not half-checked; saving another change keeps
+    // them empty, and one click stores the flag.
+    void emptyFlagsShowUnchecked_data()
+    {
+        QTest::addColumn<QStringList>("clicked");
+        QTest::addColumn<QVariantList>("stored"); // IsLive, IsRare
+        QTest::newRow("untouched") << QStringList{} << QVariantList{QVariant(), QVariant()};
+        QTest::newRow("live clicked") << QStringList{"cbIsLive"} << QVariantList{1, QVariant()};
+        QTest::newRow("rare clicked twice") << QStringList{"cbIsRare", "cbIsRare"} << QVariantList{QVariant(), 0};
+    }
+    void emptyFlagsShowUnchecked()
+    {
+        QFETCH(QStringList, clicked);
+        QFETCH(QVariantList, stored);
+        Module().ExecSQL(QStringLiteral("UPDATE Releases SET IsLive = NULL, IsRare = NULL"));
+        Module().qReleasesMain.Refresh();
+        GoTo(FSecond);
+        {
+            TReleaseEditForm editor(nullptr);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            for (const char *name : {"cbIsLive", "cbIsRare"})
+                QCOMPARE(editor.findChild<QWidget *>(QLatin1String(name))->findChild<QCheckBox *>()->checkState(),
+                         Qt::Unchecked);
+            QVERIFY(!editor.IsModified());
+            QTest::keyClicks(editor.findChild<QWidget *>(QStringLiteral("edtReleaseName"))->findChild<QLineEdit *>(),
+                             QStringLiteral(" again"));
+            for (const QString &name : clicked) {
+                QCheckBox *box = editor.findChild<QWidget *>(name)->findChild<QCheckBox *>();
+                QStyleOptionButton option;
+                option.initFrom(box);
+                const QRect mark = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+                QTest::mouseClick(box, Qt::LeftButton, {}, mark.center());
+            }
+            editor.UpdateActions();
+            editor.actSaveAndClose->trigger();
+        }
+        QCOMPARE(StoredName(FSecond), QStringLiteral("Second again"));
+        const QVariant flags[] = {Stored(QStringLiteral("SELECT IsLive FROM Releases WHERE ID = %1").arg(FSecond)),
+                                  Stored(QStringLiteral("SELECT IsRare FROM Releases WHERE ID = %1").arg(FSecond))};
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(flags[i].isNull() ? QVariant() : QVariant(flags[i].toInt()), stored[i]);
+    }
+
+    // Both editors' title bars name the record shown beside the caption, from the start and
+    // after each step.
+    void titlesNameTheRecordBesideTheCaption()
+    {
+        Module().ExecSQL(QStringLiteral("UPDATE Tracks SET Artist = 'A'"));
+        Module().qTracksDetail.Refresh();
+        TReleaseEditForm editor(nullptr);
+        Connect(editor);
+        QCOMPARE(editor.windowTitle(), QStringLiteral("A - First - Edit"));
+        QVERIFY(editor.GridTracksDBTableView->FocusRecord(0));
+        QStringList trackTitles;
+        WhenModal([&](QDialog &Dialog) {
+            auto &trackEditor = static_cast<TEditTrackForm &>(Dialog);
+            trackTitles << trackEditor.windowTitle();
+            trackEditor.UpdateActions();
+            trackEditor.actNextTrack->trigger();
+            trackTitles << trackEditor.windowTitle();
+            trackEditor.reject();
+        });
+        editor.actEditTrack->trigger();
+        QCOMPARE(trackTitles, (QStringList{"A - one - Edit", "A - two - Edit"}));
+        editor.UpdateActions();
+        editor.actNext->trigger();
+        QCOMPARE(editor.windowTitle(), QStringLiteral("B - Second - Edit"));
+        editor.reject();
     }
 
     // Every caption from its own key; Help keeps its caption whatever the language; the track

@@ -26,6 +26,7 @@
 
 #include <memory>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -471,6 +472,55 @@ private slots:
         QCOMPARE(rows.mid(0, 2), (TRows{{"Ann", "7", "Germany"}, {"Bob", "0", "France"}}));
         if (suffix != "pdf" && suffix != "xlsx")
             QCOMPARE(rows.value(2).mid(0, 2), (QStringList{"Cy", ""}));
+    }
+
+    // A group row names its value as the files write the cells: a rating by its number, a
+    // flag as "True"/"False", in the view and in every file and page alike.
+    void groupRowsNameTheirValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("rating") << "Rating" << QStringList{"Rating : ", "Rating : 0", "Rating : 7"};
+        QTest::newRow("live") << "IsLive" << QStringList{"Live : False", "Live : True"};
+        QTest::newRow("rare") << "IsRare" << QStringList{"Rare : False", "Rare : True"};
+    }
+    void groupRowsNameTheirValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(QStringList, groups);
+        OpenWindow("INSERT INTO Releases (Artist, ReleaseName, Rating, IsLive, IsRare) VALUES"
+                   " ('Ann', 'x', 7, 1, 0), ('Bob', 'x', 0, 0, 1), ('Cy', 'x', NULL, 0, 1)");
+        Action("actAlbumTableView")->trigger();
+        TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
+        for (TGridItem &item : table.Items())
+            item.Visible = QStringList{"Artist", field}.contains(item.FieldName);
+        table.ItemsChanged();
+        table.GroupBy(table.Name() + field);
+        const auto withoutCount = [](const QString &Text) { return Text.section(" (", 0, 0); };
+
+        QStringList shown;
+        const QAbstractItemModel &view = *table.ItemView()->model();
+        for (int row = 0; row < view.rowCount(); ++row)
+            shown << withoutCount(view.index(row, 0).data().toString());
+        QCOMPARE(shown, groups);
+
+        QStringList written;
+        for (const QStringList &row : ReadText(Export("actExportToText", "grouped")))
+            if (row.size() == 1)
+                written << withoutCount(row.first().mid(6));
+        QCOMPARE(written, groups);
+        QStringList named;
+        for (const QStringList &row : ReadXml(Export("actExportToXML", "grouped")))
+            if (row.first().startsWith("group:"))
+                named << row.first().mid(6).replace("=", " : ");
+        QCOMPARE(named, groups);
+        QStringList printed;
+        for (const QString &line : Run("pdftotext", {"-layout", Export("actExportToPDF", "grouped.pdf"), "-"}).split(u'\n'))
+            if (line.contains(QRegularExpression("^ *(Rating|Live|Rare) :")))
+                printed << withoutCount(line).trimmed();
+        for (QString &group : groups)
+            group = group.trimmed(); // the page shows no blank at the end of a line
+        QCOMPARE(printed, groups);
     }
 
     // The format's extension replaces a typed one; an existing file of the written name is

@@ -626,6 +626,41 @@ private slots:
         ShowAndWait(form);
     }
 
+    // A window named after the command that opens it drops the command's mnemonic marker.
+    void windowTitlesFromCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("options") << "actOptions" << "Advanced options";
+        QTest::newRow("media types") << "actEditMediaTypes" << "Media types - Edit";
+        QTest::newRow("statuses") << "actEditStatuses" << "Statuses - Edit";
+        QTest::newRow("genres") << "actEditGenres" << "Genres - Edit";
+        QTest::newRow("conditions") << "actEditConditions" << "Conditions - Edit";
+        QTest::newRow("channels") << "actEditChannels" << "Channels - Edit";
+        QTest::newRow("all dictionaries") << "BarDictionariesCaptionButtons0" << "Media types - Edit";
+        QTest::newRow("friends") << "actEditFriends" << "Edit friends list";
+        QTest::newRow("loan manager") << "actLoanManager" << "Loan manager";
+        QTest::newRow("statistics") << "actShowStats" << "Statistics";
+        QTest::newRow("sort") << "actSort" << "Sort data";
+    }
+    void windowTitlesFromCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        DBPath = FCollection;
+        TKRVMainForm form;
+        QTRY_COMPARE(form.GridMain->ItemCount(), 2);
+        QString shown;
+        WhenModal([&](QDialog &Dialog) {
+            shown = Dialog.windowTitle();
+            Dialog.reject();
+        });
+        QAction *action = Action(form, qPrintable(command));
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        QCOMPARE(shown, title);
+    }
+
     // The details pane follows the release focused in any release view.
     void detailsFollowTheFocus()
     {

@@ -5,6 +5,7 @@
 #include "core/uImageUtils.h"
 #include "core/uMessages.h"
 #include "core/uRegistry.h"
+#include "core/uStringUtils.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "lookup/download/uDownloader.h"
@@ -321,7 +322,7 @@ void TOptionsForm::FormCreate()
 
 void TOptionsForm::ApplyLanguage()
 {
-    setWindowTitle(T("cSactOptions"));
+    setWindowTitle(WithoutMnemonics(T("cSactOptions")));
     LayoutControlGroup->setTabText(0, T("cSTabUserInterface"));
     LayoutControlGroup->setTabText(1, T("cStsAutoUpdater"));
     LayoutControlGroup->setTabText(2, T("cSTabConnectionSettings"));

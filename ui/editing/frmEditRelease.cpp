@@ -366,7 +366,7 @@ QWidget *TReleaseEditForm::CreateAdditionalTab()
 
 void TReleaseEditForm::ApplyLanguage()
 {
-    setWindowTitle(Translate(QStringLiteral("cSEdit")));
+    Ribbon->SetCaption(Translate(QStringLiteral("cSEdit")));
     Ribbon->FindTab(QStringLiteral("rtReleaseAlbum"))->SetCaption(Translate(QStringLiteral("cSrtReleaseAlbum")));
     Ribbon->QuickAccessToolBar()->setWindowTitle(Translate(QStringLiteral("cSBarMainMenu")));
     for (const auto &[group, key] : {std::pair{"BarActions", "cSBarActions"}, {"BarLoanManager", "cSBarLoans"},

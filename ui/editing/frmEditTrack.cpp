@@ -182,7 +182,7 @@ QWidget *TEditTrackForm::CreateCreditsTab()
 
 void TEditTrackForm::ApplyLanguage()
 {
-    setWindowTitle(Translate(QStringLiteral("cSEdit")));
+    Ribbon->SetCaption(Translate(QStringLiteral("cSEdit")));
     Ribbon->FindTab(QStringLiteral("rtTrack"))->SetCaption(Translate(QStringLiteral("cSTrack")));
     Ribbon->FindGroup(QStringLiteral("BarAction"))->SetCaption(Translate(QStringLiteral("cSBarActions")));
     Ribbon->FindGroup(QStringLiteral("BarMove"))->SetCaption(Translate(QStringLiteral("cSBarNextPrev")));

@@ -17,6 +17,7 @@
 
 #include "core/db/TTransactionLevel.h"
 #include "core/dmMain.h"
+#include "core/uStringUtils.h"
 #include "core/uZRStrings.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/uDialogFrame.h"
@@ -180,7 +181,8 @@ void TDictionaryForm::ApplyLanguage()
 
 void TDictionaryForm::GridActiveTabChanged()
 {
-    setWindowTitle(Grid->tabText(Grid->currentIndex()) + QStringLiteral(" - ") + Translate(QStringLiteral("cSEdit")));
+    setWindowTitle(WithoutMnemonics(Grid->tabText(Grid->currentIndex())) + QStringLiteral(" - ") +
+                   Translate(QStringLiteral("cSEdit")));
 }
 
 void TDictionaryForm::SetActiveLevel(TDictionaryLevel Level)

@@ -15,6 +15,7 @@
 #include "core/db/TTransactionLevel.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
+#include "core/uStringUtils.h"
 #include "core/uZRStrings.h"
 #include "ui/lists/frmAddFriend.h"
 #include "ui/uHandlerGuard.h"
@@ -117,7 +118,7 @@ void TFriendsForm::FormCreate()
 
 void TFriendsForm::ApplyLanguage()
 {
-    setWindowTitle(Translate(QStringLiteral("cSactEditFriends")));
+    setWindowTitle(WithoutMnemonics(Translate(QStringLiteral("cSactEditFriends"))));
     Grid->setTabText(Grid->indexOf(GridDBCardView), Translate(QStringLiteral("cSCardView")));
     Grid->setTabText(Grid->indexOf(GridDBTableView), Translate(QStringLiteral("cSTableView")));
     actAdd->setText(Translate(QStringLiteral("cSAdd")));

@@ -14,6 +14,7 @@
 #include "core/dmMain.h"
 #include "core/uStatsFields.h"
 #include "core/uStatsTotals.h"
+#include "core/uStringUtils.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
@@ -250,7 +251,7 @@ void TStatsForm::CreateBody()
 
 void TStatsForm::ApplyLanguage()
 {
-    setWindowTitle(Translate(QStringLiteral("cSactShowStats")));
+    setWindowTitle(WithoutMnemonics(Translate(QStringLiteral("cSactShowStats"))));
     GridStats->setTabText(0, Translate(QStringLiteral("cSChartView")));
     GridStats->setTabText(1, Translate(QStringLiteral("cSTableView")));
     GridStatsDBTableView->SetNoDataText(Translate(QStringLiteral("cSNoDataToDisplay")));

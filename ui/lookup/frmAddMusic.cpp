@@ -4,6 +4,7 @@
 #include "core/uDialogs.h"
 #include "core/uFileUtils.h"
 #include "core/uFormat.h"
+#include "core/uImageUtils.h"
 #include "core/uObjs.h"
 #include "core/uStringUtils.h"
 #include "core/uTypes.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
 #include <QSplitter>
@@ -78,6 +80,25 @@ protected:
 
 private:
     std::function<void()> FOnEnter;
+};
+
+// The cover of the details tree, shown whole: the value column is narrower than a large
+// cover, which is then shrunk with its proportions kept (it keeps its pixmap at full size).
+class TDetailsCoverLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QPixmap shown = pixmap();
+        QRect target(QPoint(), FittedPictureSize(shown.size(), contentsRect().size()));
+        target.moveTopLeft(QPoint(contentsRect().left(), contentsRect().center().y() - target.height() / 2));
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, shown);
+    }
 };
 
 QAction *Separator(QMenu *Menu, const QString &CaptionKey)
@@ -656,11 +677,10 @@ void TAddMusicForm::AddDetailsNode(QTreeWidgetItem *Parent, const TDetailsNode &
     switch (Node.Kind) {
     case TDetailsValueKind::Cover: {
         // The row is as high as the largest cover it can show.
-        auto *picture = new QLabel;
+        auto *picture = new TDetailsCoverLabel;
         picture->setObjectName(QStringLiteral("DetailsCover"));
         picture->setPixmap(QPixmap::fromImage(DetailsCover(Release)));
         picture->setFixedHeight(LargeHeight);
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents); // clicks belong to the tree
         tvDetails->setItemWidget(item, 1, picture);
         break;

@@ -5,6 +5,7 @@
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
 #include "core/uFormat.h"
+#include "core/uImageUtils.h"
 #include "core/uZRStrings.h"
 #include "ui/dialogs/frmShowPicture.h"
 #include "ui/uHandlerGuard.h"
@@ -179,9 +180,7 @@ protected:
             painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, FEmptyText);
             return;
         }
-        QRect target(QPoint(), FPicture.size().scaled(size(), Qt::KeepAspectRatio));
-        if (FPicture.width() <= width() && FPicture.height() <= height())
-            target.setSize(FPicture.size());
+        QRect target(QPoint(), FittedPictureSize(FPicture.size(), size()));
         target.moveCenter(rect().center());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, FPicture);

@@ -3,26 +3,13 @@
 #include "ui/widgets/grid/TGridDisplayText.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 
-namespace {
-
-class TTwoWayCheckBox : public QCheckBox
-{
-public:
-    explicit TTwoWayCheckBox(QWidget *Parent) : QCheckBox(Parent) {}
-
-protected:
-    // Grayed is reached only through SetValue, never by clicking.
-    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
-};
-
-} // namespace
-
-TNullableCheckBox::TNullableCheckBox(QWidget *Parent) : TValueEditor(Parent), FCheck(new TTwoWayCheckBox(this))
+TNullableCheckBox::TNullableCheckBox(QWidget *Parent) : TValueEditor(Parent), FCheck(new QCheckBox(this))
 {
     SetInner(FCheck);
-    FCheck->setCheckState(Qt::PartiallyChecked);
-    connect(FCheck, &QCheckBox::stateChanged, this, &TValueEditor::ValueChanged);
+    // Only the user's click (or Space) gives NULL a value; SetValue tells of its own changes.
+    connect(FCheck, &QCheckBox::clicked, this, &TNullableCheckBox::Clicked);
 }
 
 void TNullableCheckBox::SetCaption(const QString &Caption)
@@ -32,26 +19,23 @@ void TNullableCheckBox::SetCaption(const QString &Caption)
 
 QVariant TNullableCheckBox::Value() const
 {
-    switch (FCheck->checkState()) {
-    case Qt::Checked:
-        return true;
-    case Qt::Unchecked:
-        return false;
-    default:
-        return {};
-    }
+    return FNull ? QVariant() : QVariant(FCheck->isChecked());
 }
 
 void TNullableCheckBox::SetValue(const QVariant &Value)
 {
-    if (Value.isNull()) {
-        FCheck->setCheckState(Qt::PartiallyChecked);
-        return;
-    }
+    const QVariant shown = this->Value();
+    FNull = Value.isNull();
     const QString text = Value.toString().trimmed().toLower();
-    const bool checked = Value.typeId() == QMetaType::QString ? text == QLatin1String("true") || text.toLongLong() != 0
-                                                              : Value.toBool();
-    FCheck->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    const bool checked = !FNull && (Value.typeId() == QMetaType::QString
+                                        ? text == QLatin1String("true") || text.toLongLong() != 0
+                                        : Value.toBool());
+    {
+        const QSignalBlocker quiet(FCheck);
+        FCheck->setChecked(checked);
+    }
+    if (this->Value() != shown)
+        emit ValueChanged();
 }
 
 QString TNullableCheckBox::DisplayText() const
@@ -63,4 +47,10 @@ void TNullableCheckBox::SetReadOnly(bool ReadOnly)
 {
     FCheck->setAttribute(Qt::WA_TransparentForMouseEvents, ReadOnly);
     FCheck->setFocusPolicy(ReadOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void TNullableCheckBox::Clicked()
+{
+    FNull = false;
+    emit ValueChanged();
 }

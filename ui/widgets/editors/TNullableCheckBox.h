@@ -1,6 +1,6 @@
 #pragma once
-// A Boolean editor whose NULL shows grayed; a click on it chooses checked, then toggles
-// between checked and unchecked.
+// A Boolean editor whose NULL shows unchecked, as an empty box does, and stays NULL until the
+// user clicks: a click on it chooses checked, then toggles between checked and unchecked.
 
 #include "ui/widgets/editors/TValueEditor.h"
 
@@ -23,5 +23,8 @@ public:
     void SetReadOnly(bool ReadOnly) override;
 
 private:
+    void Clicked();
+
     QCheckBox *FCheck;
+    bool FNull = true;
 };

@@ -2,6 +2,7 @@
 
 #include "core/uDialogs.h"
 #include "core/uFormat.h"
+#include "core/uImageUtils.h"
 #include "core/uZRStrings.h"
 #include "ui/dialogs/frmShowPicture.h"
 #include "ui/uHandlerGuard.h"
@@ -107,9 +108,7 @@ void TPictureEdit::paintEvent(QPaintEvent *)
     if (FPicture.isNull())
         return;
     const QRect inner = rect().adjusted(2, 2, -2, -2);
-    QRect target(QPoint(), FPicture.size());
-    if (FPicture.width() > inner.width() || FPicture.height() > inner.height())
-        target.setSize(FPicture.size().scaled(inner.size(), Qt::KeepAspectRatio));
+    QRect target(QPoint(), FittedPictureSize(FPicture.size(), inner.size()));
     target.moveCenter(inner.center());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, FPicture);

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the shared value editors. An editor holds one value as a QVariant; an invalid
 // QVariant is NULL, a state of its own that shows as an empty editor (a check box shows it
-// grayed). Windows read and write values through this interface only, so the same editor
+// unchecked). Windows read and write values through this interface only, so the same editor
 // serves the keyword box, the filter builder, the multi-edit dialog and the record editors.
 
 #include <QVariant>

@@ -10,13 +10,6 @@
 
 namespace {
 
-// A list of pictures without descriptions (the rating) shows nothing but its picture: files
-// and pages take its stored number instead.
-bool ShowsPictureOnly(const TEditRepositoryItem *Editor)
-{
-    return Editor && Editor->Kind == TEditItemKind::ImageComboBox && !Editor->ShowDescriptions;
-}
-
 TExportValueKind KindOf(const TGridDisplayModel &Display, const TField &Field, int Column)
 {
     if (Field.FieldName() == Display.PriceField())
@@ -98,15 +91,12 @@ void TExportTable::AddGroupedRows(TGridView &View)
                 FRows.push_back(DataRow(recordOf(index)));
                 continue;
             }
-            QModelIndex first = index;
-            while (grouping.IsGroupRow(first))
-                first = grouping.index(0, 0, first);
             const int column = grouping.GroupColumns()[size_t(Level)];
             TExportRow group;
             group.Level = Level;
             group.GroupText = grouping.GroupText(index);
             group.GroupCaption = flat.headerData(column, Qt::Horizontal).toString();
-            group.GroupValue = flat.index(grouping.FlatRow(first), column).data(Qt::DisplayRole).toString();
+            group.GroupValue = grouping.GroupValue(index);
             FRows.push_back(std::move(group));
             walk(index, Level + 1);
         }
@@ -116,12 +106,7 @@ void TExportTable::AddGroupedRows(TGridView &View)
 
 QString TExportTable::Text(int Record, const TExportColumn &Column) const
 {
-    const QModelIndex index = FDisplay.index(Record, Column.Column);
-    if (Column.Kind == TExportValueKind::Boolean)
-        return index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
-    if (ShowsPictureOnly(FDisplay.FieldEditor(Column.Column)))
-        return PlainValueText(Value(Record, Column));
-    return index.data(Qt::DisplayRole).toString();
+    return FDisplay.index(Record, Column.Column).data(TGridDisplayModel::PlainTextRole).toString();
 }
 
 QVariant TExportTable::Value(int Record, const TExportColumn &Column) const

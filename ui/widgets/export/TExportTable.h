@@ -46,7 +46,8 @@ public:
     const std::vector<TExportRow> &Rows() const { return FRows; }
     TGridDisplayModel &Display() const { return FDisplay; }
 
-    // The text the view shows in a cell (Booleans as "True"/"False").
+    // A cell as text (the display model's plain text: Booleans as "True"/"False", a rating
+    // by its number).
     QString Text(int Record, const TExportColumn &Column) const;
     // The stored value (NULL as an invalid variant).
     QVariant Value(int Record, const TExportColumn &Column) const;

@@ -161,6 +161,15 @@ QVariant TGridDisplayModel::Decoration(const TColumnInfo &Info, const QVariant &
     return image ? QVariant(*image) : QVariant();
 }
 
+QString TGridDisplayModel::PlainText(const TColumnInfo &Info, const QModelIndex &Index) const
+{
+    if (Info.IsBoolean)
+        return data(Index, Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+    if (ShowsPictureOnly(Info.Editor))
+        return PlainValueText(QIdentityProxyModel::data(Index, Qt::EditRole));
+    return data(Index, Qt::DisplayRole).toString();
+}
+
 QVariant TGridDisplayModel::RowValue(int Row, int Column) const
 {
     const TDataSet *dataSet = DataSet();
@@ -245,6 +254,8 @@ QVariant TGridDisplayModel::data(const QModelIndex &Index, int Role) const
         return QIdentityProxyModel::data(Index, Qt::EditRole);
     case LinkRole:
         return isLink;
+    case PlainTextRole:
+        return PlainText(*info, Index);
     default:
         return QIdentityProxyModel::data(Index, Role);
     }

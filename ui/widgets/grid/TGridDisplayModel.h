@@ -25,7 +25,10 @@ public:
         // The value the views sort and group by: the shown name of a lookup, else the value.
         SortRole = Qt::UserRole + 20,
         // True for hyperlinks (opened by a click).
-        LinkRole
+        LinkRole,
+        // The value as text where no picture or check mark can go (group rows, exported
+        // files): a Boolean as "True" or "False", a rating by its number, else the shown text.
+        PlainTextRole
     };
 
     explicit TGridDisplayModel(TDataSetModel *Source, QObject *Parent = nullptr);
@@ -80,6 +83,7 @@ private:
     static bool ShowsStoredText(const TColumnInfo &Info);
     QVariant DisplayValue(const TColumnInfo &Info, const QVariant &Value) const;
     QVariant Decoration(const TColumnInfo &Info, const QVariant &Value) const;
+    QString PlainText(const TColumnInfo &Info, const QModelIndex &Index) const;
     void ForgetPictures(int First, int Last);
 
     TDataSetModel *FSource;

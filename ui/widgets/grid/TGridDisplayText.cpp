@@ -68,6 +68,11 @@ QString ImageComboText(const TEditRepositoryItem &Item, const QVariant &Value)
 
 } // namespace
 
+bool ShowsPictureOnly(const TEditRepositoryItem *Item)
+{
+    return Item && Item->Kind == TEditItemKind::ImageComboBox && !Item->ShowDescriptions;
+}
+
 QString DaysToTimeText(double Days)
 {
     if (!std::isfinite(Days))

@@ -23,6 +23,10 @@ QString TrackGroupCountText(int Count);
 // locale), dates in the short date form of the locale, texts as they are; NULL is empty.
 QString PlainValueText(const QVariant &Value);
 
+// True for a list of pictures without descriptions (the rating): the views show its picture
+// alone, so wherever only text can go its stored number stands for it.
+bool ShowsPictureOnly(const TEditRepositoryItem *Item);
+
 // The text an editor item shows for Value: the dictionary name of a lookup item (empty
 // when the ID is unknown), the description of an image combo item, the time of a time
 // item; other kinds show the plain text.

@@ -240,11 +240,24 @@ QString TGroupingProxyModel::GroupText(const QModelIndex &Index) const
         return {};
     const int column = FGroupColumns[size_t(group->Level)];
     const QString caption = FFlat->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    const QString value = FFlat->index(group->FirstRow, column).data(Qt::DisplayRole).toString();
-    QString text = caption + QStringLiteral(" : ") + value;
+    QString text = caption + QStringLiteral(" : ") + ValueText(*group);
     if (FSummary)
         text += QStringLiteral(" (") + FSummary(group->RowCount) + u')';
     return text;
+}
+
+QString TGroupingProxyModel::GroupValue(const QModelIndex &Index) const
+{
+    const TGroup *group = GroupOf(Index);
+    return group ? ValueText(*group) : QString();
+}
+
+// Rows of a model without plain texts (the details pane's track list) give their shown text.
+QString TGroupingProxyModel::ValueText(const TGroup &Group) const
+{
+    const QModelIndex cell = FFlat->index(Group.FirstRow, FGroupColumns[size_t(Group.Level)]);
+    const QVariant plain = cell.data(TGridDisplayModel::PlainTextRole);
+    return (plain.isValid() ? plain : cell.data(Qt::DisplayRole)).toString();
 }
 
 QModelIndex TGroupingProxyModel::index(int Row, int Column, const QModelIndex &Parent) const

@@ -4,7 +4,8 @@
 // level, the rows themselves. Rows of a group must follow each other in the flat model (the
 // views sort by the group columns first). A group row shows, in its first column, the
 // column's caption, the group's value and, when a summary text is given, the summary of its
-// row count: "Disc : 1 (12 tracks)".
+// row count: "Disc : 1 (12 tracks)". The value is written as the exports write the cell (a
+// rating by its number, a flag as "True"/"False"), since a group row has room for text only.
 
 #include <functional>
 #include <memory>
@@ -36,8 +37,9 @@ public:
     QModelIndex IndexOfFlatRow(int FlatRow, int Column = 0) const;
     bool IsGroupRow(const QModelIndex &Index) const;
     int TopLevelGroupCount() const;
-    // The text a group row shows.
+    // The text a group row shows, and the value it names.
     QString GroupText(const QModelIndex &Index) const;
+    QString GroupValue(const QModelIndex &Index) const;
 
     QModelIndex index(int Row, int Column, const QModelIndex &Parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &Child) const override;
@@ -58,6 +60,7 @@ private:
     const TGroup *ParentOf(const QModelIndex &Index) const;
     const TGroup *LeafGroupOfFlatRow(int FlatRow) const;
     QModelIndex GroupIndex(const TGroup &Group, int Column = 0) const;
+    QString ValueText(const TGroup &Group) const;
 
     QAbstractItemModel *FFlat = nullptr;
     std::vector<int> FGroupColumns;
