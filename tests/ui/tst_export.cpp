@@ -489,7 +489,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QStringList, groups);
         OpenWindow("INSERT INTO Releases (Artist, ReleaseName, Rating, IsLive, IsRare) VALUES"
-                   " ('Ann', 'x', 7, 1, 0), ('Bob', 'x', 0, 0, 1), ('Cy', 'x', NULL, 0, 1)");
+                   " ('Ann', 'x', 7, 1, 0), ('Bob', 'x', 0, 0, 1), ('Cy', 'x', NULL, 0, 1),"
+                   " ('Dee', 'x', 7, NULL, NULL)");
         Action("actAlbumTableView")->trigger();
         TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
         for (TGridItem &item : table.Items())

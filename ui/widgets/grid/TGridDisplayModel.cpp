@@ -249,6 +249,9 @@ QVariant TGridDisplayModel::data(const QModelIndex &Index, int Role) const
     case SortRole:
         if (isPicture)
             return {};
+        // an empty flag shows unchecked: it sorts and groups with the unchecked ones
+        if (info->IsBoolean)
+            return QIdentityProxyModel::data(Index, Qt::EditRole).toBool();
         if (info->Editor && info->Editor->Kind == TEditItemKind::LookupComboBox)
             return DisplayValue(*info, QIdentityProxyModel::data(Index, Qt::EditRole));
         return QIdentityProxyModel::data(Index, Qt::EditRole);
