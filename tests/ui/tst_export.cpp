@@ -782,8 +782,9 @@ private slots:
     }
 
     // A table whose texts wrap: the preview shows the PDF's pages, each with the same lines in
-    // the same places, every line of a wrapped text starting where its first line starts.
-    void previewShowsThePdfsLines_data()
+    // the same places, every line of a wrapped text starting where its first line starts; a
+    // printer, at its own resolution, prints them alike.
+    void previewAndPrinterShowThePdfsLines_data()
     {
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<int>("releases");
@@ -795,7 +796,7 @@ private slots:
                                                        "Spars", "PurchaseStore", "Link", "DatePurchased"}
                                         << 120 << 9;
     }
-    void previewShowsThePdfsLines()
+    void previewAndPrinterShowThePdfsLines()
     {
         QFETCH(QStringList, fields);
         QFETCH(int, releases);
@@ -808,29 +809,14 @@ private slots:
         table.ItemsChanged();
         FPdfTitle.clear(); // the preview has none
         const QList<QList<TPdfWord>> pdf = PdfWords(Export("actExportToPDF", "wrapped.pdf"));
-        const QList<TDrawnPage> preview = PreviewTexts();
         QVERIFY(pdf.size() > 1);
-        QCOMPARE(preview.size(), pdf.size());
-        for (qsizetype page = 0; page < pdf.size(); ++page) {
-            QStringList pdfWords, previewLines;
-            for (const TPdfWord &word : pdf[page])
-                pdfWords << word.Text;
-            for (const TDrawnText &line : preview[page])
-                previewLines << line.Text;
-            QCOMPARE(SortedWords(previewLines), SortedWords(pdfWords));
-            for (const TDrawnText &line : preview[page]) {
-                const QString first = line.Text.section(u' ', 0, 0, QString::SectionSkipEmpty);
-                const bool inPdf = std::any_of(pdf[page].begin(), pdf[page].end(), [&](const TPdfWord &Word) {
-                    return Word.Text == first && qAbs(Word.Box.left() - line.At.x()) < 0.5 && Word.Box.top() < line.At.y() &&
-                           line.At.y() < Word.Box.bottom();
-                });
-                QVERIFY2(inPdf, qPrintable(QStringLiteral("page %1: \"%2\" at %3, %4")
-                                               .arg(page + 1).arg(line.Text).arg(line.At.x()).arg(line.At.y())));
-            }
-            // Texts stand left in their columns, numbers right: the texts start at as many
-            // places as there are columns.
-            QCOMPARE(LeftEdges(preview[page]), fields.size());
-        }
+        ComparePreview(PreviewTexts(), pdf, int(fields.size()));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path("printed.pdf"));
+        SetUpReportPage(printer);
+        TGridReport(table).Print(printer);
+        ComparePrinted(PdfWords(Path("printed.pdf")), pdf);
     }
 
     // A number column prints every number whole, however narrow the view has it; the other
@@ -956,6 +942,48 @@ private:
             rows << "(" + values.join(", ") + ")";
         }
         return "INSERT INTO Releases (" + Fields.join(", ") + ") VALUES " + rows.join(", ");
+    }
+
+    // The preview's pages hold the PDF's words, each line of them starting where the PDF's does,
+    // the texts of each column at one place.
+    static void ComparePreview(const QList<TDrawnPage> &Preview, const QList<QList<TPdfWord>> &Pdf, int Columns)
+    {
+        QCOMPARE(Preview.size(), Pdf.size());
+        for (qsizetype page = 0; page < Pdf.size(); ++page) {
+            QStringList pdfWords, previewLines;
+            for (const TPdfWord &word : Pdf[page])
+                pdfWords << word.Text;
+            for (const TDrawnText &line : Preview[page])
+                previewLines << line.Text;
+            QCOMPARE(SortedWords(previewLines), SortedWords(pdfWords));
+            for (const TDrawnText &line : Preview[page]) {
+                const QString first = line.Text.section(u' ', 0, 0, QString::SectionSkipEmpty);
+                const bool inPdf = std::any_of(Pdf[page].begin(), Pdf[page].end(), [&](const TPdfWord &Word) {
+                    return Word.Text == first && qAbs(Word.Box.left() - line.At.x()) < 0.5 && Word.Box.top() < line.At.y() &&
+                           line.At.y() < Word.Box.bottom();
+                });
+                QVERIFY2(inPdf, qPrintable(QStringLiteral("page %1: \"%2\" at %3, %4")
+                                               .arg(page + 1).arg(line.Text).arg(line.At.x()).arg(line.At.y())));
+            }
+            // Texts stand left in their columns, numbers right: the texts start at as many
+            // places as there are columns.
+            QCOMPARE(LeftEdges(Preview[page]), Columns);
+        }
+    }
+
+    // Two documents with the same words in the same places.
+    static void ComparePrinted(const QList<QList<TPdfWord>> &Printed, const QList<QList<TPdfWord>> &Pdf)
+    {
+        QCOMPARE(Printed.size(), Pdf.size());
+        for (qsizetype page = 0; page < Pdf.size(); ++page) {
+            QCOMPARE(Printed[page].size(), Pdf[page].size());
+            for (qsizetype word = 0; word < Pdf[page].size(); ++word) {
+                const TPdfWord &wanted = Pdf[page][word], &found = Printed[page][word];
+                QCOMPARE(found.Text, wanted.Text);
+                QVERIFY2((found.Box.topLeft() - wanted.Box.topLeft()).manhattanLength() < 0.5,
+                         qPrintable(QStringLiteral("page %1: \"%2\"").arg(page + 1).arg(found.Text)));
+            }
+        }
     }
 
     // The places, more than a third of a point apart, where texts that are not numbers start.
