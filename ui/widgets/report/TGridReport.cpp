@@ -502,8 +502,8 @@ private:
         FPending.clear();
     }
 
-    // Font is one of the writer's fonts. The painter sizes fonts for its device, whose pixels
-    // it scales up from the layout's.
+    // Font is one of the writer's fonts. The painter sizes a font for its device's resolution
+    // and then scales it with the layout's pixels, so it gets the font that much smaller.
     void SetFont(const QFont &Font)
     {
         if (&Font == FCurrentFont)
