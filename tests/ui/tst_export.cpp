@@ -24,12 +24,18 @@
 #include <libxml/tree.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -37,6 +43,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -222,6 +229,114 @@ int PdfPages(const QString &File)
 
 const QString Tricky = QStringLiteral("<b>&\"'");
 
+// A text as drawn: its first letter's point on the baseline, in points from the paper's top
+// left.
+struct TDrawnText
+{
+    QPointF At;
+    QString Text;
+};
+using TDrawnPage = QList<TDrawnText>;
+
+// A screen that keeps the texts painted on it and where they land, in points of a page drawn
+// PointsPerPixel to its pixel.
+class TTextRecording : public QPaintDevice
+{
+public:
+    explicit TTextRecording(qreal PointsPerPixel) : FEngine(PointsPerPixel) {}
+    QPaintEngine *paintEngine() const override { return &FEngine; }
+    TDrawnPage Texts() const { return FEngine.Texts; }
+
+protected:
+    int metric(PaintDeviceMetric Metric) const override
+    {
+        switch (Metric) {
+        case PdmWidth: return 1 << 16;
+        case PdmHeight: return 1 << 16;
+        case PdmWidthMM:
+        case PdmHeightMM: return (1 << 16) * 254 / 960;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class TEngine : public QPaintEngine
+    {
+    public:
+        explicit TEngine(qreal PointsPerPixel) : QPaintEngine(AllFeatures), FPointsPerPixel(PointsPerPixel) {}
+        TDrawnPage Texts;
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        Type type() const override { return User; }
+        void updateState(const QPaintEngineState &State) override
+        {
+            if (State.state() & DirtyTransform)
+                FTransform = State.transform();
+        }
+        void drawTextItem(const QPointF &At, const QTextItem &Item) override
+        {
+            Texts.append({FTransform.map(At) * FPointsPerPixel, Item.text()});
+        }
+        // Everything else it lets pass.
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawRects(const QRect *, int) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawLines(const QLine *, int) override {}
+
+    private:
+        qreal FPointsPerPixel;
+        QTransform FTransform;
+    };
+    mutable TEngine FEngine;
+};
+
+struct TPdfWord
+{
+    QRectF Box; // points from the page's top left
+    QString Text;
+};
+
+// The words of each page of a PDF.
+QList<QList<TPdfWord>> PdfWords(const QString &File)
+{
+    TDoc doc = ParseXml(Run("pdftotext", {"-bbox", File, "-"}).toUtf8());
+    std::vector<xmlNode *> pages;
+    Descendants(xmlDocGetRootElement(doc.get()), "page", pages);
+    QList<QList<TPdfWord>> result;
+    for (xmlNode *page : pages) {
+        std::vector<xmlNode *> words;
+        Descendants(page, "word", words);
+        QList<TPdfWord> &onPage = result.emplace_back();
+        for (xmlNode *word : words) {
+            const QPointF topLeft(Attribute(word, "xMin").toDouble(), Attribute(word, "yMin").toDouble());
+            const QPointF bottomRight(Attribute(word, "xMax").toDouble(), Attribute(word, "yMax").toDouble());
+            onPage.append(TPdfWord{QRectF(topLeft, bottomRight), NodeText(word)});
+        }
+    }
+    return result;
+}
+
+// The words of texts, sorted.
+QStringList SortedWords(const QStringList &Texts)
+{
+    QStringList words = Texts.join(u' ').split(u' ', Qt::SkipEmptyParts);
+    words.sort();
+    return words;
+}
+
 } // namespace
 
 class TestExport : public QObject
@@ -236,6 +351,7 @@ class TestExport : public QObject
     QStringList FChosen;
     QList<TFileDialogRequest> FRequests;
     QList<QUrl> FOpened;
+    QString FPdfTitle;
 
     QString Path(const QString &Name) const { return FDir->filePath(Name); }
     QAction *Action(const char *Name) const { return FForm->Commands->Action(QLatin1String(Name)); }
@@ -290,19 +406,44 @@ class TestExport : public QObject
                 {"Chet Baker", "Chet", "1959", "3"}};
     }
 
-    // The pages of the print preview, which is closed as soon as it shows.
-    int PreviewPages()
+    // Look runs on the print preview as soon as it shows; then it is closed.
+    void InPreview(const std::function<void(QPrintPreviewDialog &)> &Look)
     {
-        int pages = -1;
         QTimer::singleShot(0, [&] {
             auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
             if (!preview)
                 return;
-            pages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
+            Look(*preview);
             preview->close();
         });
         Action("actPrintPreview")->trigger();
+    }
+
+    int PreviewPages()
+    {
+        int pages = -1;
+        InPreview([&](QPrintPreviewDialog &Preview) { pages = Preview.findChild<QPrintPreviewWidget *>()->pageCount(); });
         return pages;
+    }
+
+    // The texts of each page of the print preview, as its pages paint themselves on screen.
+    QList<TDrawnPage> PreviewTexts()
+    {
+        QList<TDrawnPage> texts;
+        InPreview([&](QPrintPreviewDialog &Preview) {
+            QList<QGraphicsItem *> pages = Preview.findChild<QGraphicsView *>()->scene()->items();
+            std::sort(pages.begin(), pages.end(), [](const QGraphicsItem *A, const QGraphicsItem *B) { return A->y() < B->y(); });
+            for (QGraphicsItem *page : pages) {
+                TTextRecording recording(72.0 / Preview.printer()->resolution()); // the pages' pixels are the printer's
+                QStyleOptionGraphicsItem option;
+                option.exposedRect = page->boundingRect();
+                QPainter painter(&recording);
+                page->paint(&painter, &option, nullptr);
+                painter.end();
+                texts << recording.Texts();
+            }
+        });
+        return texts;
     }
 
     QString Export(const char *Action, const QString &Name)
@@ -323,8 +464,8 @@ private slots:
             return FChosen.isEmpty() ? QString() : FChosen.takeFirst();
         });
         SetShellOpenHandler([this](const QUrl &Url) { FOpened << Url; });
-        SetPdfOptionsHandler([](QWidget *, TPdfOptions &Options) {
-            Options.Title = QStringLiteral("My albums");
+        SetPdfOptionsHandler([this](QWidget *, TPdfOptions &Options) {
+            Options.Title = FPdfTitle;
             Options.OpenAfterwards = true;
             return true;
         });
@@ -339,6 +480,7 @@ private slots:
         FRequests.clear();
         FOpened.clear();
         FAnswer = mrYes;
+        FPdfTitle = QStringLiteral("My albums");
     }
 
     void cleanup()
@@ -690,6 +832,44 @@ private slots:
             QVERIFY2(text.contains(each), qPrintable(each + "\n" + text));
     }
 
+    // A table whose texts wrap: the preview shows the PDF's pages, each with the same lines in
+    // the same places, every line of a wrapped text starting where its first line starts; a
+    // printer, at its own resolution, prints them alike.
+    void previewAndPrinterShowThePdfsLines_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<int>("releases");
+        QTest::addColumn<int>("words"); // at most, in a text
+        QTest::newRow("one wrapping column") << QStringList{"Artist", "ReleaseName", "ReleaseYear"} << 30 << 90;
+        QTest::newRow("twenty columns") << QStringList{"Artist", "ReleaseName", "ReleaseYear", "No", "Rating", "Label",
+                                                       "Barcode", "Quantity", "ReleaseDate", "BuyNowLink", "DataProvider",
+                                                       "Composer", "Composition", "Conductor", "Orcherstra", "Chorus",
+                                                       "Spars", "PurchaseStore", "Link", "DatePurchased"}
+                                        << 120 << 9;
+    }
+    void previewAndPrinterShowThePdfsLines()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(int, releases);
+        QFETCH(int, words);
+        OpenWindow(WrappingReleases(fields, releases, words));
+        Action("actAlbumTableView")->trigger();
+        TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
+        for (TGridItem &item : table.Items())
+            item.Visible = fields.contains(item.FieldName);
+        table.ItemsChanged();
+        FPdfTitle.clear(); // the preview has none
+        const QList<QList<TPdfWord>> pdf = PdfWords(Export("actExportToPDF", "wrapped.pdf"));
+        QVERIFY(pdf.size() > 1);
+        ComparePreview(PreviewTexts(), pdf, int(fields.size()));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path("printed.pdf"));
+        SetUpReportPage(printer);
+        TGridReport(table).Print(printer);
+        ComparePrinted(PdfWords(Path("printed.pdf")), pdf);
+    }
+
     // A number column prints every number whole, however narrow the view has it; the other
     // columns give up the room.
     void printedNumbersAreWhole()
@@ -789,6 +969,89 @@ private slots:
     }
 
 private:
+    // Releases whose texts in Fields take one to Words words each, so that many wrap.
+    static QString WrappingReleases(const QStringList &Fields, int Count, int Words)
+    {
+        const QStringList words{"amber", "of", "nocturnal", "harbour", "satellites", "in", "the", "electric",
+                                "moonlight", "orchestra", "winter", "gardens", "velvet", "echoes", "no", "symphonic"};
+        QStringList rows;
+        for (int row = 0; row < Count; ++row) {
+            QStringList values;
+            for (int field = 0; field < Fields.size(); ++field) {
+                const QString &name = Fields[field];
+                if (name.contains("Date")) {
+                    values << QStringLiteral("'%1-0%2-1%3'").arg(1950 + row).arg(1 + field % 9).arg(row % 10);
+                } else if (QStringList{"ReleaseYear", "No", "Rating", "Quantity"}.contains(name)) {
+                    values << QString::number(name == "ReleaseYear" ? 1950 + row : (row * 7 + field) % 11);
+                } else {
+                    QStringList text;
+                    for (int word = 0; word <= (row * 7 + field * 3) % Words; ++word)
+                        text << words[(row * 5 + field * 11 + word * 3) % words.size()];
+                    values << "'" + text.join(u' ') + "'";
+                }
+            }
+            rows << "(" + values.join(", ") + ")";
+        }
+        return "INSERT INTO Releases (" + Fields.join(", ") + ") VALUES " + rows.join(", ");
+    }
+
+    // The preview's pages hold the PDF's words, each line of them starting where the PDF's does,
+    // the texts of each column at one place.
+    static void ComparePreview(const QList<TDrawnPage> &Preview, const QList<QList<TPdfWord>> &Pdf, int Columns)
+    {
+        QCOMPARE(Preview.size(), Pdf.size());
+        for (qsizetype page = 0; page < Pdf.size(); ++page) {
+            QStringList pdfWords, previewLines;
+            for (const TPdfWord &word : Pdf[page])
+                pdfWords << word.Text;
+            for (const TDrawnText &line : Preview[page])
+                previewLines << line.Text;
+            QCOMPARE(SortedWords(previewLines), SortedWords(pdfWords));
+            for (const TDrawnText &line : Preview[page]) {
+                const QString first = line.Text.section(u' ', 0, 0, QString::SectionSkipEmpty);
+                const bool inPdf = std::any_of(Pdf[page].begin(), Pdf[page].end(), [&](const TPdfWord &Word) {
+                    return Word.Text == first && qAbs(Word.Box.left() - line.At.x()) < 0.5 && Word.Box.top() < line.At.y() &&
+                           line.At.y() < Word.Box.bottom();
+                });
+                QVERIFY2(inPdf, qPrintable(QStringLiteral("page %1: \"%2\" at %3, %4")
+                                               .arg(page + 1).arg(line.Text).arg(line.At.x()).arg(line.At.y())));
+            }
+            // Texts stand left in their columns, numbers right: the texts start at as many
+            // places as there are columns.
+            QCOMPARE(LeftEdges(Preview[page]), Columns);
+        }
+    }
+
+    // Two documents with the same words in the same places.
+    static void ComparePrinted(const QList<QList<TPdfWord>> &Printed, const QList<QList<TPdfWord>> &Pdf)
+    {
+        QCOMPARE(Printed.size(), Pdf.size());
+        for (qsizetype page = 0; page < Pdf.size(); ++page) {
+            QCOMPARE(Printed[page].size(), Pdf[page].size());
+            for (qsizetype word = 0; word < Pdf[page].size(); ++word) {
+                const TPdfWord &wanted = Pdf[page][word], &found = Printed[page][word];
+                QCOMPARE(found.Text, wanted.Text);
+                QVERIFY2((found.Box.topLeft() - wanted.Box.topLeft()).manhattanLength() < 0.5,
+                         qPrintable(QStringLiteral("page %1: \"%2\"").arg(page + 1).arg(found.Text)));
+            }
+        }
+    }
+
+    // The places, more than a third of a point apart, where texts that are not numbers start.
+    static int LeftEdges(const TDrawnPage &Texts)
+    {
+        static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+        QList<qreal> starts;
+        for (const TDrawnText &text : Texts)
+            if (!number.match(text.Text).hasMatch())
+                starts << text.At.x();
+        std::sort(starts.begin(), starts.end());
+        int edges = 0;
+        for (qsizetype i = 0; i < starts.size(); ++i)
+            edges += i == 0 || starts[i] - starts[i - 1] > 0.33;
+        return edges;
+    }
+
     void SaveDialogNamed()
     {
         // The export empties the name the dialog kept from a database command.

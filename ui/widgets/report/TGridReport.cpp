@@ -42,7 +42,9 @@ constexpr int LargestBodyPoints = 8;
 // Tables too wide for the page shrink their font down to this size before long texts wrap.
 constexpr qreal SmallestBodyPoints = 6;
 constexpr int TitlePoints = 12;
-constexpr int PdfResolution = 300;
+// Pages are laid out in pixels of this size on every device, so that the preview, the printer
+// and the PDF break lines and pages alike; the painter scales them to the device's.
+constexpr int LayoutResolution = 300;
 constexpr qsizetype ShapeCacheLimit = 50000;
 // Columns the view gives no width share as a column of this many pixels.
 constexpr int DefaultColumnWidth = 100;
@@ -72,7 +74,7 @@ void WritePdfReport(const QString &FileName, const std::function<void(QPagedPain
     WriteThroughTemporary(FileName, [&](TExportTarget &Target) {
         {
             QPdfWriter writer(Target.WorkingName());
-            writer.setResolution(PdfResolution);
+            writer.setResolution(LayoutResolution);
             writer.setCreator(QStringLiteral("Korvane"));
             writer.setTitle(Title);
             SetUpReportPage(writer);
@@ -91,13 +93,16 @@ public:
     {
         if (!FPainter.begin(&Device))
             throw std::runtime_error(Translate(QStringLiteral("cSPrinterUnusable")).toStdString());
-        FDpi = Device.logicalDpiY();  // the device's resolution
+        FMeasured.setDotsPerMeterX(qRound(LayoutResolution / 0.0254));
+        FMeasured.setDotsPerMeterY(FMeasured.dotsPerMeterX());
+        FDeviceScale = qreal(Device.logicalDpiY()) / LayoutResolution;
+        FPainter.scale(FDeviceScale, FDeviceScale);
         // Documents (PDF, printers) take shaped glyph runs cheaply; the preview's recorded
         // pages do not, and draw the texts themselves.
         FDrawShaped = FPainter.paintEngine()->type() != QPaintEngine::Picture;
         if (!FDrawShaped)
-            FShownScale = ScreenPixelsPerInch() / FDpi;
-        const QRect paint = Device.pageLayout().paintRectPixels(FDpi);
+            FShownScale = ScreenPixelsPerInch() / LayoutResolution;
+        const QRect paint = Device.pageLayout().paintRectPixels(LayoutResolution);
         FWidth = paint.width();
         FTop = Inches(BandHeight);
         FBottom = paint.height() - Inches(BandHeight);
@@ -120,8 +125,8 @@ public:
         FBody.setPointSizeF(Points);
         FBold = FBody;
         FBold.setBold(true);
-        FBodyMetrics = std::make_unique<QFontMetrics>(FBody, &FDevice);
-        FBoldMetrics = std::make_unique<QFontMetrics>(FBold, &FDevice);
+        FBodyMetrics = std::make_unique<QFontMetrics>(FBody, &FMeasured);
+        FBoldMetrics = std::make_unique<QFontMetrics>(FBold, &FMeasured);
         FCurrentFont = nullptr;
         FBodyWords.clear();
         FBoldWords.clear();
@@ -135,7 +140,7 @@ public:
     }
     qreal BodyPoints() const { return FBody.pointSizeF(); }
 
-    int Inches(double Value) const { return qRound(Value * FDpi); }
+    int Inches(double Value) const { return qRound(Value * LayoutResolution); }
     int Width() const { return FWidth; }
     int LineHeight() const { return FLine; }
     // What a cell adds to the width of its text.
@@ -179,7 +184,7 @@ public:
     void Title(const QString &Text)
     {
         SetFont(FTitleFont);
-        const int height = QFontMetrics(FTitleFont, &FDevice).height() * 3 / 2;
+        const int height = QFontMetrics(FTitleFont, &FMeasured).height() * 3 / 2;
         FPainter.drawText(QRect(0, Y, FWidth, height), Qt::AlignLeft | Qt::AlignVCenter, Text);
         Y += height;
     }
@@ -356,22 +361,24 @@ private:
             } else {
                 const bool spaced = Shown[startOf(line.First)] == u' ';
                 const std::vector<TWord> own(words.begin() + qsizetype(line.First), words.begin() + qsizetype(line.End));
-                DrawLine(text, Font, QPointF(Left(line.Width) - (spaced ? space : 0), y), own);
+                DrawLine(text, Font, QPointF(Left(line.Width), y), own, spaced ? space : 0);
             }
             y += FLine;
         }
     }
 
     // One line of text from its top left corner: its shaped words where given and the
-    // document takes glyphs, else the text itself.
-    void DrawLine(const QString &Text, const QFont &Font, QPointF TopLeft, const std::vector<TWord> &Words)
+    // document takes glyphs, else the text itself. The words may begin with the space before
+    // the line, Lead wide, which stands left of the corner.
+    void DrawLine(const QString &Text, const QFont &Font, QPointF TopLeft, const std::vector<TWord> &Words,
+                  qreal Lead = 0)
     {
         if (FDrawShaped) {
             if (Words.empty()) {
                 ShapeWords(Text, Font);
                 QueueGlyphs(TopLeft, FWords);
             } else {
-                QueueGlyphs(TopLeft, Words);
+                QueueGlyphs(TopLeft - QPointF(Lead, 0), Words);
             }
             return;
         }
@@ -383,7 +390,7 @@ private:
     // Text as drawn in Font on one line, from its top left corner.
     TShapedText Shape(const QString &Text, const QFont &Font)
     {
-        QTextLayout layout(Text, Font, &FDevice);
+        QTextLayout layout(Text, Font, &FMeasured);
         layout.beginLayout();
         const QTextLine line = layout.createLine();
         layout.endLayout();
@@ -495,12 +502,15 @@ private:
         FPending.clear();
     }
 
-    // Font is one of the writer's fonts.
+    // Font is one of the writer's fonts. The painter sizes a font for its device's resolution
+    // and then scales it with the layout's pixels, so it gets the font that much smaller.
     void SetFont(const QFont &Font)
     {
         if (&Font == FCurrentFont)
             return;
-        FPainter.setFont(Font);
+        QFont scaled(Font);
+        scaled.setPointSizeF(Font.pointSizeF() / FDeviceScale);
+        FPainter.setFont(scaled);
         FCurrentFont = &Font;
     }
 
@@ -526,7 +536,8 @@ private:
 
     QPagedPaintDevice &FDevice;
     QPainter FPainter;
-    int FDpi = 72;
+    QImage FMeasured{1, 1, QImage::Format_Mono}; // texts are measured and shaped for the layout's pixels
+    qreal FDeviceScale = 1;                      // device pixels per layout pixel
     int FWidth = 0;
     int FTop = 0;
     int FBottom = 0;
