@@ -2,7 +2,7 @@
 // each kind of box (date, price, number, track length, one-line text, memo), empty and holding
 // a value, under two locales, typed into as the first change of an unmodified record (the
 // first key is the one that puts the record into edit state), saved and read back from the
-// file.
+// file. A text a box cannot read changes nothing.
 
 #include "core/dmImages.h"
 #include "core/uDialogs.h"
@@ -224,6 +224,40 @@ private slots:
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         const QVariant inFile = Stored(QStringLiteral("SELECT %1 FROM Tracks WHERE TrackTitle = '%2'").arg(field, title));
         QVERIFY2(SameStored(inFile, stored), qPrintable(inFile.toString()));
+    }
+
+    void unreadableTextChangesNothing_data()
+    {
+        TypingRows({{"C", "edtReleaseDate", "ReleaseDate", "1959-08-17", QVariant()},
+                    {"C", "edtReleaseDate", "ReleaseDate", "30.11.1979", QVariant()},
+                    {"C", "edtReleaseDate", "ReleaseDate", "30-11-1979", QVariant()},
+                    {"en_GB", "edtDatePurchased", "DatePurchased", "12/17/2026", QVariant()},
+                    {"en_US", "edtPrice", "Price", "cheap", QVariant()}});
+    }
+
+    // On leaving, the box shows the stored value again, and the file keeps it.
+    void unreadableTextChangesNothing()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, holding);
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QLocale::setDefault(QLocale(locale));
+        const QVariant before = StoredRelease(field, holding);
+        const std::unique_ptr<TReleaseEditForm> editor = OpenReleaseEditor(holding);
+        QVERIFY(editor);
+        const QString shownBefore = ShownText(editor->findChild<TValueEditor *>(box)->focusProxy());
+        QWidget *input = TypeInto(*editor, box, typed);
+        QTest::keyClick(input, Qt::Key_Tab);
+        QVERIFY(!input->hasFocus());
+        QCOMPARE(ShownText(input), shownBefore);
+        editor->UpdateActions();
+        if (editor->IsModified())
+            editor->actSaveAndClose->trigger();
+        else
+            editor->reject();
+        QCOMPARE(StoredRelease(field, holding), before);
     }
 };
 
