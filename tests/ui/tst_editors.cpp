@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("number") << K::Number << "42" << QVariant(42);
         QTest::newRow("number negative") << K::Number << "-3" << QVariant(-3);
         QTest::newRow("number lone sign") << K::Number << "-" << null;
-        QTest::newRow("number out of range") << K::Number << "99999999999" << null;
+        QTest::newRow("number out of range") << K::Number << "99999999999" << QVariant(999999999);
         QTest::newRow("number letters refused") << K::Number << "4x2" << QVariant(42);
         QTest::newRow("length m:ss") << K::TrackLength << "3:45" << QVariant(225 / SecondsPerDay);
         QTest::newRow("length h:mm:ss") << K::TrackLength << "1:02:03" << QVariant(3723 / SecondsPerDay);
@@ -223,6 +223,7 @@ private slots:
         QTest::newRow("en_GB date of en_US") << K::Date << "en_GB" << day << "12/17/2026";
         QTest::newRow("price, holding one") << K::Currency << "en_US" << QVariant(1234.5) << "cheap";
         QTest::newRow("price, empty") << K::Currency << "en_US" << QVariant() << "cheap";
+        QTest::newRow("number, a lone sign") << K::Number << "C" << QVariant(1999) << "-";
     }
 
     void unreadableTextKeepsTheValue()

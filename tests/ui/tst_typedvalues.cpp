@@ -232,7 +232,8 @@ private slots:
                     {"C", "edtReleaseDate", "ReleaseDate", "30.11.1979", QVariant()},
                     {"C", "edtReleaseDate", "ReleaseDate", "30-11-1979", QVariant()},
                     {"en_GB", "edtDatePurchased", "DatePurchased", "12/17/2026", QVariant()},
-                    {"en_US", "edtPrice", "Price", "cheap", QVariant()}});
+                    {"en_US", "edtPrice", "Price", "cheap", QVariant()},
+                    {"de_DE", "edtYear", "ReleaseYear", "-", QVariant()}});
     }
 
     // On leaving, the box shows the stored value again, and the file keeps it.
