@@ -38,11 +38,11 @@ public:
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &Index) const override;
     bool canFetchMore(const QModelIndex &Parent) const override;
+    void fetchMore(const QModelIndex &Parent) override;
     // An in-place editor opened: revert() gives the field it changes the value it had before,
     // and cancels the row's edit when the row was not being edited before.
     void CellEditorOpened();
     void revert() override;
-    void fetchMore(const QModelIndex &Parent) override;
 
 signals:
     // The data set's current row moved (views move their focus to follow).

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QFocusEvent>
 #include <QLineEdit>
 
 TFormattedEdit::TFormattedEdit(QWidget *Parent) : TValueEditor(Parent), FEdit(new QLineEdit(this))
@@ -65,8 +64,7 @@ void TFormattedEdit::EditingFinished()
 
 bool TFormattedEdit::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == FEdit && Event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(Event)->reason() != Qt::PopupFocusReason)
+    if (Watched == FEdit && LeavesEditor(Event))
         FEdit->setText(EditText());
     return TValueEditor::eventFilter(Watched, Event);
 }

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include <QAbstractSpinBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 
 // A spin box over a text that is either empty or a whole number within the range.
@@ -103,8 +102,7 @@ std::optional<QVariant> TNullableSpinEdit::TypedValue() const
 bool TNullableSpinEdit::eventFilter(QObject *Watched, QEvent *Event)
 {
     // leaving the box with a text that does not read shows the value again
-    if (Watched == FSpin && Event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(Event)->reason() != Qt::PopupFocusReason && !TypedValue())
+    if (Watched == FSpin && LeavesEditor(Event) && !TypedValue())
         SetValue(FShownValue);
     return TValueEditor::eventFilter(Watched, Event);
 }
