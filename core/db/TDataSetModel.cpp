@@ -2,6 +2,8 @@
 
 #include "core/db/TDataSet.h"
 
+#include <utility>
+
 TDataSetModel::TDataSetModel(TDataSet *DataSet, QObject *Parent) : QAbstractTableModel(Parent), FDataSet(DataSet)
 {
     Connect();
@@ -84,12 +86,42 @@ bool TDataSetModel::setData(const QModelIndex &Index, const QVariant &Value, int
     try {
         if (FDataSet->RecNo() != Index.row() && !FDataSet->GotoRow(Index.row()))
             return false;
+        KeepCellBefore(Index.row(), Index.column());
         FDataSet->Edit(); // nothing to do while editing
         field->SetValue(Value);
         return true;
     } catch (const std::exception &Error) {
         emit ErrorOccurred(QString::fromUtf8(Error.what()));
         return false;
+    }
+}
+
+void TDataSetModel::CellEditorOpened()
+{
+    FCellEditorOpen = true;
+    FCellBefore.reset();
+}
+
+void TDataSetModel::KeepCellBefore(int Row, int Column)
+{
+    if (FCellEditorOpen && !FCellBefore)
+        FCellBefore = TCellBefore{Row, Column, FieldAt(Column)->Value(), FDataSet->State() == dsBrowse};
+}
+
+void TDataSetModel::revert()
+{
+    const std::optional<TCellBefore> before = std::exchange(FCellBefore, std::nullopt);
+    FCellEditorOpen = false;
+    // the row was posted or left meanwhile: nothing of the editor's is pending any more
+    if (!before || !FDataSet->IsEditing() || FDataSet->RecNo() != before->Row)
+        return;
+    try {
+        if (before->RowWasBrowsing)
+            FDataSet->Cancel();
+        else
+            FieldAt(before->Column)->SetValue(before->Value);
+    } catch (const std::exception &Error) {
+        emit ErrorOccurred(QString::fromUtf8(Error.what()));
     }
 }
 

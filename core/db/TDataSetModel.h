@@ -5,10 +5,14 @@
 //
 // Editing through setData moves the data set to the row, puts it into edit state and
 // assigns the field; the row is posted when the data set moves on (or by the editor).
+// An in-place editor that stores each change at once tells CellEditorOpened; revert() (the
+// view's answer to Escape) then takes back what it stored.
 // Errors of the data set are not thrown through Qt's event loop: setData returns false and
 // ErrorOccurred carries the message.
 
 #include <QAbstractTableModel>
+
+#include <optional>
 
 class TDataSet;
 class TField;
@@ -35,6 +39,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &Index) const override;
     bool canFetchMore(const QModelIndex &Parent) const override;
     void fetchMore(const QModelIndex &Parent) override;
+    // An in-place editor opened: revert() gives the field it changes the value it had before,
+    // and cancels the row's edit when the row was not being edited before.
+    void CellEditorOpened();
+    void revert() override;
 
 signals:
     // The data set's current row moved (views move their focus to follow).
@@ -42,7 +50,18 @@ signals:
     void ErrorOccurred(const QString &Message);
 
 private:
+    // A cell as it was before the open in-place editor first changed it.
+    struct TCellBefore
+    {
+        int Row;
+        int Column;
+        QVariant Value;
+        bool RowWasBrowsing;
+    };
     void Connect();
+    void KeepCellBefore(int Row, int Column);
 
     TDataSet *FDataSet;
+    bool FCellEditorOpen = false;
+    std::optional<TCellBefore> FCellBefore;
 };

@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 #include "ui/widgets/editors/TMemoEdit.h"
 #include "ui/widgets/editors/TPictureEdit.h"
+#include "ui/widgets/editors/TValueEditor.h"
 
 // The friend dialog on a freshly appended friend: a blank name keeps it open with the row
 // unposted, a name is stored as typed, and every way of leaving without OK stores nothing.
@@ -62,6 +63,46 @@ private slots:
                      name + "|Neighbour");
             QCOMPARE(FCollection->Scalar("SELECT Picture FROM Friends").toByteArray(), picture);
         }
+    }
+
+    // Typed into the dialog as the friends dialog opens it (a new row, or a stored friend put
+    // into edit state), each box keeps what is typed and OK stores it.
+    void typedTextIsStored_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        for (const bool stored : {false, true})
+            for (const char *box : {"edtName", "memDesc"})
+                QTest::addRow("%s, %s", box, stored ? "stored friend" : "new friend")
+                    << stored << QString::fromLatin1(box) << QString::fromLatin1(box[0] == 'e' ? "Name" : "Description");
+    }
+    void typedTextIsStored()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        TDataSet &friends = FCollection->Module.qFriends;
+        friends.Cancel();
+        if (stored) {
+            FCollection->Module.ExecSQL("INSERT INTO Friends (Name, Description) VALUES ('Old', 'Old')");
+            friends.Refresh();
+            QVERIFY(friends.Locate("Name", "Old"));
+            friends.Edit();
+        } else {
+            friends.Append();
+            friends.FieldByName("Name")->SetValue("Old");
+        }
+        TAddFriendForm form(nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QWidget *input = form.findChild<TValueEditor *>(box)->focusProxy();
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(input, "ABC");
+        form.btnOK->click();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(FCollection->Scalar("SELECT " + field + " FROM Friends").toString(), QString("ABC"));
     }
 
     void leavingWithoutOkStoresNothing_data()

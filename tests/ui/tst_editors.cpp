@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -122,7 +123,8 @@ private slots:
         QCOMPARE(changed.isEmpty(), out.isNull());
     }
 
-    // What the user types becomes the value as soon as it reads; unreadable text is NULL.
+    // What the user types becomes the value as soon as it reads; a text that does not read
+    // changes nothing, so the last one on the way that read stays ("3:7" of "3:75").
     void typedText_data()
     {
         QTest::addColumn<TValueEditorKind>("kind");
@@ -133,13 +135,13 @@ private slots:
         QTest::newRow("number") << K::Number << "42" << QVariant(42);
         QTest::newRow("number negative") << K::Number << "-3" << QVariant(-3);
         QTest::newRow("number lone sign") << K::Number << "-" << null;
-        QTest::newRow("number out of range") << K::Number << "99999999999" << null;
+        QTest::newRow("number out of range") << K::Number << "99999999999" << QVariant(999999999);
         QTest::newRow("number letters refused") << K::Number << "4x2" << QVariant(42);
         QTest::newRow("length m:ss") << K::TrackLength << "3:45" << QVariant(225 / SecondsPerDay);
         QTest::newRow("length h:mm:ss") << K::TrackLength << "1:02:03" << QVariant(3723 / SecondsPerDay);
         QTest::newRow("length past a day") << K::TrackLength << "25:00:00" << QVariant(90000 / SecondsPerDay);
-        QTest::newRow("length bad seconds") << K::TrackLength << "3:75" << null;
-        QTest::newRow("length bad minutes") << K::TrackLength << "1:60:00" << null;
+        QTest::newRow("length bad seconds") << K::TrackLength << "3:75" << QVariant(187 / SecondsPerDay);
+        QTest::newRow("length bad minutes") << K::TrackLength << "1:60:00" << QVariant(66 / SecondsPerDay);
         QTest::newRow("price") << K::Currency << "1,234.5" << QVariant(1234.5);
         QTest::newRow("price minus") << K::Currency << "-12.25" << QVariant(-12.25);
         QTest::newRow("price brackets") << K::Currency << "(12.25)" << QVariant(-12.25);
@@ -202,6 +204,61 @@ private slots:
         edit->clear();
         QTest::keyClicks(edit, shown);
         QCOMPARE(editor->Value(), out);
+    }
+
+    // An unbound box (the multi-edit dialog's) with a text it cannot read keeps its value and,
+    // on leaving, shows it again: empty for an empty box, so the user sees what OK writes.
+    void unreadableTextKeepsTheValue_data()
+    {
+        QTest::addColumn<TValueEditorKind>("kind");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("typed");
+        using K = TValueEditorKind;
+        const QVariant day(QDate(1979, 11, 30));
+        for (const char *typed : {"1959-08-17", "30.11.1979", "30-11-1979"}) {
+            QTest::addRow("C date %s, empty", typed) << K::Date << "C" << QVariant() << typed;
+            QTest::addRow("C date %s, holding a date", typed) << K::Date << "C" << day << typed;
+        }
+        QTest::newRow("en_GB date of en_US") << K::Date << "en_GB" << day << "12/17/2026";
+        QTest::newRow("price, holding one") << K::Currency << "en_US" << QVariant(1234.5) << "cheap";
+        QTest::newRow("price, empty") << K::Currency << "en_US" << QVariant() << "cheap";
+        QTest::newRow("number, a lone sign") << K::Number << "C" << QVariant(1999) << "-";
+    }
+
+    void unreadableTextKeepsTheValue()
+    {
+        QFETCH(TValueEditorKind, kind);
+        QFETCH(QString, locale);
+        QFETCH(QVariant, value);
+        QFETCH(QString, typed);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([previous] { QLocale::setDefault(previous); });
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        TValueEditor *editor = CreateRepositoryEditor(kind, &window);
+        auto *next = new QLineEdit(&window);
+        layout->addWidget(editor);
+        layout->addWidget(next);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        editor->SetValue(value);
+        QLineEdit *edit = editor->findChild<QLineEdit *>();
+        const QString shown = edit->text();
+        QSignalSpy changed(editor, &TValueEditor::ValueChanged);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(editor->Value(), value);
+        QVERIFY(changed.isEmpty());
+        QTest::keyClick(edit, Qt::Key_Return); // Enter leaves the text to mend
+        QCOMPARE(edit->text(), typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(next->hasFocus());
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(editor->Value(), value);
     }
 
     // The calendar opens at the date, or at today when the box is empty, and sets a date

@@ -54,7 +54,8 @@ void TBindingGroup::Connect()
 void TBindingGroup::ShowValues()
 {
     for (const TBinding &each : FBindings)
-        ShowValue(each);
+        if (each.Editor.data() != FStoring) // the text being typed is the truth until it is stored
+            ShowValue(each);
 }
 
 void TBindingGroup::ShowValue(const TBinding &Binding)
@@ -66,32 +67,36 @@ void TBindingGroup::ShowValue(const TBinding &Binding)
     TField *field = dataSet && dataSet->Active() && dataSet->RecNo() >= 0 ? dataSet->FindField(Binding.FieldName)
                                                                           : nullptr;
     const QVariant value = field ? field->Value() : QVariant();
-    if (Binding.Editor->Value() != value) // keeps the cursor of the editor being typed in
+    if (Binding.Editor->Value() != value)
         Binding.Editor->SetValue(value);
 }
 
 void TBindingGroup::EditorChanged(const TBinding &Binding)
 {
-    if (FShowing || !Binding.Editor)
+    if (FShowing || FStoring || !Binding.Editor)
         return;
-    const QVariant value = Binding.Editor->Value();
     bool stored = false;
     {
-        // the edit state's notices must not show the old value over the typed one
-        const QScopedValueRollback<bool> showing(FShowing, true);
-        stored = GuardHandler(FOwner, [&] {
-            TDataSet *dataSet = DataSet();
-            if (!dataSet || !dataSet->Active())
-                return;
-            TField *field = dataSet->FieldByName(Binding.FieldName);
-            if (field->Value() == value)
-                return;
-            TDataModuleMain::EditIfBrowsing(*dataSet);
-            field->SetValue(value);
-        });
+        // the edit state's notices and the stored value's own must not write into the box
+        // being typed in: the old value would move its caret and mix with the typed text
+        const QScopedValueRollback<const TValueEditor *> storing(FStoring, Binding.Editor);
+        stored = GuardHandler(FOwner, [&] { Store(Binding); });
+        if (stored)
+            ShowValues(); // other editors may show the same or a computed field
     }
-    if (stored)
-        ShowValues(); // other editors may show the same or a computed field
-    else
-        ShowValue(Binding); // the refused value leaves the editor
+    if (!stored)
+        ShowValue(Binding); // the refused value leaves the editor, which shows the stored one
+}
+
+void TBindingGroup::Store(const TBinding &Binding)
+{
+    TDataSet *dataSet = DataSet();
+    if (!dataSet || !dataSet->Active())
+        return;
+    const QVariant value = Binding.Editor->Value();
+    TField *field = dataSet->FieldByName(Binding.FieldName);
+    if (field->Value() == value)
+        return;
+    TDataModuleMain::EditIfBrowsing(*dataSet);
+    field->SetValue(value);
 }

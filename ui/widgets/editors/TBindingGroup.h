@@ -1,6 +1,7 @@
 #pragma once
 // Value editors bound to fields of one data source: they show the current row's values, and
-// a change the user makes puts the data set into edit state and assigns the field. Rebind
+// a change the user makes puts the data set into edit state and assigns the field, and the
+// box typed in keeps its text meanwhile: what is stored is what was typed. Rebind
 // switches every editor of the group to another data source at run time (a track editor
 // serves the tracks of a release and those of the whole collection).
 
@@ -26,7 +27,8 @@ public:
     void Rebind(TDataSetModel *Source);
     TDataSetModel *Source() const { return FSource; }
     TDataSet *DataSet() const;
-    // Shows the current row's values again (editors of missing fields show empty).
+    // Shows the current row's values again (editors of missing fields show empty), save in
+    // the editor whose change is being stored.
     void ShowValues();
 
 private:
@@ -38,10 +40,13 @@ private:
     void Connect();
     void ShowValue(const TBinding &Binding);
     void EditorChanged(const TBinding &Binding);
+    void Store(const TBinding &Binding);
 
     QWidget *FOwner;
     TDataSetModel *FSource = nullptr;
     std::vector<TBinding> FBindings;
     std::vector<QMetaObject::Connection> FConnections;
     bool FShowing = false;
+    // The editor whose change is being stored: no notice of the data set rewrites it.
+    const TValueEditor *FStoring = nullptr;
 };

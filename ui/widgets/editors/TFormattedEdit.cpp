@@ -9,6 +9,7 @@ TFormattedEdit::TFormattedEdit(QWidget *Parent) : TValueEditor(Parent), FEdit(ne
     SetInner(FEdit);
     connect(FEdit, &QLineEdit::textEdited, this, &TFormattedEdit::TextEdited);
     connect(FEdit, &QLineEdit::editingFinished, this, &TFormattedEdit::EditingFinished);
+    FEdit->installEventFilter(this);
 }
 
 void TFormattedEdit::SetValue(const QVariant &Value)
@@ -36,21 +37,36 @@ void TFormattedEdit::SetReadOnly(bool ReadOnly)
     FEdit->setReadOnly(ReadOnly);
 }
 
-void TFormattedEdit::TextEdited(const QString &Text)
+std::optional<QVariant> TFormattedEdit::TypedValue() const
 {
-    const QVariant value = Text.trimmed().isEmpty() ? QVariant() : Parse(Text.trimmed());
-    if (value == FValue)
+    const QString text = FEdit->text().trimmed();
+    if (text.isEmpty())
+        return QVariant();
+    const QVariant value = Parse(text);
+    return value.isNull() ? std::nullopt : std::optional<QVariant>(value);
+}
+
+void TFormattedEdit::TextEdited()
+{
+    const std::optional<QVariant> typed = TypedValue();
+    if (!typed || *typed == FValue)
         return;
-    FValue = value;
+    FValue = *typed;
     emit ValueChanged();
 }
 
 void TFormattedEdit::EditingFinished()
 {
-    // Enter on unreadable text leaves it for the user to mend; it counts as empty.
-    if (FValue.isNull() && FEdit->hasFocus())
-        return;
-    FEdit->setText(EditText());
+    // Enter leaves an unreadable text for the user to mend; leaving the box replaces it.
+    if (TypedValue())
+        FEdit->setText(EditText());
+}
+
+bool TFormattedEdit::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FEdit && LeavesEditor(Event))
+        FEdit->setText(EditText());
+    return TValueEditor::eventFilter(Watched, Event);
 }
 
 QVariant TFormattedEdit::Normalize(const QVariant &Value) const

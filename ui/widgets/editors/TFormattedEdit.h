@@ -1,10 +1,13 @@
 #pragma once
 // A one-line editor of a value shown in a fixed format (a price, a track length, a date). The
 // value given by SetValue is kept exactly until the user edits the text, so showing a value
-// with fewer decimals never changes it. Typed text counts once it parses; an empty or
-// unreadable text is NULL. Leaving the editor shows the typed value in the format.
+// with fewer decimals never changes it. Typed text counts once it parses, an empty text as
+// NULL; an unreadable text changes nothing. Leaving the editor shows the value in the format,
+// so an unreadable text gives way to the value it left alone.
 
 #include "ui/widgets/editors/TValueEditor.h"
+
+#include <optional>
 
 class QLineEdit;
 
@@ -28,11 +31,15 @@ protected:
     virtual QString FormatValue(const QVariant &Value) const = 0;
     // The value as kept (not NULL on entry): a finite number as double, anything else NULL.
     virtual QVariant Normalize(const QVariant &Value) const;
+    // Leaving the box (not for a popup of its own) shows the value in the format.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     // The value in the format; empty for NULL.
     QString EditText() const;
-    void TextEdited(const QString &Text);
+    // The value of the text in the box: NULL for an empty text, nothing for an unreadable one.
+    std::optional<QVariant> TypedValue() const;
+    void TextEdited();
     void EditingFinished();
 
     QLineEdit *FEdit;

@@ -71,7 +71,6 @@ TNullableDateEdit::TNullableDateEdit(QWidget *Parent)
                                                           QString(), this))
 {
     LineEdit()->addAction(FCalendarButton, QLineEdit::TrailingPosition);
-    LineEdit()->installEventFilter(this);
     connect(FCalendarButton, &QAction::triggered, this, &TNullableDateEdit::ShowCalendar);
 }
 

@@ -37,11 +37,13 @@ public:
             return QValidator::Intermediate;
         return QValidator::Invalid;
     }
+    // A number out of range comes into it; a lone sign is left to mend.
     void fixup(QString &Input) const override
     {
         bool isNumber = false;
         const qint64 number = Input.trimmed().toLongLong(&isNumber);
-        Input = isNumber ? QString::number(std::clamp(number, FMinimum, FMaximum)) : QString();
+        if (isNumber)
+            Input = QString::number(std::clamp(number, FMinimum, FMaximum));
     }
     void stepBy(int Steps) override
     {
@@ -78,14 +80,31 @@ private:
 TNullableSpinEdit::TNullableSpinEdit(QWidget *Parent) : TValueEditor(Parent), FSpin(new TNullableSpinBox(this))
 {
     SetInner(FSpin);
-    // A text that does not read yet ("-") leaves the value NULL: no change to report.
+    FSpin->installEventFilter(this);
+    // A text that does not read ("-", a number out of range) changes nothing.
     connect(FSpin->Edit(), &QLineEdit::textChanged, this, [this] {
-        const QVariant value = Value();
-        if (value == FShownValue)
+        const std::optional<QVariant> typed = TypedValue();
+        if (!typed || *typed == FShownValue)
             return;
-        FShownValue = value;
+        FShownValue = *typed;
         emit ValueChanged();
     });
+}
+
+std::optional<QVariant> TNullableSpinEdit::TypedValue() const
+{
+    if (FSpin->Edit()->text().trimmed().isEmpty())
+        return QVariant();
+    const std::optional<qint64> number = FSpin->Number();
+    return number ? std::optional<QVariant>(int(*number)) : std::nullopt;
+}
+
+bool TNullableSpinEdit::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // leaving the box with a text that does not read shows the value again
+    if (Watched == FSpin && LeavesEditor(Event) && !TypedValue())
+        SetValue(FShownValue);
+    return TValueEditor::eventFilter(Watched, Event);
 }
 
 void TNullableSpinEdit::SetRange(int Minimum, int Maximum)
@@ -98,8 +117,7 @@ void TNullableSpinEdit::SetRange(int Minimum, int Maximum)
 
 QVariant TNullableSpinEdit::Value() const
 {
-    const std::optional<qint64> number = FSpin->Number();
-    return number ? QVariant(int(*number)) : QVariant();
+    return FShownValue;
 }
 
 void TNullableSpinEdit::SetValue(const QVariant &Value)

@@ -1,8 +1,11 @@
 #pragma once
 // A whole-number editor with up/down steps that can also be empty (NULL). Stepping from
-// empty starts at 0 (or the nearest bound).
+// empty starts at 0 (or the nearest bound). A typed text that does not read changes nothing,
+// and leaving the editor shows the value again.
 
 #include "ui/widgets/editors/TValueEditor.h"
+
+#include <optional>
 
 class QAbstractSpinBox;
 class TNullableSpinBox;
@@ -23,7 +26,13 @@ public:
 
     QAbstractSpinBox *SpinBox() const;
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
+    // The value of the text: NULL for an empty text, nothing for one that does not read.
+    std::optional<QVariant> TypedValue() const;
+
     TNullableSpinBox *FSpin;
     QVariant FShownValue;
 };

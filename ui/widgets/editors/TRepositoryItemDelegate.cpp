@@ -49,6 +49,9 @@ QWidget *TRepositoryItemDelegate::createEditor(QWidget *Parent, const QStyleOpti
     // none at all (a ribbon command) then finds the value typed in the open cell.
     auto *self = const_cast<TRepositoryItemDelegate *>(this);
     connect(editor, &TValueEditor::ValueChanged, self, [self, editor] { emit self->commitData(editor); });
+    // so that Escape takes back what the editor stored
+    if (TDataSetModel *source = FDisplay.DataSource())
+        source->CellEditorOpened();
     return editor;
 }
 

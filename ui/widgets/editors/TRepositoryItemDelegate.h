@@ -2,7 +2,8 @@
 // Edits grid cells in place with the shared value editors: a column whose field has an
 // editor item in the display model gets that item's editor (an instrument list...), the
 // others a plain editor of the field's kind. The value goes to the data set as a typed
-// value as soon as it changes; a refused one is reported by the data source model.
+// value as soon as it changes; a refused one is reported by the data source model. Escape
+// gives the field back its value from before the cell opened.
 
 #include <QStyledItemDelegate>
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/editors/TValueEditor.h"
 
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 TValueEditor::TValueEditor(QWidget *Parent) : QWidget(Parent)
@@ -13,4 +14,9 @@ void TValueEditor::SetInner(QWidget *Inner)
     layout->addWidget(Inner);
     setFocusProxy(Inner);
     setSizePolicy(Inner->sizePolicy());
+}
+
+bool TValueEditor::LeavesEditor(const QEvent *Event)
+{
+    return Event->type() == QEvent::FocusOut && static_cast<const QFocusEvent *>(Event)->reason() != Qt::PopupFocusReason;
 }

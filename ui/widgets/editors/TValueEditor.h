@@ -33,4 +33,6 @@ signals:
 protected:
     // Lays out Inner as the one child that fills the editor and takes its focus.
     void SetInner(QWidget *Inner);
+    // Event takes the focus out of the editor (not into a popup of its own, a context menu).
+    static bool LeavesEditor(const QEvent *Event);
 };

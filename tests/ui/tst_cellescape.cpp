@@ -1,0 +1,214 @@
+// Escape in a cell edited in place takes back what was typed there, in every window whose
+// grid stores each key at once: the options' default values, the dictionaries, the loan
+// manager and the release's credits. The field gets its value from before the cell opened;
+// a row that was not being edited before leaves edit state, one that was keeps its other
+// changes. The window stays open, and what it then stores is read back from the file.
+
+#include "core/db/TDataSetModel.h"
+#include "core/dmImages.h"
+#include "core/uDialogs.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
+#include "support/TNewCollection.h"
+#include "support/TestEnvironment.h"
+#include "ui/dialogs/frmOptions.h"
+#include "ui/editing/frmEditRelease.h"
+#include "ui/lists/frmDictionaries.h"
+#include "ui/lists/frmLoanManager.h"
+#include "ui/widgets/editors/TCreditsGrid.h"
+#include "ui/widgets/editors/TValueEditor.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridTableView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+// The first cell of View that shows FieldName (a vertical grid shows a field a row).
+QModelIndex CellOf(const QAbstractItemView &View, const QString &FieldName)
+{
+    const QAbstractItemModel &model = *View.model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            if (model.index(row, column).data(TDataSetModel::FieldNameRole) == FieldName)
+                return model.index(row, column);
+    return {};
+}
+
+} // namespace
+
+class TestCellEscape : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<krvtest::TNewCollection> FCollection;
+    QStringList FMessages;
+
+    TDataModuleMain &Module() { return FCollection->Module; }
+    QVariant Stored(const QString &Sql) const { return FCollection->Scalar(Sql); }
+
+    // A window with a grid edited in place, the cell to type in and what stores the window.
+    struct TGridWindow
+    {
+        std::unique_ptr<QDialog> Window;
+        QAbstractItemView *View = nullptr;
+        QModelIndex Cell;
+        TDataSet *DataSet = nullptr;
+        QString Field;     // the field of the cell
+        QString Other;     // another field of its row, changed before the cell opens
+        QVariant OtherValue;
+        QString Table; // where the row is stored
+        std::function<void()> Store;
+    };
+
+    TGridWindow Open(const QString &Name)
+    {
+        TGridWindow open;
+        if (Name == QLatin1String("default values")) {
+            auto options = std::make_unique<TOptionsForm>();
+            options->LayoutControlGroup->setCurrentWidget(options->tsDefaultValues);
+            open.View = options->vgDefaultValues;
+            open.Store = [form = options.get()] { form->btnOK->click(); };
+            open.Window = std::move(options);
+            open.DataSet = &Module().qDefaultValues;
+            open.Field = QStringLiteral("Currency");
+            open.Other = QStringLiteral("PurchaseStore");
+            open.OtherValue = QStringLiteral("Shop");
+            open.Table = QStringLiteral("DefaultValues");
+        } else if (Name == QLatin1String("dictionaries")) {
+            auto dictionaries = std::make_unique<TDictionaryForm>(nullptr);
+            dictionaries->SetActiveLevel(dlGenres);
+            dictionaries->SetSingleDictionary(true);
+            open.View = dictionaries->ActiveView()->ItemView();
+            open.Store = [form = dictionaries.get()] { form->btnOK->click(); };
+            open.Window = std::move(dictionaries);
+            open.DataSet = &Module().qGenres;
+            open.Field = QStringLiteral("Genre");
+            open.Table = QStringLiteral("Genres");
+        } else if (Name == QLatin1String("loan manager")) {
+            auto manager = std::make_unique<TLoanManagerForm>(nullptr);
+            open.View = manager->GridDBTableView->ItemView();
+            open.Store = [form = manager.get()] {
+                form->UpdateActions();
+                form->actSaveAndClose->trigger();
+            };
+            open.Window = std::move(manager);
+            open.DataSet = &Module().qLoans;
+            open.Field = QStringLiteral("Description");
+            open.Other = QStringLiteral("DueDate");
+            open.OtherValue = QStringLiteral("2026-12-17");
+            open.Table = QStringLiteral("Loans");
+        } else {
+            auto editor = std::make_unique<TReleaseEditForm>(nullptr);
+            editor->LayoutControlGroup_Root->setCurrentWidget(editor->findChild<QWidget *>(QStringLiteral("tsCredits")));
+            open.View = editor->GridMusicians;
+            open.Store = [form = editor.get()] {
+                form->UpdateActions(); // nothing left to save closes without a question
+                form->IsModified() ? form->actSaveAndClose->trigger() : form->reject();
+            };
+            open.Window = std::move(editor);
+            open.DataSet = &Module().qMusiciansPerRelease;
+            open.Field = QStringLiteral("Musician");
+            open.Other = QStringLiteral("InstrumentId");
+            open.OtherValue = 2;
+            open.Table = QStringLiteral("Musicians");
+        }
+        open.Cell = CellOf(*open.View, open.Field);
+        return open;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        CreateDataModuleImages();
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
+        krvtest::RecordMessages(FMessages);
+    }
+
+    void init()
+    {
+        FMessages.clear();
+        FCollection.reset();
+        FCollection = std::make_unique<krvtest::TNewCollection>();
+        Module().ExecSQL(QStringLiteral("INSERT INTO Releases (ID, Artist, ReleaseName) VALUES (1, 'A', 'First')"));
+        Module().ExecSQL(QStringLiteral("INSERT INTO Friends (ID, Name) VALUES (1, 'Pat')"));
+        Module().ExecSQL(QStringLiteral("INSERT INTO Loans (ID, FriendID, ReleaseId, Description) VALUES (1, 1, 1, 'open')"));
+        Module().ExecSQL(QStringLiteral("INSERT INTO Musicians (ID, ReleaseId, Musician) VALUES (1, 1, 'Ann')"));
+        for (TDataSet *each : {&Module().qReleasesMain, &Module().qLoans, &Module().qMusiciansPerRelease, &Module().qFriends})
+            each->Active() ? each->Refresh() : each->Open();
+        QVERIFY(Module().qReleasesMain.LocateKey(1));
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(u'\n')));
+        FCollection.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        FreeDataModuleImages();
+        FinalizeGlobals();
+    }
+
+    void escapeTakesBackTheTypedText_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("rowEditedBefore");
+        for (const char *window : {"default values", "dictionaries", "loan manager", "credits"})
+            for (const bool edited : {false, true})
+                if (!edited || qstrcmp(window, "dictionaries") != 0) // a genre has no other field to edit
+                    QTest::addRow("%s, %s", window, edited ? "row edited before" : "row unedited")
+                        << QString::fromLatin1(window) << edited;
+    }
+
+    void escapeTakesBackTheTypedText()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, rowEditedBefore);
+        TGridWindow open = Open(window);
+        QVERIFY(open.Cell.isValid());
+        open.Window->show();
+        open.Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(open.Window.get()));
+        open.View->setFocus();
+        open.View->setCurrentIndex(open.Cell); // the data set follows to the cell's row
+        const QString stored = QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3")
+                                   .arg("%1", open.Table, open.DataSet->KeyField()->AsString());
+        const QVariant before = Stored(stored.arg(open.Field));
+        QVERIFY(!before.toString().isEmpty());
+        if (rowEditedBefore) {
+            open.DataSet->Edit();
+            open.DataSet->FieldByName(open.Other)->SetValue(open.OtherValue);
+        }
+
+        if (!open.View->viewport()->findChild<TValueEditor *>()) // unless the focus opened it
+            open.View->edit(open.Cell);
+        QWidget *input = QApplication::focusWidget();
+        QVERIFY(input && qobject_cast<TValueEditor *>(input->parentWidget()));
+        QTest::keyClicks(input, QStringLiteral("ABC"));
+        QCOMPARE(open.DataSet->FieldByName(open.Field)->Value().toString(), QStringLiteral("ABC")); // typed over
+        QTest::keyClick(input, Qt::Key_Escape);
+
+        QVERIFY(open.Window->isVisible()); // Escape closed the cell, not the window
+        QTRY_VERIFY(open.View->viewport()->findChildren<TValueEditor *>().isEmpty()); // released later
+        QCOMPARE(open.DataSet->FieldByName(open.Field)->Value(), before);
+        QCOMPARE(open.DataSet->IsEditing(), rowEditedBefore);
+        QCOMPARE(open.Cell.data(Qt::DisplayRole).toString(), before.toString());
+        open.Store();
+        QVERIFY(!open.Window->isVisible());
+        QCOMPARE(Stored(stored.arg(open.Field)), before);
+        if (rowEditedBefore)
+            QCOMPARE(Stored(stored.arg(open.Other)).toString(), open.OtherValue.toString());
+    }
+};
+
+KRV_TEST_MAIN(TestCellEscape)
+#include "tst_cellescape.moc"
