@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTreeView>
@@ -268,6 +269,7 @@ TDetailsFrame::TDetailsFrame(TDataModuleMain &Module, QWidget *Parent)
 
     auto *picture = new TLargePictureBox(*this, FContent);
     imgLargePic = picture;
+    picture->setObjectName(QStringLiteral("imgLargePic"));
     picture->setGeometry(Margin, 14, LargePictureSide, LargePictureSide);
     picture->setEnabled(false);
     picture->OnCopy = [picture] { QGuiApplication::clipboard()->setImage(picture->Picture()); };
@@ -443,7 +445,7 @@ void TDetailsFrame::SetPictureBytes(const QByteArray &Bytes)
     TDataSet &images = FModule.qLargeImages;
     if (!images.Active())
         return;
-    GuardHandler(this, [&] {
+    const bool assigned = GuardHandler(this, [&] {
         TDataModuleMain::EditIfBrowsing(images);
         if (Bytes.isEmpty())
             images.FieldByName(PictureField)->Clear();
@@ -451,6 +453,9 @@ void TDetailsFrame::SetPictureBytes(const QByteArray &Bytes)
             images.FieldByName(PictureField)->SetAsBytes(Bytes);
     });
     ShowLargePicture();
+    // Changed through its menu, the picture never had the focus to lose: it is left now.
+    if (assigned)
+        imgLargePicExit();
 }
 
 void TDetailsFrame::imgLargePicDblClick()
@@ -465,7 +470,19 @@ void TDetailsFrame::imgLargePicDblClick()
 
 void TDetailsFrame::imgLargePicExit()
 {
-    GuardHandler(this, [this] { TDataModuleMain::PostIfEditing(FModule.qLargeImages); });
+    TDataSet &images = FModule.qLargeImages;
+    // The message of a refused post takes the focus from the picture: that is no second leaving.
+    if (!images.IsEditing() || FLeavingPicture)
+        return;
+    const QScopedValueRollback leaving(FLeavingPicture, true);
+    // The picture and the thumbnail made of it are stored together or not at all. The write
+    // lock comes first, so no other program gets in between; refused, the picture stays
+    // unposted and is stored when it is left again.
+    GuardHandler(this, [&] {
+        TTransactionGuard transaction(FModule.ADConnection, TTransactionLock::Immediate);
+        TDataModuleMain::PostIfEditing(images);
+        transaction.Commit();
+    });
 }
 
 void TDetailsFrame::SetLargePictureEnabled(bool Enabled)

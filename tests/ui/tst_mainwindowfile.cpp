@@ -1,0 +1,268 @@
+// The main window and its collection file as another program sees it: a cover changed through
+// the pane's picture menu is in the file at once, with its thumbnail, or (refused) stays
+// pending until the picture is left.
+
+#include "core/db/TDataSet.h"
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "ui/mainwindow/frmDetails.h"
+#include "ui/mainwindow/frmMain.h"
+#include "ui/mainwindow/frmMainCommands.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridView.h"
+
+#include <memory>
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+
+namespace {
+
+QAction *Action(const TKRVMainForm &Form, const char *Name)
+{
+    return Form.Commands->Action(QLatin1String(Name));
+}
+
+// Right-clicks the pane's picture and picks Entry from its menu, as the user does.
+void PickFromPictureMenu(TKRVMainForm &Form, const QString &Entry)
+{
+    auto *picture = Form.FrameDetails->findChild<QWidget *>(QStringLiteral("imgLargePic"));
+    QVERIFY(picture && picture->isEnabled());
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions())
+            if (action->text() == Entry && action->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                picked = true;
+                return;
+            }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), picture->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(picture, &event);
+    QVERIFY2(picked, qPrintable(Entry));
+}
+
+// Focuses the release named Name in the thumbnail view, coming from another release: the
+// pane's picture is enabled once the user has focused a release.
+void FocusRelease(TKRVMainForm &Form, const QString &Name)
+{
+    TGridView &thumbs = *Form.GridMain->View(0);
+    TDataSet &releases = *thumbs.DataSet();
+    releases.FetchAll();
+    const int field = releases.FieldByName(QStringLiteral("ReleaseName"))->Index();
+    for (int record = 0; record < releases.RowCount(); ++record)
+        if (releases.RowValue(record, field).toString() == Name) {
+            QVERIFY(thumbs.FocusRecord(record == 0 ? 1 : 0));
+            QVERIFY(thumbs.FocusRecord(record));
+            QCOMPARE(releases.FieldByName(QStringLiteral("ReleaseName"))->AsString(), Name);
+            return;
+        }
+    QFAIL(qPrintable(Name));
+}
+
+// The size of a stored picture; an invalid size for NULL.
+QSize PictureSize(const QVariant &Bytes)
+{
+    const QByteArray bytes = Bytes.toByteArray();
+    return bytes.isEmpty() ? QSize() : QImage::fromData(bytes).size();
+}
+
+} // namespace
+
+class TestMainWindowFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir FFiles;
+    std::unique_ptr<TDataModuleMain> FModule;
+    QStringList FMessages;
+    QStringList FChosen; // answers of the file dialogs, in turn
+    QString FCoverFile;  // a 300 x 120 picture file
+
+    QVariant Stored(const QString &Sql, const QString &File = DBPath) const
+    {
+        TSQLiteConnection probe;
+        probe.Open(File, TOpenMode::ReadOnly);
+        return probe.ExecScalar(Sql);
+    }
+    QVariant StoredPicture(const char *Table, const QString &Release) const
+    {
+        return Stored(QStringLiteral("SELECT P.Picture FROM %1 P JOIN Releases R ON R.ID = P.ReleaseId "
+                                     "WHERE R.ReleaseName = '%2'")
+                          .arg(QLatin1String(Table), Release));
+    }
+    int StoredRows(const char *Table, const QString &Release) const
+    {
+        return Stored(QStringLiteral("SELECT COUNT(*) FROM %1 P JOIN Releases R ON R.ID = P.ReleaseId "
+                                     "WHERE R.ReleaseName = '%2'")
+                          .arg(QLatin1String(Table), Release))
+            .toInt();
+    }
+
+    // A collection at a new path, made by Sql; the collection the next window opens stays.
+    QString NewCollection(const QString &Sql)
+    {
+        static int number = 0;
+        const QString path = FFiles.filePath(QStringLiteral("c%1.db").arg(++number));
+        const QString kept = DBPath;
+        TDataModuleMain module;
+        module.CreateDatabase(path, TDataModuleMain::GetNewDatabaseScript());
+        module.OpenDatabase(path);
+        module.ExecSQL(Sql);
+        DBPath = kept;
+        return path;
+    }
+
+    // Two releases: "Covered" with a 40 x 40 cover and its thumbnail, "Bare" with none.
+    void UseCoveredAndBare()
+    {
+        DBPath = NewCollection(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES ('A', 'Covered'), "
+                                              "('B', 'Bare');"
+                                              "INSERT INTO LargePictures (ReleaseId, Picture) VALUES (1, x'%1');"
+                                              "INSERT INTO ThumbPictures (ReleaseId, Picture) VALUES (1, x'%1')")
+                                   .arg(QString::fromLatin1(
+                                       krvtest::EncodedImage(QSize(40, 40), Qt::blue, "JPEG").toHex())));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
+        krvtest::RecordMessages(FMessages);
+        SetFileDialogHandler([this](QWidget *, const TFileDialogRequest &) {
+            return FChosen.isEmpty() ? QString() : FChosen.takeFirst();
+        });
+        FCoverFile = FFiles.filePath(QStringLiteral("cover.png"));
+        krvtest::WriteFileBytes(FCoverFile, krvtest::EncodedImage(QSize(300, 120), Qt::darkGreen));
+    }
+
+    void init()
+    {
+        FModule = std::make_unique<TDataModuleMain>();
+        FMessages.clear();
+        FChosen.clear();
+    }
+
+    void cleanup() { FModule.reset(); }
+    void cleanupTestCase() { FinalizeGlobals(); }
+
+    // Load, Paste and Delete of the pane's picture menu store the picture and its rebuilt
+    // thumbnail at once: read back without moving anywhere, and again after the window closed.
+    void pictureMenuStoresAtOnce_data()
+    {
+        QTest::addColumn<QString>("release");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QSize>("picture"); // stored; empty: NULL
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::newRow("load over a cover") << "Covered" << "Load..." << QSize(300, 120) << QSize(250, 250);
+        QTest::newRow("load a first cover") << "Bare" << "Load..." << QSize(300, 120) << QSize(250, 250);
+        QTest::newRow("paste") << "Covered" << "Paste" << QSize(80, 60) << QSize(80, 60);
+        QTest::newRow("delete") << "Covered" << "Delete" << QSize() << QSize();
+        QTest::newRow("cut") << "Covered" << "Cut" << QSize() << QSize();
+    }
+
+    void pictureMenuStoresAtOnce()
+    {
+        QFETCH(QString, release);
+        QFETCH(QString, entry);
+        QFETCH(QSize, picture);
+        QFETCH(QSize, thumbnail);
+        UseCoveredAndBare();
+        QImage copied(80, 60, QImage::Format_RGB32);
+        copied.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(copied);
+        FChosen << FCoverFile;
+        {
+            TKRVMainForm form;
+            FocusRelease(form, release);
+            PickFromPictureMenu(form, entry);
+            QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+            QCOMPARE(FModule->qLargeImages.State(), dsBrowse);
+
+            QCOMPARE(StoredRows("LargePictures", release), 1);
+            QCOMPARE(PictureSize(StoredPicture("LargePictures", release)), picture);
+            QCOMPARE(StoredPicture("LargePictures", release).isNull(), picture.isEmpty());
+            if (entry == QLatin1String("Load..."))
+                QCOMPARE(StoredPicture("LargePictures", release).toByteArray(), krvtest::ReadFileBytes(FCoverFile));
+            QCOMPARE(StoredRows("ThumbPictures", release), 1);
+            QCOMPARE(PictureSize(StoredPicture("ThumbPictures", release)), thumbnail);
+            QCOMPARE(StoredPicture("ThumbPictures", release).isNull(), thumbnail.isEmpty());
+            QCOMPARE(form.FrameDetails->LargePictureBytes().isEmpty(), picture.isEmpty());
+            QVERIFY(form.close());
+        }
+        QCOMPARE(PictureSize(StoredPicture("LargePictures", release)), picture);
+        QCOMPARE(PictureSize(StoredPicture("ThumbPictures", release)), thumbnail);
+        QVERIFY(FMessages.isEmpty());
+    }
+
+    // Another program holds the file: the picture's change is refused with the message of
+    // leaving the picture, nothing of it is in the file, and the pane keeps it. Leaving the
+    // picture later (closing the window, opening another collection, saving) stores it whole.
+    void refusedPictureIsStoredWhenLeft_data()
+    {
+        QTest::addColumn<QString>("leaving");
+        QTest::newRow("close box") << "close";
+        QTest::newRow("exit") << "actExit";
+        QTest::newRow("open another collection") << "actOpenDatabase";
+        QTest::newRow("save") << "actSaveDatabase";
+    }
+
+    void refusedPictureIsStoredWhenLeft()
+    {
+        QFETCH(QString, leaving);
+        UseCoveredAndBare();
+        const QString first = DBPath;
+        const QString other = NewCollection(QStringLiteral("INSERT INTO Releases (ReleaseName) VALUES ('Elsewhere')"));
+        TKRVMainForm form;
+        FModule->ADConnection.SetBusyTimeout(100);
+        FocusRelease(form, QStringLiteral("Bare"));
+        {
+            TSQLiteConnection holder;
+            holder.Open(first, TOpenMode::Existing);
+            holder.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            FChosen << FCoverFile;
+            PickFromPictureMenu(form, QStringLiteral("Load..."));
+            QCOMPARE(FMessages.size(), 1);
+            QCOMPARE(FMessages.constFirst(),
+                     QStringLiteral("The collection \"%1\" is in use by another program: the change was not saved. "
+                                    "Try again later.")
+                         .arg(first));
+            QCOMPARE(holder.ExecScalar(QStringLiteral("SELECT COUNT(*) FROM LargePictures WHERE ReleaseId = 2")), 0);
+            QCOMPARE(holder.ExecScalar(QStringLiteral("SELECT COUNT(*) FROM ThumbPictures WHERE ReleaseId = 2")), 0);
+            QVERIFY(FModule->qLargeImages.IsEditing());
+            QCOMPARE(form.FrameDetails->LargePictureBytes(), krvtest::ReadFileBytes(FCoverFile));
+            holder.ExecSQL(QStringLiteral("ROLLBACK"));
+        }
+        FMessages.clear();
+        if (leaving == QLatin1String("close")) {
+            QVERIFY(form.close());
+        } else {
+            FChosen << other;
+            Action(form, qPrintable(leaving))->trigger();
+        }
+        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
+        QCOMPARE(Stored(QStringLiteral("SELECT Picture FROM LargePictures WHERE ReleaseId = 2"), first).toByteArray(),
+                 krvtest::ReadFileBytes(FCoverFile));
+        QCOMPARE(PictureSize(Stored(QStringLiteral("SELECT Picture FROM ThumbPictures WHERE ReleaseId = 2"), first)),
+                 QSize(250, 250));
+        QCOMPARE(Stored(QStringLiteral("SELECT COUNT(*) FROM LargePictures"), other), 0);
+    }
+
+};
+
+KRV_TEST_MAIN(TestMainWindowFile)
+#include "tst_mainwindowfile.moc"
