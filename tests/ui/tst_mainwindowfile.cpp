@@ -1,6 +1,6 @@
 // The main window and its collection file as another program sees it: a cover changed through
 // the pane's picture menu is in the file at once, with its thumbnail, or (refused) stays
-// pending until the picture is left.
+// pending until the picture is left; an idle window leaves the file free for other writers.
 
 #include "core/db/TDataSet.h"
 #include "core/dmImages.h"
@@ -9,6 +9,7 @@
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "support/TMessageBoxes.h"
+#include "support/TOtherWriter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "ui/mainwindow/frmDetails.h"
@@ -26,6 +27,9 @@
 #include <QTemporaryDir>
 
 namespace {
+
+constexpr int ManyReleases = 1000; // more than the first reads of a data set (256 rows each)
+constexpr int TracksPerRelease = 2;
 
 QAction *Action(const TKRVMainForm &Form, const char *Name)
 {
@@ -77,6 +81,24 @@ QSize PictureSize(const QVariant &Bytes)
 {
     const QByteArray bytes = Bytes.toByteArray();
     return bytes.isEmpty() ? QSize() : QImage::fromData(bytes).size();
+}
+
+// Whether another program writes a release with one track into File at once.
+bool OtherProgramWrites(const QString &File)
+{
+    return krvtest::OtherProgramWrites(File,
+                                       QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Other', 'Program');"
+                                                      "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) "
+                                                      "VALUES (last_insert_rowid(), 1, 'Written elsewhere')"));
+}
+
+// The keys of a data set's rows, each once; a key read twice makes the set smaller.
+QSet<qint64> RowKeys(const TDataSet &DataSet)
+{
+    QSet<qint64> keys;
+    for (int row = 0; row < DataSet.RowCount(); ++row)
+        keys.insert(DataSet.RowKey(row).value_or(0));
+    return keys;
 }
 
 } // namespace
@@ -153,6 +175,7 @@ private slots:
     void init()
     {
         FModule = std::make_unique<TDataModuleMain>();
+        CurrentView = 0;
         FMessages.clear();
         FChosen.clear();
     }
@@ -262,6 +285,57 @@ private slots:
         QCOMPARE(Stored(QStringLiteral("SELECT COUNT(*) FROM LargePictures"), other), 0);
     }
 
+    // With more rows than one read, the data set of the views not shown stays half-read. Once
+    // the background reading of the focused view stops, another program writes at once; the
+    // half-read data set keeps its rows and current row, and reads on from there when its view
+    // shows, every row once. A refresh that reads such a data set again leaves the file free too.
+    void idleWindowLeavesTheFileToOthers_data()
+    {
+        QTest::addColumn<int>("view"); // the window opens on it
+        QTest::addColumn<QString>("otherView");
+        QTest::newRow("album table") << 3 << "actTracksView";
+        QTest::newRow("thumbnails") << 0 << "actTracksView";
+        QTest::newRow("tracks") << 4 << "actAlbumTableView";
+    }
+
+    void idleWindowLeavesTheFileToOthers()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, otherView);
+        DBPath = NewCollection(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                              "INSERT INTO Releases (Artist, ReleaseName) SELECT 'Artist', 'Release ' || i FROM n;"
+                                              "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) "
+                                              "SELECT R.ID, T.No, 'Track' FROM Releases R, (SELECT 1 AS No UNION SELECT 2) T")
+                                   .arg(ManyReleases));
+        CurrentView = view;
+        TKRVMainForm form;
+        TDataSet &shown = *form.GridMain->FocusedView()->DataSet();
+        TDataSet &hidden = &shown == &FModule->qTracksAll ? FModule->qReleasesMain : FModule->qTracksAll;
+        QTRY_VERIFY(shown.AllFetched());
+        QVERIFY(!hidden.AllFetched());
+        QVERIFY(hidden.GotoRow(200));
+        const int rowsRead = hidden.RowCount();
+        const qint64 current = hidden.KeyField()->AsLargeInt();
+
+        bool written = false;
+        QTRY_VERIFY_WITH_TIMEOUT(written = written || OtherProgramWrites(DBPath), 2000);
+        QCOMPARE(hidden.RowCount(), rowsRead);
+        QCOMPARE(hidden.RecNo(), 200);
+        QCOMPARE(hidden.KeyField()->AsLargeInt(), current);
+
+        Action(form, "actRefresh")->trigger();
+        QVERIFY(!hidden.AllFetched());
+        written = false;
+        QTRY_VERIFY_WITH_TIMEOUT(written = written || OtherProgramWrites(DBPath), 2000);
+        QVERIFY(FMessages.isEmpty());
+
+        Action(form, qPrintable(otherView))->trigger();
+        QTRY_VERIFY(hidden.AllFetched());
+        const bool tracks = &hidden == &FModule->qTracksAll;
+        QCOMPARE(hidden.RowCount(), (tracks ? ManyReleases * TracksPerRelease : ManyReleases) + 2);
+        QCOMPARE(RowKeys(hidden).size(), hidden.RowCount());
+        QVERIFY(FMessages.isEmpty());
+    }
 };
 
 KRV_TEST_MAIN(TestMainWindowFile)
