@@ -3,6 +3,7 @@
 // pending until the picture is left; an idle window leaves the file free for other writers.
 
 #include "core/db/TDataSet.h"
+#include "core/db/TSQLiteStatement.h"
 #include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
@@ -19,6 +20,7 @@
 #include "ui/widgets/grid/TGridView.h"
 
 #include <memory>
+#include <optional>
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -232,43 +234,61 @@ private slots:
         QVERIFY(FMessages.isEmpty());
     }
 
-    // Another program holds the file: the picture's change is refused with the message of
-    // leaving the picture, nothing of it is in the file, and the pane keeps it. Leaving the
-    // picture later (closing the window, opening another collection, saving) stores it whole.
+    // Another program holds the file: writing it (the write lock is refused) or reading it (the
+    // commit is refused). The picture's change fails with the message of leaving the picture,
+    // nothing of it is in the file, and the pane keeps it waiting. Leaving the picture later
+    // (closing the window, opening another collection, saving) stores it whole.
     void refusedPictureIsStoredWhenLeft_data()
     {
+        QTest::addColumn<QString>("holding");
+        QTest::addColumn<int>("release"); // 1 "Covered", 2 "Bare"
         QTest::addColumn<QString>("leaving");
-        QTest::newRow("close box") << "close";
-        QTest::newRow("exit") << "actExit";
-        QTest::newRow("open another collection") << "actOpenDatabase";
-        QTest::newRow("save") << "actSaveDatabase";
+        QTest::newRow("close box") << "writing" << 2 << "close";
+        QTest::newRow("exit") << "writing" << 2 << "actExit";
+        QTest::newRow("open another collection") << "writing" << 2 << "actOpenDatabase";
+        QTest::newRow("save") << "writing" << 2 << "actSaveDatabase";
+        QTest::newRow("read beside, a first cover") << "reading" << 2 << "close";
+        QTest::newRow("read beside, over a cover") << "reading" << 1 << "actSaveDatabase";
     }
 
     void refusedPictureIsStoredWhenLeft()
     {
+        QFETCH(QString, holding);
+        QFETCH(int, release);
         QFETCH(QString, leaving);
         UseCoveredAndBare();
         const QString first = DBPath;
         const QString other = NewCollection(QStringLiteral("INSERT INTO Releases (ReleaseName) VALUES ('Elsewhere')"));
+        const QString pictureSql = QStringLiteral("SELECT Picture FROM LargePictures WHERE ReleaseId = %1").arg(release);
+        const QString thumbnailSql = QStringLiteral("SELECT Picture FROM ThumbPictures WHERE ReleaseId = %1").arg(release);
+        const QVariant pictureBefore = Stored(pictureSql);
+        const QVariant thumbnailBefore = Stored(thumbnailSql);
         TKRVMainForm form;
         FModule->ADConnection.SetBusyTimeout(100);
-        FocusRelease(form, QStringLiteral("Bare"));
+        FocusRelease(form, release == 1 ? QStringLiteral("Covered") : QStringLiteral("Bare"));
         {
             TSQLiteConnection holder;
             holder.Open(first, TOpenMode::Existing);
-            holder.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            std::optional<TSQLiteStatement> reading;
+            if (holding == QLatin1String("writing")) {
+                holder.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            } else {
+                reading.emplace(holder, QStringLiteral("SELECT * FROM Releases"));
+                QVERIFY(reading->Step());
+            }
             FChosen << FCoverFile;
             PickFromPictureMenu(form, QStringLiteral("Load..."));
-            QCOMPARE(FMessages.size(), 1);
+            QVERIFY2(FMessages.size() == 1, qPrintable(FMessages.join(QLatin1Char('\n'))));
             QCOMPARE(FMessages.constFirst(),
                      QStringLiteral("The collection \"%1\" is in use by another program: the change was not saved. "
                                     "Try again later.")
                          .arg(first));
-            QCOMPARE(holder.ExecScalar(QStringLiteral("SELECT COUNT(*) FROM LargePictures WHERE ReleaseId = 2")), 0);
-            QCOMPARE(holder.ExecScalar(QStringLiteral("SELECT COUNT(*) FROM ThumbPictures WHERE ReleaseId = 2")), 0);
+            QCOMPARE(holder.ExecScalar(pictureSql), pictureBefore);
+            QCOMPARE(holder.ExecScalar(thumbnailSql), thumbnailBefore);
             QVERIFY(FModule->qLargeImages.IsEditing());
             QCOMPARE(form.FrameDetails->LargePictureBytes(), krvtest::ReadFileBytes(FCoverFile));
-            holder.ExecSQL(QStringLiteral("ROLLBACK"));
+            if (!reading)
+                holder.ExecSQL(QStringLiteral("ROLLBACK"));
         }
         FMessages.clear();
         if (leaving == QLatin1String("close")) {
@@ -278,10 +298,9 @@ private slots:
             Action(form, qPrintable(leaving))->trigger();
         }
         QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(QLatin1Char('\n'))));
-        QCOMPARE(Stored(QStringLiteral("SELECT Picture FROM LargePictures WHERE ReleaseId = 2"), first).toByteArray(),
-                 krvtest::ReadFileBytes(FCoverFile));
-        QCOMPARE(PictureSize(Stored(QStringLiteral("SELECT Picture FROM ThumbPictures WHERE ReleaseId = 2"), first)),
-                 QSize(250, 250));
+        QCOMPARE(Stored(pictureSql, first).toByteArray(), krvtest::ReadFileBytes(FCoverFile));
+        QCOMPARE(PictureSize(Stored(thumbnailSql, first)), QSize(250, 250));
+        QCOMPARE(Stored(QStringLiteral("SELECT COUNT(*) FROM LargePictures WHERE ReleaseId = %1").arg(release), first), 1);
         QCOMPARE(Stored(QStringLiteral("SELECT COUNT(*) FROM LargePictures"), other), 0);
     }
 

@@ -475,13 +475,24 @@ void TDetailsFrame::imgLargePicExit()
     if (!images.IsEditing() || FLeavingPicture)
         return;
     const QScopedValueRollback leaving(FLeavingPicture, true);
+    const QByteArray picture = LargePictureBytes();
     // The picture and the thumbnail made of it are stored together or not at all. The write
     // lock comes first, so no other program gets in between; refused, the picture stays
     // unposted and is stored when it is left again.
     GuardHandler(this, [&] {
-        TTransactionGuard transaction(FModule.ADConnection, TTransactionLock::Immediate);
-        TDataModuleMain::PostIfEditing(images);
-        transaction.Commit();
+        try {
+            TTransactionGuard transaction(FModule.ADConnection, TTransactionLock::Immediate);
+            TDataModuleMain::PostIfEditing(images);
+            transaction.Commit();
+        } catch (...) {
+            // Posted, then undone with its transaction (a reader kept the commit out): the rows
+            // are read as stored and the picture waits again.
+            if (!images.IsEditing()) {
+                images.Refresh();
+                SetPictureBytes(picture);
+            }
+            throw;
+        }
     });
 }
 
