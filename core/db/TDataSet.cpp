@@ -605,6 +605,8 @@ int TDataSet::FetchInto(std::vector<TRowRef> &Rows, int Count)
         Rows.push_back(kept);
         ++added;
     }
+    if (FStatement)
+        FConnection->ClientStatementKept();
     return added;
 }
 

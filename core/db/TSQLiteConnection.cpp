@@ -208,6 +208,12 @@ void TSQLiteConnection::ReleaseClientStatements()
         client->ReleaseStatement();
 }
 
+void TSQLiteConnection::ClientStatementKept()
+{
+    if (OnStatementKept)
+        OnStatementKept();
+}
+
 void TSQLiteConnection::Check(int ResultCode) const
 {
     const int primary = ResultCode & 0xff;

@@ -5,6 +5,7 @@
 
 #include "core/db/EDatabaseError.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,8 @@ using TSQLParams = std::vector<std::pair<QString, QVariant>>;
 
 // Something that keeps a statement of the connection stepping between calls (a data set
 // fetching rows on demand). Before VACUUM or closing, the connection asks it to reset that
-// statement; the client resumes on its own when it needs more rows.
+// statement; the client resumes on its own when it needs more rows. A statement left
+// stepping holds a read lock on the file, which keeps other programs from writing.
 class TConnectionClient
 {
 public:
@@ -89,6 +91,10 @@ public:
     void RemoveClient(TConnectionClient *Client);
     // Resets the pending statements of every client (VACUUM refuses to run beside them).
     void ReleaseClientStatements();
+    // A client tells that it left a statement stepping; OnStatementKept (when set) hears of it,
+    // so that whoever reads in the background can release it once done.
+    void ClientStatementKept();
+    std::function<void()> OnStatementKept;
 
     // Throws EDatabaseError for a result code other than OK, ROW and DONE.
     void Check(int ResultCode) const;

@@ -11,6 +11,7 @@
 #include "core/uRegistry.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TOtherWriter.h"
 #include "support/TProgramRun.h"
 #include "support/TestEnvironment.h"
 
@@ -507,6 +508,57 @@ private slots:
         for (tracks.First(); !tracks.Eof(); tracks.Next())
             numbers.insert(tracks.FieldByName(QStringLiteral("TrackNo"))->AsInteger());
         QCOMPARE(numbers.size(), 2990);
+    }
+
+    // A half-read statement keeps other writers out of the file. Released, it lets them in;
+    // the data set keeps its rows, its current row and an unposted edit, and reads on from
+    // where it was, every row once, with what the other writer added. Only a statement left
+    // stepping is announced to whoever releases them.
+    void releasedStatementsLetOthersWrite()
+    {
+        TDataModuleMain &m = *FModule;
+        m.ExecSQL(QStringLiteral("INSERT INTO Releases (ID, ReleaseName) VALUES (1, 'r');"
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                                 "INSERT INTO Tracks (ReleaseId, TrackNo) SELECT 1, i FROM n;"));
+        int kept = 0;
+        m.ADConnection.OnStatementKept = [&kept] { ++kept; };
+        const auto otherWriterGetsIn = [this] {
+            return krvtest::OtherProgramWrites(FCollection,
+                                               QStringLiteral("INSERT INTO Tracks (ReleaseId, TrackNo) VALUES (1, 1000)"));
+        };
+        TDataSet tracks;
+        tracks.SetConnection(&m.ADConnection);
+        tracks.SetSQL(QStringLiteral("SELECT * FROM Tracks"));
+        tracks.SetRowsetSize(100);
+        tracks.Open();
+        QCOMPARE(kept, 1);
+        QVERIFY(tracks.GotoRow(150));
+        const qint64 key = tracks.KeyField()->AsLargeInt();
+        tracks.Edit();
+        tracks.FieldByName(QStringLiteral("TrackTitle"))->SetAsString(QStringLiteral("typed"));
+        QVERIFY(!otherWriterGetsIn());
+
+        m.ADConnection.ReleaseClientStatements();
+        QVERIFY(otherWriterGetsIn());
+        QCOMPARE(tracks.State(), dsEdit);
+        QCOMPARE(tracks.RowCount(), 200);
+        QCOMPARE(tracks.RecNo(), 150);
+        QCOMPARE(tracks.FieldByName(QStringLiteral("TrackTitle"))->AsString(), QStringLiteral("typed"));
+        tracks.Post();
+        QCOMPARE(CountIn(FCollection, QStringLiteral("SELECT count(*) FROM Tracks WHERE TrackTitle = 'typed' "
+                                                     "AND ID = %1").arg(key)),
+                 1);
+
+        kept = 0;
+        tracks.FetchAll();
+        QCOMPARE(kept, 0);
+        QCOMPARE(tracks.RowCount(), 501);
+        QSet<qint64> keys;
+        for (int row = 0; row < tracks.RowCount(); ++row)
+            keys.insert(tracks.RowKey(row).value_or(0));
+        QCOMPARE(keys.size(), 501);
+        QCOMPARE(tracks.KeyField()->AsLargeInt(), key);
+        m.ADConnection.OnStatementKept = nullptr;
     }
 
     void createDatabase()

@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTreeView>
@@ -267,6 +268,7 @@ TDetailsFrame::TDetailsFrame(TDataModuleMain &Module, QWidget *Parent)
 
     auto *picture = new TLargePictureBox(*this, FContent);
     imgLargePic = picture;
+    picture->setObjectName(QStringLiteral("imgLargePic"));
     picture->setGeometry(Margin, 14, LargePictureSide, LargePictureSide);
     picture->setEnabled(false);
     picture->OnCopy = [picture] { QGuiApplication::clipboard()->setImage(picture->Picture()); };
@@ -442,7 +444,7 @@ void TDetailsFrame::SetPictureBytes(const QByteArray &Bytes)
     TDataSet &images = FModule.qLargeImages;
     if (!images.Active())
         return;
-    GuardHandler(this, [&] {
+    const bool assigned = GuardHandler(this, [&] {
         TDataModuleMain::EditIfBrowsing(images);
         if (Bytes.isEmpty())
             images.FieldByName(PictureField)->Clear();
@@ -450,6 +452,9 @@ void TDetailsFrame::SetPictureBytes(const QByteArray &Bytes)
             images.FieldByName(PictureField)->SetAsBytes(Bytes);
     });
     ShowLargePicture();
+    // Changed through its menu, the picture never had the focus to lose: it is left now.
+    if (assigned)
+        imgLargePicExit();
 }
 
 void TDetailsFrame::imgLargePicDblClick()
@@ -464,7 +469,30 @@ void TDetailsFrame::imgLargePicDblClick()
 
 void TDetailsFrame::imgLargePicExit()
 {
-    GuardHandler(this, [this] { TDataModuleMain::PostIfEditing(FModule.qLargeImages); });
+    TDataSet &images = FModule.qLargeImages;
+    // The message of a refused post takes the focus from the picture: that is no second leaving.
+    if (!images.IsEditing() || FLeavingPicture)
+        return;
+    const QScopedValueRollback leaving(FLeavingPicture, true);
+    const QByteArray picture = LargePictureBytes();
+    // The picture and the thumbnail made of it are stored together or not at all. The write
+    // lock comes first, so no other program gets in between; refused, the picture stays
+    // unposted and is stored when it is left again.
+    GuardHandler(this, [&] {
+        try {
+            TTransactionGuard transaction(FModule.ADConnection, TTransactionLock::Immediate);
+            TDataModuleMain::PostIfEditing(images);
+            transaction.Commit();
+        } catch (...) {
+            // Posted, then undone with its transaction (a reader kept the commit out): the rows
+            // are read as stored and the picture waits again.
+            if (!images.IsEditing()) {
+                images.Refresh();
+                SetPictureBytes(picture);
+            }
+            throw;
+        }
+    });
 }
 
 void TDetailsFrame::SetLargePictureEnabled(bool Enabled)

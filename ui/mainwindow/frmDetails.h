@@ -2,7 +2,8 @@
 // The details pane of the focused release: its large picture, a card with its main facts
 // (qReleaseInfo) and its track list grouped by disc (qTracksDetail), in a panel that
 // scrolls as a whole. A click on the picture opens it in the picture viewer; its pop-up
-// menu copies, saves, loads, pastes and deletes it (kept when the picture loses focus).
+// menu copies, saves, loads, pastes and deletes it. A changed picture is stored with its
+// thumbnail when the picture is left: at once after the menu's change, or on losing focus.
 
 #include <QColor>
 #include <QFrame>
@@ -81,6 +82,7 @@ private:
     QGridLayout *FInfoLayout = nullptr;
     std::vector<TInfoRow> FInfoRows;
     bool FInfoCardPending = false;
+    bool FLeavingPicture = false;
     // The bytes the large picture was decoded from.
     QByteArray FShownPictureBytes;
 };

@@ -858,6 +858,7 @@ void TKRVMainForm::moveEvent(QMoveEvent *Event)
 
 void TKRVMainForm::closeEvent(QCloseEvent *Event)
 {
+    FrameDetails->imgLargePicExit();
     SaveLayout();
     QMainWindow::closeEvent(Event);
 }

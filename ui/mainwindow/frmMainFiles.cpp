@@ -88,6 +88,9 @@ void TKRVMainForm::SetUpDatabaseDialog(TFileDialog &Dialog)
 
 void TKRVMainForm::actSaveDatabaseExecute()
 {
+    // A picture left unposted (its post was refused) is the one other pending change; every
+    // command that switches or copies the file begins here.
+    FrameDetails->imgLargePicExit();
     DataModuleMain->CommitIfActive();
 }
 

@@ -169,11 +169,14 @@ TGridMain::TGridMain(TDataModuleMain &Module, QWidget *Parent)
     SwitchView(GridMainDBThumbView);
     ApplyLanguage();
     Module.OnThumbnailChanged = [this](qint64 ReleaseId) { ForgetPicture(ReleaseId); };
+    // Any data set left half-read (opened, refreshed, scrolled) is released when reading stops.
+    Module.ADConnection.OnStatementKept = [this] { FFetchTimer.start(); };
 }
 
 TGridMain::~TGridMain()
 {
     FModule.OnThumbnailChanged = nullptr;
+    FModule.ADConnection.OnStatementKept = nullptr;
     // The views go before the models they show.
     for (TGridView *&view : FViews) {
         delete view;
@@ -503,7 +506,7 @@ void TGridMain::FetchInBackground()
     // reading them never slows the view in use.
     TDataSet *dataSet = FFocusedView ? FFocusedView->DataSet() : nullptr;
     if (!dataSet || !dataSet->Active() || dataSet->AllFetched()) {
-        FFetchTimer.stop();
+        StopFetching();
         return;
     }
     // Stopped while a failure is shown, so that the message's own event loop does not read
@@ -511,6 +514,16 @@ void TGridMain::FetchInBackground()
     FFetchTimer.stop();
     if (GuardHandler(this, [&] { dataSet->FetchMore(BackgroundFetchRows); }))
         FFetchTimer.start();
+    else
+        StopFetching();
+}
+
+void TGridMain::StopFetching()
+{
+    FFetchTimer.stop();
+    // A half-read statement keeps the file locked against other programs' writes; the data
+    // sets keep their rows and read on from there when asked for more.
+    FModule.ADConnection.ReleaseClientStatements();
 }
 
 void TGridMain::ShowReadError(const QString &Message)

@@ -8,7 +8,8 @@
 //   4 GridMainDBTableViewTracks  tracks table      (qTracksAll)
 // Each view keeps its own filter; criteria are added to the focused view and removed by
 // their identity wherever they are. The focused view's data set is read to its end in the
-// background, so a view shows its first rows at once and counts every row soon after.
+// background, so a view shows its first rows at once and counts every row soon after; when
+// that reading stops, no data set is left holding a read lock on the file.
 
 #include "ui/widgets/grid/TFilterCriteria.h"
 
@@ -120,6 +121,7 @@ private:
     void CreateViews();
     void ConnectView(TGridView *View);
     void FetchInBackground();
+    void StopFetching();
     // A read the views asked for failed.
     void ShowReadError(const QString &Message);
 
