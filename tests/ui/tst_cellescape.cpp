@@ -1,6 +1,6 @@
 // Escape in a cell edited in place takes back what was typed there, in every window whose
 // grid stores each key at once: the options' default values, the dictionaries, the loan
-// manager and the release's credits. The field gets its value from before the cell opened;
+// manager (also grouped) and the release's credits. The field gets its value from before the cell opened;
 // a row that was not being edited before leaves edit state, one that was keeps its other
 // changes. The window stays open, and what it then stores is read back from the file.
 
@@ -29,14 +29,18 @@
 
 namespace {
 
-// The first cell of View that shows FieldName (a vertical grid shows a field a row).
-QModelIndex CellOf(const QAbstractItemView &View, const QString &FieldName)
+// The first cell under Parent that shows FieldName (a vertical grid shows a field a row, a
+// grouped table its rows under their groups).
+QModelIndex CellOf(const QAbstractItemModel &Model, const QString &FieldName, const QModelIndex &Parent = {})
 {
-    const QAbstractItemModel &model = *View.model();
-    for (int row = 0; row < model.rowCount(); ++row)
-        for (int column = 0; column < model.columnCount(); ++column)
-            if (model.index(row, column).data(TDataSetModel::FieldNameRole) == FieldName)
-                return model.index(row, column);
+    for (int row = 0; row < Model.rowCount(Parent); ++row) {
+        for (int column = 0; column < Model.columnCount(Parent); ++column)
+            if (Model.index(row, column, Parent).data(TDataSetModel::FieldNameRole) == FieldName)
+                return Model.index(row, column, Parent);
+        const QModelIndex inside = CellOf(Model, FieldName, Model.index(row, 0, Parent));
+        if (inside.isValid())
+            return inside;
+    }
     return {};
 }
 
@@ -90,8 +94,10 @@ class TestCellEscape : public QObject
             open.DataSet = &Module().qGenres;
             open.Field = QStringLiteral("Genre");
             open.Table = QStringLiteral("Genres");
-        } else if (Name == QLatin1String("loan manager")) {
+        } else if (Name.startsWith(QLatin1String("loan manager"))) {
             auto manager = std::make_unique<TLoanManagerForm>(nullptr);
+            if (Name.endsWith(QLatin1String("grouped by friend")))
+                manager->GridDBTableView->GroupBy(manager->GridDBTableView->Name() + QStringLiteral("FriendID"));
             open.View = manager->GridDBTableView->ItemView();
             open.Store = [form = manager.get()] {
                 form->UpdateActions();
@@ -118,7 +124,7 @@ class TestCellEscape : public QObject
             open.OtherValue = 2;
             open.Table = QStringLiteral("Musicians");
         }
-        open.Cell = CellOf(*open.View, open.Field);
+        open.Cell = CellOf(*open.View->model(), open.Field);
         return open;
     }
 
@@ -162,7 +168,8 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("rowEditedBefore");
-        for (const char *window : {"default values", "dictionaries", "loan manager", "credits"})
+        for (const char *window :
+             {"default values", "dictionaries", "loan manager", "loan manager grouped by friend", "credits"})
             for (const bool edited : {false, true})
                 if (!edited || qstrcmp(window, "dictionaries") != 0) // a genre has no other field to edit
                     QTest::addRow("%s, %s", window, edited ? "row edited before" : "row unedited")
@@ -207,6 +214,29 @@ private slots:
         QCOMPARE(Stored(stored.arg(open.Field)), before);
         if (rowEditedBefore)
             QCOMPARE(Stored(stored.arg(open.Other)).toString(), open.OtherValue.toString());
+    }
+
+    // Typed in place, a grouped row keeps its editor while its groups stay, and goes under
+    // its new group when the group's own column changes.
+    void groupedRowsFollowTheirGroupValue()
+    {
+        Module().ExecSQL(QStringLiteral("INSERT INTO Friends (ID, Name) VALUES (2, 'Sam')"));
+        Module().qFriends.Refresh();
+        TGridWindow open = Open(QStringLiteral("loan manager grouped by friend"));
+        open.Window->show();
+        QAbstractItemModel &model = *open.View->model();
+        QCOMPARE(model.rowCount(), 1);
+        QVERIFY(model.index(0, 0).data().toString().contains(QStringLiteral("Pat")));
+
+        QVERIFY(model.setData(CellOf(model, QStringLiteral("Description")), QStringLiteral("typed")));
+        QVERIFY(model.index(0, 0).data().toString().contains(QStringLiteral("Pat")));
+        QVERIFY(model.setData(CellOf(model, QStringLiteral("FriendID")), 2));
+        QCOMPARE(model.rowCount(), 1);
+        QVERIFY(model.index(0, 0).data().toString().contains(QStringLiteral("Sam")));
+        QCOMPARE(CellOf(model, QStringLiteral("Description")).data().toString(), QStringLiteral("typed"));
+        open.Store();
+        QCOMPARE(Stored(QStringLiteral("SELECT FriendID || Description FROM Loans WHERE ID = 1")).toString(),
+                 QStringLiteral("2typed"));
     }
 };
 

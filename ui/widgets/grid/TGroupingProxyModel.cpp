@@ -17,6 +17,7 @@ struct TGroupingProxyModel::TGroup
     int IndexInParent = 0;
     int FirstRow = 0; // first flat row of the group
     int RowCount = 0;
+    QVariant Value; // what its rows hold in the column of its level
     std::vector<std::unique_ptr<TGroup>> Children;
 };
 
@@ -137,6 +138,7 @@ void TGroupingProxyModel::BuildLevel(TGroup &Parent, int Level, int FirstRow, in
         group->IndexInParent = int(Parent.Children.size());
         group->FirstRow = row;
         group->RowCount = last - row;
+        group->Value = value;
         FGroups.push_back(group.get());
         if (leafLevel)
             FLeafGroups.push_back(group.get());
@@ -153,7 +155,8 @@ void TGroupingProxyModel::ForwardDataChanged(const QModelIndex &TopLeft, const Q
     const bool touchesGroups = std::any_of(FGroupColumns.begin(), FGroupColumns.end(), [&](int Column) {
         return Column >= TopLeft.column() && Column <= BottomRight.column();
     });
-    if (touchesGroups) {
+    // A cell typed in place changes its row, which keeps its groups: its open editor stays.
+    if (touchesGroups && !RowsKeepTheirGroups(TopLeft.row(), BottomRight.row())) {
         beginResetModel();
         Rebuild();
         endResetModel();
@@ -168,6 +171,18 @@ void TGroupingProxyModel::ForwardDataChanged(const QModelIndex &TopLeft, const Q
         emit dataChanged(IndexOfFlatRow(row, TopLeft.column()), IndexOfFlatRow(last, BottomRight.column()), Roles);
         row = last + 1;
     }
+}
+
+bool TGroupingProxyModel::RowsKeepTheirGroups(int FirstRow, int LastRow) const
+{
+    for (int row = FirstRow; row <= LastRow; ++row) {
+        for (const TGroup *group = LeafGroupOfFlatRow(row); group && group->Level >= 0; group = group->Parent) {
+            const QVariant value = FFlat->index(row, FGroupColumns[size_t(group->Level)]).data(TGridDisplayModel::SortRole);
+            if (TGridViewProxy::CompareValues(value, group->Value) != 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 const TGroupingProxyModel::TGroup *TGroupingProxyModel::GroupOf(const QModelIndex &Index) const
@@ -339,6 +354,18 @@ Qt::ItemFlags TGroupingProxyModel::flags(const QModelIndex &Index) const
     if (IsGroupRow(Index))
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return FFlat->index(FlatRow(Index), Index.column()).flags();
+}
+
+bool TGroupingProxyModel::setData(const QModelIndex &Index, const QVariant &Value, int Role)
+{
+    const int flatRow = Index.isValid() ? FlatRow(Index) : -1;
+    return flatRow >= 0 && FFlat->setData(FFlat->index(flatRow, Index.column()), Value, Role);
+}
+
+void TGroupingProxyModel::revert()
+{
+    if (FFlat)
+        FFlat->revert();
 }
 
 bool TGroupingProxyModel::canFetchMore(const QModelIndex &Parent) const

@@ -48,6 +48,9 @@ public:
     QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &Index) const override;
+    // Cells edited in place are the flat model's: their values and Escape's take-back go there.
+    bool setData(const QModelIndex &Index, const QVariant &Value, int Role = Qt::EditRole) override;
+    void revert() override;
     bool canFetchMore(const QModelIndex &Parent) const override;
     void fetchMore(const QModelIndex &Parent) override;
 
@@ -55,6 +58,8 @@ private:
     struct TGroup;
     void Rebuild();
     void BuildLevel(TGroup &Parent, int Level, int FirstRow, int RowCount);
+    // Whether these flat rows still hold the values of the groups they are in.
+    bool RowsKeepTheirGroups(int FirstRow, int LastRow) const;
     void ForwardDataChanged(const QModelIndex &TopLeft, const QModelIndex &BottomRight, const QList<int> &Roles);
     const TGroup *GroupOf(const QModelIndex &Index) const;
     const TGroup *ParentOf(const QModelIndex &Index) const;
