@@ -1414,8 +1414,13 @@ void TDataSet::DropCurrentRow()
     const int row = FCurrent;
     if (FRows[size_t(row)].Flags & rfFromStatement)
         --FConsumed;
+    // Views told of the removal read the current row: without a row after it, the one before
+    // is current already then.
+    const bool rowFollows = EnsureRow(row + 1);
+    if (!rowFollows)
+        FCurrent = row - 1;
     RemoveRows(row, row);
-    FCurrent = EnsureRow(row) ? row : int(FRows.size()) - 1;
+    FCurrent = rowFollows ? row : int(FRows.size()) - 1;
     UpdateEdges();
     MoveTo(FCurrent, true);
 }

@@ -468,6 +468,46 @@ private slots:
     }
 
     // A delete the database refuses drops the rows deleted before it and raises.
+    // Whoever hears of a dropped current row finds the current row among the rows left.
+    void droppedCurrentRowLeavesACurrentRowThatStays_data()
+    {
+        QTest::addColumn<int>("currentKey");
+        QTest::addColumn<bool>("goneElsewhere"); // deleted by another program, then re-read
+        QTest::addColumn<int>("currentAfter");
+        QTest::newRow("Delete, a middle row") << 2 << false << 3;
+        QTest::newRow("Delete, the last row") << 3 << false << 2;
+        QTest::newRow("re-read, the last row") << 3 << true << 2;
+        QTest::newRow("re-read, a middle row") << 1 << true << 2;
+    }
+    void droppedCurrentRowLeavesACurrentRowThatStays()
+    {
+        QFETCH(int, currentKey);
+        QFETCH(bool, goneElsewhere);
+        QFETCH(int, currentAfter);
+        AddReleases(3, false);
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
+        ds.Open();
+        TDataSetModel model(&ds);
+        QVERIFY(ds.LocateKey(currentKey));
+        QStringList heard;
+        connect(&model, &QAbstractItemModel::rowsRemoved, &ds, [&] {
+            heard << (ds.RecNo() >= 0 && ds.RecNo() < ds.RowCount() ? ds.FieldByName(QStringLiteral("ID"))->AsString()
+                                                                     : QStringLiteral("none"));
+        });
+        if (goneElsewhere) {
+            FOther.ExecSQL(QStringLiteral("DELETE FROM Releases WHERE ID = %1").arg(currentKey));
+            ds.RefreshRecord();
+        } else {
+            ds.Delete();
+        }
+        QCOMPARE(heard.size(), 1);
+        QVERIFY2(heard.first() != QLatin1String("none"), "the current row was past the rows left");
+        QCOMPARE(ds.RowCount(), 2);
+        QCOMPARE(ds.RowKey(ds.RecNo()), std::optional<qint64>(currentAfter));
+    }
+
     void deleteKeysRefused()
     {
         AddReleases(5, false);
