@@ -22,6 +22,7 @@
 #include "ui/mainwindow/frmMainCommands.h"
 #include "ui/widgets/editors/TTextEdit.h"
 #include "ui/widgets/editors/TValueEditor.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/grid/TGridView.h"
@@ -111,7 +112,9 @@ bool PaneShowsNothing(const TKRVMainForm &Form)
 void Search(TKRVMainForm &Form, const QString &FieldName, const QString &Keyword)
 {
     QComboBox *searchBy = Form.Commands->edtSearchBy;
-    searchBy->setCurrentIndex(searchBy->findData(FieldName, SearchByFieldRole));
+    const int entry = searchBy->findData(FieldName, SearchByFieldRole);
+    QVERIFY2(entry >= 0, qPrintable(FieldName));
+    searchBy->setCurrentIndex(entry);
     auto *editor = qobject_cast<TTextEdit *>(Form.SearchEditor());
     QVERIFY(editor);
     editor->LineEdit()->clear();
@@ -274,17 +277,19 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("command");
         for (const char *state : {"plain", "keyword", "status", "sorted", "grouped", "tracks"})
-            for (const char *command : {"remove", "regenerate", "multiedit", "failedmove", "refresh", "showall", "open"})
+            for (const char *command : {"remove", "regenerate", "multiedit", "failedmove", "refresh", "showall", "open", "hide"})
                 QTest::addRow("%s, %s", state, command) << QString::fromLatin1(state) << QString::fromLatin1(command);
     }
     void oneRecordAfterEachCommand()
     {
         QFETCH(QString, state);
         QFETCH(QString, command);
-        if (state == QLatin1String("tracks"))
-            CurrentView = mvTracks;
         TKRVMainForm form;
-        StartOn(form, state == QLatin1String("tracks") ? 600 : 300);
+        StartOn(form, 300);
+        if (state == QLatin1String("tracks")) {
+            Action(form, "actTracksView")->trigger();
+            QTRY_COMPARE(form.GridMain->ItemCount(), 600);
+        }
         TGridView &view = *form.GridMain->FocusedView();
         auto *table = qobject_cast<TGridTableView *>(&view);
         QVERIFY(table);
@@ -354,6 +359,14 @@ private slots:
                 expected = KeyOfRow(view, start + 1);
         } else if (command == QLatin1String("refresh")) {
             Action(form, "actRefresh")->trigger();
+        } else if (command == QLatin1String("hide")) {
+            // a keyword that keeps one release (or track) and hides the focused one
+            const QString field = state == QLatin1String("tracks") ? QStringLiteral("TrackTitle") : QStringLiteral("ReleaseName");
+            const int hidden = RecordOfRow(view, start);
+            Search(form, field, Text(*view.DataSet(), RecordOfRow(view, start + 5), qPrintable(field)));
+            QTRY_VERIFY(view.RowCount() > 0);
+            QVERIFY(view.Rows().mapFromSource(view.Display().index(hidden, 0)).row() < 0);
+            expected = KeyOfRow(view, 0);
         } else if (command == QLatin1String("showall")) {
             Action(form, "actShowAll")->trigger();
         } else if (command == QLatin1String("open")) {

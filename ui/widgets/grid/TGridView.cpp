@@ -189,7 +189,12 @@ int TGridView::FocusedRecord() const
 bool TGridView::FocusRecord(int Record)
 {
     const QModelIndex row = FRows.mapFromSource(FDisplay.index(Record, 0));
-    const QModelIndex index = ViewIndexOfRow(row.isValid() ? row.row() : -1);
+    return FocusRow(row.isValid() ? row.row() : -1);
+}
+
+bool TGridView::FocusRow(int Row)
+{
+    const QModelIndex index = ViewIndexOfRow(Row);
     if (!index.isValid())
         return false;
     ItemView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
@@ -227,12 +232,7 @@ bool TGridView::GoBy(int Step)
         FRows.fetchMore(QModelIndex());
     if (target < 0 || target >= FRows.rowCount())
         return false;
-    const QModelIndex index = ViewIndexOfRow(target);
-    if (!index.isValid())
-        return false;
-    ItemView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
-    return true;
+    return FocusRow(target);
 }
 
 bool TGridView::GoNext()
@@ -500,6 +500,10 @@ void TGridView::FocusFromDataSet()
         FollowDataSet(record);
     else if (record >= 0)
         FLastRecord = FDisplay.index(record, 0);
+    // The view in front that shows rows but not the data set's record (a filter hides it)
+    // focuses its first row, and the data set follows.
+    if (FocusedRow() < 0 && isVisible())
+        FocusRow(0);
     ScrollToFocus();
 }
 

@@ -161,6 +161,8 @@ private:
     int LastRecord() const;
     // Puts the focus and the selection back on the data set's record.
     void RefocusDataSetRecord();
+    // Focuses and selects the record on Row of Rows(); false when the view has no such row.
+    bool FocusRow(int Row);
 
     QString FName;
     QString FCaption;
