@@ -1325,7 +1325,7 @@ QString TDataSet::DeleteByKeySQL() const
     return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Quoted(FPlan->BaseTable), Quoted(FPlan->KeyOrigin));
 }
 
-void TDataSet::DeleteKeys(const std::vector<qint64> &Keys, TRemovalNotice Notice)
+void TDataSet::DeleteKeys(const std::vector<qint64> &Keys, TRemovalNotice Notice, std::optional<qint64> Survivor)
 {
     CheckCanModify();
     if (FState == dsEdit)
@@ -1340,13 +1340,37 @@ void TDataSet::DeleteKeys(const std::vector<qint64> &Keys, TRemovalNotice Notice
             deleted.insert(key);
         }
     } catch (const EDatabaseError &error) {
-        DropRowsOfKeys(deleted, Notice);
+        DropRowsOfKeys(deleted, Notice, Survivor);
         throw TranslateError(error);
     }
-    DropRowsOfKeys(deleted, Notice);
+    DropRowsOfKeys(deleted, Notice, Survivor);
 }
 
-void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNotice Notice)
+int TDataSet::SurvivingRow(const std::function<bool(int Row)> &Dropped, std::optional<qint64> Survivor) const
+{
+    const int rows = int(FRows.size());
+    // a row being inserted stays current
+    if (Survivor && FState != dsInsert) {
+        for (int row = 0; row < rows; ++row) {
+            if ((FRows[size_t(row)].Flags & rfHasKey) && FRows[size_t(row)].Key == *Survivor && !Dropped(row))
+                return row;
+        }
+    }
+    if (FCurrent < 0 || !Dropped(FCurrent))
+        return FCurrent;
+    int row = FCurrent;
+    while (row < rows && Dropped(row))
+        ++row;
+    if (row < rows)
+        return row;
+    row = FCurrent;
+    while (row >= 0 && Dropped(row))
+        --row;
+    return row;
+}
+
+void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNotice Notice,
+                              std::optional<qint64> Survivor)
 {
     const auto droppedRow = [&](const TRowRef &Row) { return (Row.Flags & rfHasKey) && Keys.count(Row.Key) > 0; };
     const auto dropped = [&](int Row) { return droppedRow(FRows[size_t(Row)]); };
@@ -1354,26 +1378,19 @@ void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNo
     int runs = 0;
     for (int row = 0; row < rows; ++row)
         runs += dropped(row) && (row == 0 || !dropped(row - 1));
+    if (runs == 0)
+        return;
     // Views that rebuild on each removal (a grouped table) would rebuild once per run.
-    const bool reset = runs > 0 && (Notice == TRemovalNotice::OneReset || runs > ResetBeyondRuns);
-    int current = FCurrent;
-    if (FCurrent >= 0 && FCurrent < rows && dropped(FCurrent)) {
-        int survivor = FCurrent;
-        while (survivor < rows && dropped(survivor))
-            ++survivor;
-        if (survivor == rows) {
-            survivor = FCurrent;
-            while (survivor >= 0 && dropped(survivor))
-                --survivor;
-        }
-        // The views follow to a row that stays, so that none of them moves while rows go;
-        // after a reset they follow it anyway, and moving first would make them give up a
-        // large selection index by index.
-        if (survivor >= 0 && !reset)
-            MoveTo(survivor);
-        current = survivor >= 0 ? survivor : FCurrent;
-    }
-    int beforeInsert = FRowBeforeInsert;
+    const bool reset = Notice == TRemovalNotice::OneReset || runs > ResetBeyondRuns;
+    const int survivor = SurvivingRow(dropped, Survivor);
+    // The views follow to a row that stays, so that none of them moves while rows go; after a
+    // reset they find it current, and moving first would make them give up a large selection
+    // index by index.
+    const bool movedFirst = !reset && survivor >= 0 && survivor != FCurrent;
+    if (movedFirst)
+        MoveTo(survivor);
+    else if (survivor >= 0)
+        FCurrent = survivor;
     const auto shift = [](int &Position, int First, int Last) {
         if (Position > Last)
             Position -= Last - First + 1;
@@ -1391,22 +1408,21 @@ void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNo
         for (int row = first; row <= last; ++row)
             if (FRows[size_t(row)].Flags & rfFromStatement)
                 --FConsumed;
-        shift(current, first, last);
-        shift(beforeInsert, first, last);
+        // the current row keeps its place among the rows as they are told to the views
+        shift(FCurrent, first, last);
+        shift(FRowBeforeInsert, first, last);
         if (!reset)
             RemoveRows(first, last);
         last = first;
     }
-    if (reset) {
+    if (reset)
         std::erase_if(FRows, droppedRow);
-        emit ResetDone();
-    }
-    if (int(FRows.size()) == rows)
-        return;
-    FCurrent = std::min(current, int(FRows.size()) - 1);
-    FRowBeforeInsert = beforeInsert;
+    FCurrent = std::min(FCurrent, int(FRows.size()) - 1);
     UpdateEdges();
-    MoveTo(FCurrent, true);
+    if (reset)
+        emit ResetDone();
+    if (!movedFirst)
+        MoveTo(FCurrent, true);
 }
 
 void TDataSet::DropCurrentRow()

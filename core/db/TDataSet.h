@@ -174,10 +174,14 @@ public:
     // Deletes the current row from its table (the database cascades to dependent rows).
     void Delete();
     // Deletes the rows of these keys from the table and from the fetched rows, in one pass:
-    // views hear once of each run of adjacent rows, or as Notice asks. Pending changes of a
-    // row being edited are posted first; a row being inserted stays as it is. When a delete
-    // fails, the rows deleted before it are dropped all the same and the error is raised.
-    void DeleteKeys(const std::vector<qint64> &Keys, TRemovalNotice Notice = TRemovalNotice::PerRun);
+    // views hear once of each run of adjacent rows, or as Notice asks. The row of key
+    // Survivor becomes current, in one move, when it stays (a view names the row it shows
+    // next); without it the current row stays, or when dropped its next (else previous)
+    // remaining neighbour. Pending changes of a row being edited are posted first; a row
+    // being inserted stays as it is. When a delete fails, the rows deleted before it are
+    // dropped all the same and the error is raised.
+    void DeleteKeys(const std::vector<qint64> &Keys, TRemovalNotice Notice = TRemovalNotice::PerRun,
+                    std::optional<qint64> Survivor = std::nullopt);
     // Beyond this many runs of adjacent rows, one reset tells the views the rows that went.
     static constexpr int ResetBeyondRuns = 64;
     // True while editing and a field was assigned.
@@ -256,9 +260,14 @@ private:
     void DropCurrentRow();
     // The statement that deletes one row of the base table by its key.
     QString DeleteByKeySQL() const;
-    // Drops the fetched rows of these keys; the current row stays current, or when dropped its
-    // next (else previous) remaining neighbour, which is made current before the rows go.
-    void DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNotice Notice);
+    // Drops the fetched rows of these keys; the row of key Survivor, when it stays, becomes
+    // current, else the current row stays, or when dropped its next (else previous) remaining
+    // neighbour. Without a reset it is made current before the rows go, so that no view moves
+    // while they go; after a reset the views find it current.
+    void DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNotice Notice,
+                        std::optional<qint64> Survivor);
+    // The row that stays current when the dropped rows go; -1 when none stays.
+    int SurvivingRow(const std::function<bool(int Row)> &Dropped, std::optional<qint64> Survivor) const;
     void ApplyRows(std::vector<TRowRef> &&Fresh);
     void ReportChangedRows(int First, int Last);
     // A move that fails (a detail that cannot follow) leaves the previous row current.

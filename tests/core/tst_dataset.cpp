@@ -467,6 +467,35 @@ private slots:
         QCOMPARE(ds.KeyField()->AsLargeInt(), left[1]); // the neighbour after key 2
     }
 
+    // A view names the row it shows next: the data set moves there once, also past rows it
+    // would have chosen itself, and views hearing of the reset find it current already.
+    void deleteKeysMovesOnceToTheSurvivor_data()
+    {
+        QTest::addColumn<bool>("askReset");
+        QTest::newRow("a removal per run") << false;
+        QTest::newRow("one reset") << true;
+    }
+    void deleteKeysMovesOnceToTheSurvivor()
+    {
+        QFETCH(bool, askReset);
+        AddReleases(10, false);
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
+        ds.Open();
+        TDataSetModel model(&ds);
+        QVERIFY(ds.LocateKey(5));
+        qint64 currentAtReset = 0;
+        connect(&model, &QAbstractItemModel::modelReset, this,
+                [&] { currentAtReset = ds.RowKey(ds.RecNo()).value_or(-1); });
+        QSignalSpy moves(&ds, &TDataSet::CurrentRowChanged);
+        ds.DeleteKeys({4, 5, 8}, askReset ? TRemovalNotice::OneReset : TRemovalNotice::PerRun, 9);
+        QCOMPARE(ds.KeyField()->AsLargeInt(), 9);
+        QCOMPARE(ds.RecNo(), 5);
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(currentAtReset, askReset ? 9 : 0);
+    }
+
     // A delete the database refuses drops the rows deleted before it and raises.
     // Whoever hears of a dropped current row finds the current row among the rows left.
     void droppedCurrentRowLeavesACurrentRowThatStays_data()

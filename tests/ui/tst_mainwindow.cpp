@@ -990,7 +990,7 @@ private slots:
             locker.Open(FStatusCollection, TOpenMode::Existing);
             locker.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
             albums.FocusRecord(1);
-            QCOMPARE(FMessages.size(), 1);
+            QTRY_COMPARE(FMessages.size(), 1);
             locker.ExecSQL(QStringLiteral("ROLLBACK"));
         }
         FMessages.clear();
@@ -1032,7 +1032,7 @@ private slots:
             locker.Open(path, TOpenMode::Existing);
             locker.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
             albums.GoNext();
-            QCOMPARE(FMessages.size(), 1);
+            QTRY_COMPARE(FMessages.size(), 1);
             locker.ExecSQL(QStringLiteral("ROLLBACK"));
         }
         QTRY_COMPARE(albums.FocusedRecord(), 0);

@@ -299,7 +299,8 @@ void TLoanManagerForm::actCancelExecute()
         actCancelQuiet->trigger();
 }
 
-// The rolled-back rows must leave the data sets too, friends edited from here included.
+// The rolled-back rows must leave the data sets too, friends edited from here included, and the
+// details pane's release with its "loaned to".
 void TLoanManagerForm::CancelQuiet()
 {
     FModified = false;
@@ -307,6 +308,7 @@ void TLoanManagerForm::CancelQuiet()
     FTransaction->Rollback();
     Loans().Refresh();
     DataModuleMain->qFriends.Refresh();
+    DataModuleMain->qReleaseInfo.Refresh();
     QDialog::reject();
 }
 

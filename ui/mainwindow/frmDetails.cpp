@@ -411,10 +411,13 @@ void TDetailsFrame::FillInfoCard()
         const QVariant decoration = hasRecord && column >= 0
                                         ? FInfo->index(info.RecNo(), column).data(Qt::DecorationRole)
                                         : QVariant();
-        if (decoration.canConvert<QImage>() && !decoration.value<QImage>().isNull())
+        if (decoration.canConvert<QImage>() && !decoration.value<QImage>().isNull()) {
             row.Value->setPixmap(QPixmap::fromImage(decoration.value<QImage>()));
-        else
+        } else {
+            // setText keeps a picture shown before when the text is the same (empty)
+            row.Value->clear();
             row.Value->setText(InfoText(row.FieldName));
+        }
     }
     ResizeContent();   // the card grows with texts that wrap
 }

@@ -677,7 +677,7 @@ void TKRVMainForm::ScheduleDetailsFollowTheView()
                        }));
 }
 
-void TKRVMainForm::DetailsFollowTheView()
+void TKRVMainForm::DetailsFollowTheView(bool Reread)
 {
     TGridView *view = GridMain->FocusedView();
     if (!view || view == GridMain->View(mvTracks))
@@ -685,18 +685,19 @@ void TKRVMainForm::DetailsFollowTheView()
     // the release views share the data set, whose current row follows their focus
     const bool focused = view->FocusedRecord() >= 0;
     const int releaseId = focused ? CurrentReleaseId() : 0;
-    if (releaseId != FDetailsReleaseId)
-        ShowReleaseDetails(releaseId, focused);
+    if (Reread || releaseId != FDetailsReleaseId)
+        ShowReleaseDetails(releaseId, focused, Reread);
 }
 
-void TKRVMainForm::ShowReleaseDetails(int ReleaseId, bool PictureEnabled)
+void TKRVMainForm::ShowReleaseDetails(int ReleaseId, bool PictureEnabled, bool Reread)
 {
     TDataModuleMain &module = *DataModuleMain;
     const QString param = QStringLiteral("ReleaseId");
     for (TDataSet *query : {&module.qReleaseInfo, &module.qTracksDetail, &module.qLargeImages, &module.qOtherPictures,
                             &module.qMusiciansPerRelease}) {
         // A detail of the releases has followed their current row already.
-        if (query->MasterSource() == &module.qReleasesMain && query->Active() && query->ParamValue(param) == ReleaseId)
+        if (!Reread && query->MasterSource() == &module.qReleasesMain && query->Active() &&
+            query->ParamValue(param) == ReleaseId)
             continue;
         query->SetParamValue(param, ReleaseId);
         if (query->Active())

@@ -188,12 +188,14 @@ private:
     void GridMainDBThumbViewFocusedRecordChanged(int PreviousRecord, int NewRecord);
     // The ID of qReleasesMain's current release; 0 when there is none.
     int CurrentReleaseId() const;
-    // Points the details pane's queries at ReleaseId (0: an empty pane).
-    void ShowReleaseDetails(int ReleaseId, bool PictureEnabled);
+    // Points the details pane's queries at ReleaseId (0: an empty pane); Reread reads them again
+    // even where they are on that release already.
+    void ShowReleaseDetails(int ReleaseId, bool PictureEnabled, bool Reread = false);
     // The details pane shows the focused record of the release view in front, or nothing when
     // it has none; the tracks view leaves it as it is. Its queries run only when that release
-    // changed. Scheduled runs once when control returns to the event loop.
-    void DetailsFollowTheView();
+    // changed, or always when Reread (a command wrote the release, or left the queries on
+    // another). Scheduled runs once when control returns to the event loop.
+    void DetailsFollowTheView(bool Reread = false);
     void ScheduleDetailsFollowTheView();
     void UpdateItemCount();
     void actThumbSizeExecute();

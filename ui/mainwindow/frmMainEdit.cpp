@@ -176,6 +176,8 @@ void TKRVMainForm::actRegenerateThumbnailsExecute()
         return;
     TDataSet &releases = Module().qReleasesMain;
     TDataSet &pictures = Module().qLargeImages;
+    // the loop walks every release; the command ends on the one it started from
+    const std::optional<qint64> startedOn = releases.RowKey(releases.RecNo());
     Module().FBulkUpdate = true;
     StatusProgressBar->setRange(0, releases.RecordCount());
     StatusProgressBar->setValue(0);
@@ -214,9 +216,13 @@ void TKRVMainForm::actRegenerateThumbnailsExecute()
         }
         level.Commit();
         releases.Refresh();
+        if (startedOn)
+            releases.LocateKey(*startedOn);
     } catch (...) {
         cleanup();
         throw;
     }
     cleanup();
+    // the pane's queries were left on the last release the loop posted
+    DetailsFollowTheView(true);
 }

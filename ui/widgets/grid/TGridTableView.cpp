@@ -379,9 +379,23 @@ QModelIndex TGridTableView::ViewIndexOfRow(int Row) const
 {
     if (Row < 0)
         return {};
+    // A cell the table shows: the keys select the row under the focused cell, and a hidden
+    // column has none.
+    const int column = FirstShownColumn();
     if (FTree->model() == &FGrouping)
-        return FGrouping.IndexOfFlatRow(Row);
-    return FTree->model()->index(Row, 0);
+        return FGrouping.IndexOfFlatRow(Row, column);
+    return FTree->model()->index(Row, column);
+}
+
+int TGridTableView::FirstShownColumn() const
+{
+    const QHeaderView &header = *FTree->header();
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int logical = header.logicalIndex(visual);
+        if (!header.isSectionHidden(logical) && header.sectionSize(logical) > 0)
+            return logical;
+    }
+    return 0;
 }
 
 void TGridTableView::UseModel(QAbstractItemModel *Model)

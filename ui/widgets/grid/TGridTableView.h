@@ -74,6 +74,8 @@ private:
     void UpdateGroupByBox();
     void UpdateSortIndicator();
     TGridItem *ItemOfColumn(int Column);
+    // The logical column shown first; 0 when none shows.
+    int FirstShownColumn() const;
     void Renumber();
 
     TTableTree *FTree;

@@ -13,6 +13,7 @@
 #include "ui/widgets/grid/TGridFilterBox.h"
 #include "ui/widgets/grid/TGridItemLayout.h"
 
+#include <exception>
 #include <functional>
 
 #include <QAbstractItemView>
@@ -58,7 +59,6 @@ TGridView::TGridView(const QString &Name, TGridDisplayModel &Display, QWidget *P
     connect(FFilterBox, &TGridFilterBox::BuilderClicked, this, &TGridView::ShowFilterBuilder);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(&FRows, signal, this, [this] { emit DataChanged(this); });
-    connect(&FRows, &QAbstractItemModel::layoutChanged, this, [this] { emit DataChanged(this); });
     connect(FDisplay.DataSource(), &TDataSetModel::CurrentRowChanged, this, &TGridView::FollowDataSet);
 }
 
@@ -183,13 +183,18 @@ int TGridView::FocusedRecord() const
     const int row = FocusedRow();
     if (row < 0)
         return -1;
-    return FRows.mapToSource(FRows.index(row, 0)).row();
+    return RecordOfRow(row);
 }
 
 bool TGridView::FocusRecord(int Record)
 {
     const QModelIndex row = FRows.mapFromSource(FDisplay.index(Record, 0));
-    const QModelIndex index = ViewIndexOfRow(row.isValid() ? row.row() : -1);
+    return FocusRow(row.isValid() ? row.row() : -1);
+}
+
+bool TGridView::FocusRow(int Row)
+{
+    const QModelIndex index = ViewIndexOfRow(Row);
     if (!index.isValid())
         return false;
     ItemView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
@@ -214,7 +219,7 @@ int TGridView::RecordBeside(int Step) const
     const int target = row + Step;
     if (row < 0 || target < 0 || target >= FRows.rowCount())
         return -1;
-    return FRows.mapToSource(FRows.index(target, 0)).row();
+    return RecordOfRow(target);
 }
 
 bool TGridView::GoBy(int Step)
@@ -227,12 +232,7 @@ bool TGridView::GoBy(int Step)
         FRows.fetchMore(QModelIndex());
     if (target < 0 || target >= FRows.rowCount())
         return false;
-    const QModelIndex index = ViewIndexOfRow(target);
-    if (!index.isValid())
-        return false;
-    ItemView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
-    return true;
+    return FocusRow(target);
 }
 
 bool TGridView::GoNext()
@@ -245,23 +245,53 @@ bool TGridView::GoPrior()
     return GoBy(-1);
 }
 
-QList<int> TGridView::SelectedRecords() const
+std::vector<int> TGridView::SelectedRows() const
 {
-    QList<int> rows;
+    std::vector<int> rows;
     for (const QItemSelectionRange &range : ItemView()->selectionModel()->selection()) {
         for (int row = range.top(); row <= range.bottom(); ++row) {
             const int flatRow = RowOfViewIndex(range.model()->index(row, 0, range.parent()));
             if (flatRow >= 0)
-                rows << flatRow;
+                rows.push_back(flatRow);
         }
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int TGridView::RecordOfRow(int Row) const
+{
+    return FRows.mapToSource(FRows.index(Row, 0)).row();
+}
+
+QList<int> TGridView::RecordsOfRows(const std::vector<int> &Rows) const
+{
     QList<int> records;
-    records.reserve(rows.size());
-    for (int row : rows)
-        records << FRows.mapToSource(FRows.index(row, 0)).row();
+    records.reserve(qsizetype(Rows.size()));
+    for (int row : Rows)
+        records << RecordOfRow(row);
     return records;
+}
+
+QList<int> TGridView::SelectedRecords() const
+{
+    return RecordsOfRows(SelectedRows());
+}
+
+int TGridView::RowShownAfterRemoving(const std::vector<int> &Rows) const
+{
+    const auto stays = [&Rows](int Row) { return !std::binary_search(Rows.begin(), Rows.end(), Row); };
+    const int from = qMax(FocusedRow(), 0);
+    for (int row = from; row < FRows.rowCount(); ++row) {
+        if (stays(row))
+            return row;
+    }
+    for (int row = from - 1; row >= 0; --row) {
+        if (stays(row))
+            return row;
+    }
+    return -1;
 }
 
 bool TGridView::HasSelectedRecords() const
@@ -294,15 +324,22 @@ std::vector<qint64> TGridView::SelectedKeys() const
 void TGridView::DeleteSelectedRecords()
 {
     TDataSet &dataSet = *DataSet();
-    const QList<int> records = SelectedRecords();
+    const std::vector<int> rows = SelectedRows();
+    const QList<int> records = RecordsOfRows(rows);
     const std::vector<qint64> keys = KeysOf(records);
+    // The focus goes on to the next row this view shows (the previous one at the end), whatever
+    // its filter, sort and groups: the data set moves there once, by the row's key.
+    const int survivorRow = RowShownAfterRemoving(rows);
+    const std::optional<qint64> survivor =
+        survivorRow >= 0 ? dataSet.RowKey(RecordOfRow(survivorRow)) : std::nullopt;
     if (dataSet.State() == dsInsert && records.contains(dataSet.RecNo()))
         dataSet.Cancel(); // nothing stored yet: dropping the row deletes it
     // Rows adjacent in the data set may lie apart in the view (sorted, grouped): a view that
     // rebuilds on each removal hears of many runs of its own rows in one reset.
     const bool scattered = RebuildsOnEachRemoval() &&
                            ItemView()->selectionModel()->selection().size() > TDataSet::ResetBeyondRuns;
-    dataSet.DeleteKeys(keys, scattered ? TRemovalNotice::OneReset : TRemovalNotice::PerRun);
+    dataSet.DeleteKeys(keys, scattered ? TRemovalNotice::OneReset : TRemovalNotice::PerRun, survivor);
+    ScrollToFocus();
 }
 
 void TGridView::SelectAll()
@@ -360,6 +397,11 @@ void TGridView::AttachItemView(QWidget *Content)
         emit DataChanged(this);
         FocusFromDataSet();
     });
+    connect(&FRows, &QAbstractItemModel::layoutChanged, this, [this] {
+        // filtered or sorted: the data set's record again, where it shows
+        FocusFromDataSet();
+        emit DataChanged(this);
+    });
     ItemViewModelChanged();
 }
 
@@ -383,6 +425,11 @@ void TGridView::showEvent(QShowEvent *Event)
     if (!FRows.SortKeys().empty())
         ReadAllRows(); // a sorted view that was hidden until now
     FocusFromDataSet();
+}
+
+void TGridView::ScrollToFocus()
+{
+    // a table's scrollTo expands the groups the row is in
     const QModelIndex current = ItemView()->currentIndex();
     if (current.isValid())
         ItemView()->scrollTo(current);
@@ -393,24 +440,45 @@ void TGridView::OnCurrentChanged(const QModelIndex &Current)
     const int row = RowOfViewIndex(Current);
     if (row < 0)
         return; // a group row: no record
-    const int record = FRows.mapToSource(FRows.index(row, 0)).row();
-    if (record < 0 || record == FLastRecord)
+    const int record = RecordOfRow(row);
+    if (record < 0 || record == LastRecord())
         return;
     if (!FFollowing && DataSet()->RecNo() != record) {
         // A failed move (the file locked by another program) leaves the record unvisited:
-        // the next focus on it tries again. The focus goes back to the data set's record
-        // once the item view has finished its own handling of the key or click.
+        // the next focus on it tries again. The item view applies the key's or click's
+        // selection after this handler, so the focus and the selection go back to the data
+        // set's record once it is done, and only then is the failure shown: the message's
+        // own event loop would otherwise run before the item view is done.
         const QScopedValueRollback following(FFollowing, true);
         try {
             DataSet()->GotoRow(record);
         } catch (...) {
-            QMetaObject::invokeMethod(this, [this] { FollowDataSet(DataSet()->RecNo()); }, Qt::QueuedConnection);
-            throw;
+            QMetaObject::invokeMethod(
+                this,
+                [this, error = std::current_exception()] {
+                    GuardHandler(this, [&] {
+                        RefocusDataSetRecord();
+                        std::rethrow_exception(error);
+                    });
+                },
+                Qt::QueuedConnection);
+            return;
         }
     }
-    const int previous = FLastRecord;
-    FLastRecord = record;
+    const int previous = LastRecord();
+    FLastRecord = FDisplay.index(record, 0);
     emit FocusedRecordChanged(this, previous, record);
+}
+
+int TGridView::LastRecord() const
+{
+    return FLastRecord.isValid() ? FLastRecord.row() : -1;
+}
+
+void TGridView::RefocusDataSetRecord()
+{
+    const QScopedValueRollback following(FFollowing, true);
+    FocusRecord(DataSet()->RecNo());
 }
 
 void TGridView::FollowDataSet(int Record)
@@ -426,12 +494,17 @@ void TGridView::FocusFromDataSet()
 {
     if (!DataSet()->Active())
         return;
-    FLastRecord = -1;
+    FLastRecord = QPersistentModelIndex();
     const int record = DataSet()->RecNo();
     if (record >= 0 && record != FocusedRecord())
         FollowDataSet(record);
     else if (record >= 0)
-        FLastRecord = record;
+        FLastRecord = FDisplay.index(record, 0);
+    // The view in front that shows rows but not the data set's record (a filter hides it)
+    // focuses its first row, and the data set follows.
+    if (FocusedRow() < 0 && isVisible())
+        FocusRow(0);
+    ScrollToFocus();
 }
 
 void TGridView::UpdateFilterBox()

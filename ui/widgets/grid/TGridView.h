@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 class QAbstractItemView;
@@ -135,8 +136,10 @@ protected:
     void ShowPopupMenu(const QPoint &GlobalPos);
     void ItemViewModelChanged();
     void showEvent(QShowEvent *Event) override;
-    // Focuses the data set's current record (after the rows were rebuilt).
+    // Focuses the data set's current record, in sight (after the rows were rebuilt).
     void FocusFromDataSet();
+    // Scrolls the focused record into sight, its groups expanded.
+    void ScrollToFocus();
 
 private:
     void OnCurrentChanged(const QModelIndex &Current);
@@ -146,7 +149,20 @@ private:
     // Reads the rest of the data set (sorting needs every row).
     void ReadAllRows();
     int FocusedRow() const;
+    int RecordOfRow(int Row) const;
+    // The selected rows of Rows(), in order.
+    std::vector<int> SelectedRows() const;
+    QList<int> RecordsOfRows(const std::vector<int> &Rows) const;
+    // The row focused once Rows are gone: the focused row, or the next one shown that stays,
+    // else the one before it; -1 when none stays.
+    int RowShownAfterRemoving(const std::vector<int> &Rows) const;
     std::vector<qint64> KeysOf(const QList<int> &Records) const;
+    // The record the view last reported focused; -1 when none.
+    int LastRecord() const;
+    // Puts the focus and the selection back on the data set's record.
+    void RefocusDataSetRecord();
+    // Focuses and selects the record on Row of Rows(); false when the view has no such row.
+    bool FocusRow(int Row);
 
     QString FName;
     QString FCaption;
@@ -158,7 +174,8 @@ private:
     TGridFilterBox *FFilterBox;
     QString FNoDataText;
     QMenu *FPopupMenu = nullptr;
-    int FLastRecord = -1;
+    // Kept on its record while rows before it come and go.
+    QPersistentModelIndex FLastRecord;
     bool FFollowing = false;
     QMetaObject::Connection FCurrentConnection;
 };

@@ -1,0 +1,586 @@
+// One record, one truth, in the real main window on a real collection: after each command that
+// moves, removes or rewrites records, in each kind of view, the focused record, the selection's
+// highlight, the current record of the view's data set, the details pane and what Edit item
+// opens are the same record, shown in sight; or none, and then the view is empty, the pane
+// shows nothing and Edit item and Remove selected are disabled.
+
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uDialogs.h"
+#include "core/uFileDialog.h"
+#include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/TUiTestHelpers.h"
+#include "ui/editing/frmMultiEdit.h"
+#include "ui/lists/frmFriends.h"
+#include "ui/lists/frmLoanManager.h"
+#include "ui/mainwindow/frmDetails.h"
+#include "ui/mainwindow/frmMain.h"
+#include "ui/mainwindow/frmMainCommands.h"
+#include "ui/widgets/editors/TTextEdit.h"
+#include "ui/widgets/editors/TValueEditor.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridTableView.h"
+#include "ui/widgets/grid/TGridView.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+namespace {
+
+// Release i of 1..count: "Release i" by "Artist <i % 7>", label "Label i", status "Not in
+// collection" (2) when i % 10 is 1 or 2, else "In collection" (1), a rating, two tracks ("Blue
+// i" for every third release, "Song i" otherwise), and a large picture on every tenth.
+void MakeCollection(const QString &Path, int Count)
+{
+    TDataModuleMain module;
+    module.CreateDatabase(Path, TDataModuleMain::GetNewDatabaseScript());
+    module.OpenDatabase(Path);
+    module.ExecSQL(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO Releases (ID, Artist, ReleaseName, Label, ReleaseYear, StatusId, Rating) "
+        "SELECT i, 'Artist ' || (i % 7), 'Release ' || i, 'Label ' || i, 1950 + i % 60, "
+        "CASE WHEN i % 10 IN (1, 2) THEN 2 ELSE 1 END, 1 + i % 10 FROM n;"
+        "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle, DiscNo) "
+        "SELECT ID, t, CASE WHEN ID % 3 = 0 THEN 'Blue ' ELSE 'Song ' END || ID || '.' || t, 1 "
+        "FROM Releases, (SELECT 1 AS t UNION ALL SELECT 2)")
+                       .arg(Count));
+    module.ExecSQL(QStringLiteral("INSERT INTO LargePictures (ReleaseId, Picture) SELECT ID, :Picture FROM Releases "
+                                  "WHERE ID % 10 = 0"),
+                   {{QStringLiteral("Picture"), krvtest::EncodedImage(QSize(60, 60), Qt::darkRed)}});
+}
+
+QAction *Action(const TKRVMainForm &Form, const char *Name)
+{
+    return Form.Commands->Action(QLatin1String(Name));
+}
+
+int RecordOfRow(TGridView &View, int Row)
+{
+    return View.Rows().mapToSource(View.Rows().index(Row, 0)).row();
+}
+
+qint64 KeyOfRow(TGridView &View, int Row)
+{
+    return View.DataSet()->RowKey(RecordOfRow(View, Row)).value_or(-1);
+}
+
+QString Text(TDataSet &DataSet, int Record, const char *FieldName)
+{
+    return DataSet.RowValue(Record, DataSet.FieldByName(QLatin1String(FieldName))->Index()).toString();
+}
+
+// Whether the focused record shows in the item view's viewport (in a table, a cell of a shown
+// column).
+bool InSight(const QAbstractItemView &Items)
+{
+    const QModelIndex current = Items.currentIndex();
+    for (int column = 0; column < Items.model()->columnCount(current.parent()); ++column) {
+        const QRect cell = Items.visualRect(current.siblingAtColumn(column));
+        if (!cell.isEmpty())
+            return Items.viewport()->rect().intersects(cell);
+    }
+    return false;
+}
+
+// Whether the pane's card shows the rating's stars.
+bool RatingShown(const TKRVMainForm &Form)
+{
+    const QList<QLabel *> labels = Form.FrameDetails->GridInfo->findChildren<QLabel *>();
+    return std::any_of(labels.begin(), labels.end(), [](const QLabel *Label) { return !Label->pixmap().isNull(); });
+}
+
+// The pane's card shows no text and no picture.
+bool PaneShowsNothing(const TKRVMainForm &Form)
+{
+    const QList<QLabel *> labels = Form.FrameDetails->GridInfo->findChildren<QLabel *>();
+    return std::all_of(labels.begin(), labels.end(),
+                       [](const QLabel *Label) { return Label->text().isEmpty() && Label->pixmap().isNull(); });
+}
+
+void Search(TKRVMainForm &Form, const QString &FieldName, const QString &Keyword)
+{
+    QComboBox *searchBy = Form.Commands->edtSearchBy;
+    const int entry = searchBy->findData(FieldName, SearchByFieldRole);
+    QVERIFY2(entry >= 0, qPrintable(FieldName));
+    searchBy->setCurrentIndex(entry);
+    auto *editor = qobject_cast<TTextEdit *>(Form.SearchEditor());
+    QVERIFY(editor);
+    editor->LineEdit()->clear();
+    QTest::keyClicks(editor->LineEdit(), Keyword);
+    Action(Form, "actSearch")->trigger();
+}
+
+void FilterByStatus(TKRVMainForm &Form, int StatusId)
+{
+    for (QAction *entry : Form.Commands->StatusFilterGroup->actions())
+        if (entry->data() == StatusId)
+            entry->trigger();
+}
+
+// Focuses the record on Row of the view, as a click does.
+void FocusRow(TGridView &View, int Row)
+{
+    QVERIFY(View.FocusRecord(RecordOfRow(View, Row)));
+    View.ItemView()->scrollTo(View.ItemView()->currentIndex());
+}
+
+// The record Edit item opens: the view's data set's current record when the editor shows.
+qint64 EditedKey(TKRVMainForm &Form)
+{
+    TDataSet &dataSet = *Form.GridMain->FocusedView()->DataSet();
+    qint64 edited = -1;
+    WhenModal([&](QDialog &Dialog) {
+        edited = dataSet.KeyField()->AsLargeInt();
+        Dialog.reject();
+    });
+    Action(Form, "actEditItem")->trigger();
+    return edited;
+}
+
+} // namespace
+
+class TestCurrentRecord : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir FFiles;
+    QString FTemplate;
+    QString FBig;
+    std::unique_ptr<TDataModuleMain> FModule;
+    QList<int> FAnswers;
+    QStringList FMessages;
+    QString FChosenFile;
+    // Runs while a message box is open, as its own event loop would.
+    bool FBoxRunsEvents = false;
+
+    QString CopyOf(const QString &Source, const QString &Name)
+    {
+        const QString path = FFiles.filePath(Name);
+        QFile::remove(path);
+        if (!QFile::copy(Source, path))
+            qFatal("cannot copy the collection");
+        return path;
+    }
+
+    // Another program may lock the file only once the window's data sets are read to their
+    // end; a refused read then fails at once, and its message box runs the events.
+    void LetTheFileBeLocked()
+    {
+        for (TDataSet *each : {&FModule->qReleasesMain, &FModule->qTracksAll})
+            each->FetchAll();
+        FModule->ADConnection.SetBusyTimeout(20);
+        FBoxRunsEvents = true;
+    }
+
+    void StartOn(TKRVMainForm &Form, int Rows)
+    {
+        Form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form));
+        QTRY_COMPARE(Form.GridMain->ItemCount(), Rows);
+    }
+
+    // The rule, checked after a command; Expected is the key of the release (or track) expected
+    // in focus, 0: any, -1: none. KeepsSelection: the command works on the user's selection and
+    // leaves it, the focused record among it.
+    void ExpectOneRecord(TKRVMainForm &Form, qint64 Expected = 0, bool KeepsSelection = false)
+    {
+        QCoreApplication::processEvents(); // what the window scheduled for when control returns
+        TGridView &view = *Form.GridMain->FocusedView();
+        TDataSet &dataSet = *view.DataSet();
+        const bool tracks = &view == Form.GridMain->View(mvTracks);
+        const int focused = view.FocusedRecord();
+        if (Expected < 0 || focused < 0) {
+            QCOMPARE(Expected < 0 ? -1 : focused, focused);
+            QCOMPARE(view.RowCount(), 0);
+            QVERIFY(!view.HasSelectedRecords());
+            if (!tracks)
+                QTRY_VERIFY(PaneShowsNothing(Form));
+            QTRY_VERIFY(!Action(Form, "actEditItem")->isEnabled());
+            QTRY_VERIFY(!Action(Form, "actRemoveSelected")->isEnabled());
+            return;
+        }
+        const qint64 key = dataSet.RowKey(focused).value_or(-1);
+        if (Expected > 0)
+            QCOMPARE(key, Expected);
+        if (KeepsSelection)
+            QVERIFY(view.SelectedRecords().contains(focused));
+        else
+            QCOMPARE(view.SelectedRecords(), QList<int>{focused});
+        QCOMPARE(dataSet.RecNo(), focused);
+        QAbstractItemView &items = *view.ItemView();
+        QVERIFY2(InSight(items), "out of sight");
+        if (!tracks) {
+            QTRY_COMPARE(Form.FrameDetails->InfoText(QStringLiteral("ReleaseName")), Text(dataSet, focused, "ReleaseName"));
+            QCOMPARE(Form.FrameDetails->InfoText(QStringLiteral("Label")), Text(dataSet, focused, "Label"));
+            for (TDataSet *query : {&FModule->qReleaseInfo, &FModule->qTracksDetail, &FModule->qLargeImages,
+                                    &FModule->qOtherPictures, &FModule->qMusiciansPerRelease})
+                QCOMPARE(query->ParamValue(QStringLiteral("ReleaseId")).toLongLong(), key);
+        }
+        QTRY_VERIFY(Action(Form, "actEditItem")->isEnabled());
+        QTRY_VERIFY(Action(Form, "actRemoveSelected")->isEnabled());
+        QCOMPARE(EditedKey(Form), key);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        CreateDataModuleImages(); // the rating's stars
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
+        krvtest::RecordMessages(FMessages, [this] {
+            if (FBoxRunsEvents)
+                QCoreApplication::processEvents();
+            return FAnswers.isEmpty() ? int(mrOk) : FAnswers.takeFirst();
+        });
+        SetFileDialogHandler([this](QWidget *, const TFileDialogRequest &) { return FChosenFile; });
+        FTemplate = FFiles.filePath(QStringLiteral("template.db"));
+        MakeCollection(FTemplate, 300);
+    }
+
+    void init()
+    {
+        DBPath = CopyOf(FTemplate, QStringLiteral("collection.db"));
+        FModule = std::make_unique<TDataModuleMain>();
+        FMessages.clear();
+        FAnswers.clear();
+        FBoxRunsEvents = false;
+        CurrentView = mvAlbumTable;
+    }
+
+    void cleanup()
+    {
+        QVERIFY(FAnswers.isEmpty());
+        FModule.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        FreeDataModuleImages();
+        FinalizeGlobals();
+    }
+
+    void oneRecordAfterEachCommand_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("command");
+        for (const char *state : {"plain", "keyword", "status", "sorted", "grouped", "tracks"})
+            for (const char *command : {"remove", "regenerate", "multiedit", "failedmove", "refresh", "showall", "open", "hide"})
+                QTest::addRow("%s, %s", state, command) << QString::fromLatin1(state) << QString::fromLatin1(command);
+    }
+    void oneRecordAfterEachCommand()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, command);
+        TKRVMainForm form;
+        StartOn(form, 300);
+        if (state == QLatin1String("tracks")) {
+            Action(form, "actTracksView")->trigger();
+            QTRY_COMPARE(form.GridMain->ItemCount(), 600);
+        }
+        TGridView &view = *form.GridMain->FocusedView();
+        auto *table = qobject_cast<TGridTableView *>(&view);
+        QVERIFY(table);
+        int start = 2;
+        if (state == QLatin1String("keyword")) {
+            Search(form, QStringLiteral("ReleaseName"), QStringLiteral("7"));
+        } else if (state == QLatin1String("status")) {
+            FilterByStatus(form, 2);
+        } else if (state == QLatin1String("sorted")) {
+            table->SortBy(QStringLiteral("GridMainDBTableViewArtist"), false);
+            table->SortBy(QStringLiteral("GridMainDBTableViewReleaseName"), true);
+            table->SortBy(QStringLiteral("GridMainDBTableViewReleaseName"), true);
+        } else if (state == QLatin1String("grouped")) {
+            table->GroupBy(QStringLiteral("GridMainDBTableViewArtist"));
+            auto &tree = static_cast<QTreeView &>(*table->ItemView());
+            tree.collapse(tree.model()->index(1, 0));
+            start = tree.model()->rowCount(tree.model()->index(0, 0)) - 2; // the group's last two rows
+        } else if (state == QLatin1String("tracks")) {
+            Search(form, QStringLiteral("TrackTitle"), QStringLiteral("Blue"));
+        }
+        QTRY_VERIFY(view.RowCount() > start + 2);
+        FocusRow(view, start);
+        const qint64 focusedBefore = KeyOfRow(view, start);
+        qint64 expected = focusedBefore;
+
+        if (command == QLatin1String("remove") || command == QLatin1String("multiedit")) {
+            // two rows, the focus on the second: Ctrl+Down, Ctrl+Space
+            QTest::keyClick(view.ItemView(), Qt::Key_Down, Qt::ControlModifier);
+            QTest::keyClick(view.ItemView(), Qt::Key_Space, Qt::ControlModifier);
+            QCOMPARE(view.SelectedRecords().size(), 2);
+            expected = command == QLatin1String("remove") ? KeyOfRow(view, start + 2) : KeyOfRow(view, start + 1);
+        }
+        if (command == QLatin1String("remove")) {
+            FAnswers << mrYes;
+            Action(form, "actRemoveSelected")->trigger();
+            QCOMPARE(FMessages, QStringList{Translate("cSConfirmDelete")});
+            FMessages.clear();
+        } else if (command == QLatin1String("regenerate")) {
+            FAnswers << mrYes;
+            Action(form, "actRegenerateThumbnails")->trigger();
+            QCOMPARE(FMessages, QStringList{Translate("cSConfirmRegenerateThumbs")});
+            FMessages.clear();
+        } else if (command == QLatin1String("multiedit")) {
+            const bool tracks = state == QLatin1String("tracks");
+            WhenModal([tracks](QDialog &Dialog) {
+                auto &editForm = static_cast<TMultiEditForm &>(Dialog);
+                editForm.cbField->setCurrentIndex(editForm.cbField->findData(tracks ? "Composer" : "Label"));
+                editForm.FValueEditor->SetValue(QStringLiteral("Written"));
+                editForm.btnOK->click();
+            });
+            Action(form, "actMultiEdit")->trigger();
+            if (!tracks)
+                QTRY_COMPARE(form.FrameDetails->InfoText(QStringLiteral("Label")), QStringLiteral("Written"));
+        } else if (command == QLatin1String("failedmove")) {
+            LetTheFileBeLocked();
+            FBoxRunsEvents = true;
+            TSQLiteConnection locker;
+            locker.Open(DBPath, TOpenMode::Existing);
+            locker.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            QTest::keyClick(view.ItemView(), Qt::Key_Down);
+            // a move between tracks reads nothing from the file: it goes through
+            const bool refused = state != QLatin1String("tracks");
+            QTRY_COMPARE(FMessages.size(), refused ? 1 : 0);
+            locker.ExecSQL(QStringLiteral("ROLLBACK"));
+            FMessages.clear();
+            if (!refused)
+                expected = KeyOfRow(view, start + 1);
+        } else if (command == QLatin1String("refresh")) {
+            Action(form, "actRefresh")->trigger();
+        } else if (command == QLatin1String("hide")) {
+            // a keyword that keeps one release (or track) and hides the focused one
+            const QString field = state == QLatin1String("tracks") ? QStringLiteral("TrackTitle") : QStringLiteral("ReleaseName");
+            const int hidden = RecordOfRow(view, start);
+            Search(form, field, Text(*view.DataSet(), RecordOfRow(view, start + 5), qPrintable(field)));
+            QTRY_VERIFY(view.RowCount() > 0);
+            QVERIFY(view.Rows().mapFromSource(view.Display().index(hidden, 0)).row() < 0);
+            expected = KeyOfRow(view, 0);
+        } else if (command == QLatin1String("showall")) {
+            Action(form, "actShowAll")->trigger();
+        } else if (command == QLatin1String("open")) {
+            FChosenFile = CopyOf(FTemplate, QStringLiteral("another.db"));
+            Action(form, "actOpenDatabase")->trigger();
+            QTRY_COMPARE(view.RowCount(), view.DataSet()->RowCount());
+            expected = 0;
+        }
+        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(u'|')));
+        ExpectOneRecord(form, expected, command == QLatin1String("multiedit"));
+    }
+
+    // Remove selected goes on to the next release the view shows, its group expanded, in
+    // sight: rows scattered through a grouped table past the runs told one by one, and a
+    // long run of a plain table that reaches far below the window.
+    void removalFocusesTheNextShownRelease_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("grouped, scattered past the runs told one by one") << true;
+        QTest::newRow("a run of 1,000 of 2,000") << false;
+    }
+    void removalFocusesTheNextShownRelease()
+    {
+        QFETCH(bool, grouped);
+        if (!grouped) {
+            DBPath = FFiles.filePath(QStringLiteral("big.db"));
+            QFile::remove(DBPath);
+            MakeCollection(DBPath, 2000);
+        }
+        TKRVMainForm form;
+        StartOn(form, grouped ? 300 : 2000);
+        auto &albums = static_cast<TGridTableView &>(*form.GridMain->FocusedView());
+        auto &tree = static_cast<QTreeView &>(*albums.ItemView());
+        QItemSelection rows;
+        qint64 expected = 0;
+        if (grouped) {
+            // releases 20 to 119 of every artist's group but the last: each a range of its own
+            albums.GroupBy(QStringLiteral("GridMainDBTableViewArtist"));
+            for (int group = 0; group < tree.model()->rowCount() - 1; ++group) {
+                const QModelIndex artist = tree.model()->index(group, 0);
+                for (int row = 0; row < tree.model()->rowCount(artist); ++row) {
+                    const QModelIndex index = tree.model()->index(row, 0, artist);
+                    const qint64 key = KeyOfRow(albums, albums.Grouping().FlatRow(index));
+                    if (key >= 20 && key < 120)
+                        rows.select(index, index);
+                }
+            }
+            tree.collapse(tree.model()->index(tree.model()->rowCount() - 1, 0));
+            // the focus on the last release selected; the next shown is the first of the last
+            // (collapsed) group
+            const QModelIndex lastGroup = tree.model()->index(tree.model()->rowCount() - 1, 0);
+            QModelIndex focus;
+            const QModelIndex beforeLast = tree.model()->index(tree.model()->rowCount() - 2, 0);
+            for (int row = tree.model()->rowCount(beforeLast) - 1; row >= 0 && !focus.isValid(); --row) {
+                const QModelIndex index = tree.model()->index(row, 0, beforeLast);
+                if (rows.contains(index))
+                    focus = index;
+            }
+            int next = albums.Grouping().FlatRow(focus) + 1;
+            while (rows.contains(albums.Grouping().IndexOfFlatRow(next)))
+                ++next;
+            expected = KeyOfRow(albums, next);
+            QVERIFY(albums.Grouping().IndexOfFlatRow(next).parent() == lastGroup ||
+                    albums.Grouping().IndexOfFlatRow(next).parent() == beforeLast);
+            tree.selectionModel()->setCurrentIndex(focus, QItemSelectionModel::NoUpdate);
+        } else {
+            FocusRow(albums, 1499);
+            rows.select(tree.model()->index(500, 0), tree.model()->index(1499, 0));
+            expected = KeyOfRow(albums, 1500);
+        }
+        tree.selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QVERIFY(!grouped || tree.selectionModel()->selection().size() > TDataSet::ResetBeyondRuns);
+        FAnswers << mrYes;
+        Action(form, "actRemoveSelected")->trigger();
+        ExpectOneRecord(form, expected);
+    }
+
+    // A move another program's lock refuses leaves the focus, the highlight, the data set and
+    // the pane on the release they were on, though the message's own event loop runs before
+    // the item view is done with the key or click; Remove selected then removes that release.
+    void failedMoveLeavesTheHighlightWithTheFocus_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("album table, Down") << int(mvAlbumTable) << "down";
+        QTest::newRow("album table, click") << int(mvAlbumTable) << "click";
+        QTest::newRow("thumbnails, Left") << int(mvThumbs) << "left";
+    }
+    void failedMoveLeavesTheHighlightWithTheFocus()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, input);
+        CurrentView = view;
+        TKRVMainForm form;
+        StartOn(form, 300);
+        TGridView &shown = *form.GridMain->FocusedView();
+        const int start = input == QLatin1String("left") ? 3 : 2;
+        FocusRow(shown, start);
+        const qint64 kept = KeyOfRow(shown, start);
+        LetTheFileBeLocked();
+        {
+            TSQLiteConnection locker;
+            locker.Open(DBPath, TOpenMode::Existing);
+            locker.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+            QAbstractItemView &items = *shown.ItemView();
+            if (input == QLatin1String("down")) {
+                QTest::keyClick(&items, Qt::Key_Down);
+            } else if (input == QLatin1String("left")) {
+                QTest::keyClick(&items, Qt::Key_Left);
+            } else {
+                const QModelIndex below = items.model()->index(start + 1, 0);
+                QTest::mouseClick(items.viewport(), Qt::LeftButton, {}, items.visualRect(below).center());
+            }
+            QTRY_COMPARE(FMessages.size(), 1);
+            locker.ExecSQL(QStringLiteral("ROLLBACK"));
+        }
+        FMessages.clear();
+        FBoxRunsEvents = false;
+        QTest::qWait(20);
+        ExpectOneRecord(form, kept);
+        FAnswers << mrYes;
+        Action(form, "actRemoveSelected")->trigger();
+        QCOMPARE(FModule->ADConnection.ExecScalar(QStringLiteral("SELECT count(*) FROM Releases WHERE ID = %1").arg(kept)).toInt(), 0);
+        QCOMPARE(FModule->ADConnection.ExecScalar(QStringLiteral("SELECT count(*) FROM Releases")).toInt(), 299);
+    }
+
+    // Regenerate thumbs comes back to the release it started on, with the pane's large picture
+    // and tracks of that release, under a status filter and without one.
+    void regeneratedThumbnailsEndOnTheFocusedRelease_data()
+    {
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("status filter") << true;
+        QTest::newRow("no filter") << false;
+    }
+    void regeneratedThumbnailsEndOnTheFocusedRelease()
+    {
+        QFETCH(bool, filtered);
+        TKRVMainForm form;
+        StartOn(form, 300);
+        TGridView &albums = *form.GridMain->FocusedView();
+        if (filtered)
+            FilterByStatus(form, 2);
+        QTRY_COMPARE(albums.RowCount(), filtered ? 60 : 300);
+        int row = 0;
+        while (KeyOfRow(albums, row) != 232)
+            ++row;
+        FocusRow(albums, row);
+        FAnswers << mrYes;
+        Action(form, "actRegenerateThumbnails")->trigger();
+        ExpectOneRecord(form, 232);
+        QCOMPARE(FModule->qTracksDetail.RecordCount(), 2);
+        QVERIFY(form.FrameDetails->TrackLines().join(u'|').contains(QStringLiteral("Song 232.1")));
+        QVERIFY(FModule->qLargeImages.IsEmpty()); // 232 has no large picture; the last one has
+    }
+
+    // The pane shows nothing, not the previous release's rating, when nothing is focused: a
+    // keyword that leaves no release, or an empty collection opened.
+    void paneShowsNothingWithoutAFocus_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("keyword") << "keyword";
+        QTest::newRow("empty collection") << "open";
+    }
+    void paneShowsNothingWithoutAFocus()
+    {
+        QFETCH(QString, how);
+        TKRVMainForm form;
+        StartOn(form, 300);
+        FocusRow(*form.GridMain->FocusedView(), 4);
+        QTRY_VERIFY(RatingShown(form));
+        if (how == QLatin1String("keyword")) {
+            Search(form, QStringLiteral("ReleaseName"), QStringLiteral("nothing like it"));
+        } else {
+            FChosenFile = FFiles.filePath(QStringLiteral("empty.db"));
+            QFile::remove(FChosenFile);
+            TDataModuleMain().CreateDatabase(FChosenFile, TDataModuleMain::GetNewDatabaseScript());
+            Action(form, "actOpenDatabase")->trigger();
+        }
+        QTRY_COMPARE(form.GridMain->ItemCount(), 0);
+        ExpectOneRecord(form, -1);
+    }
+
+    // The loan manager's Cancel brings back a friend removed inside it, and the pane's "loaned
+    // to" with it.
+    void loanManagerCancelBringsBackLoanedTo()
+    {
+        {
+            TSQLiteConnection writer;
+            writer.Open(DBPath, TOpenMode::Existing);
+            writer.ExecSQL(QStringLiteral("INSERT INTO Friends (Name) VALUES ('Pat');"
+                                          "INSERT INTO Loans (FriendID, ReleaseId, LoanDate) VALUES (1, 3, '2026-01-01')"));
+        }
+        TKRVMainForm form;
+        StartOn(form, 300);
+        FocusRow(*form.GridMain->FocusedView(), 2);
+        QTRY_COMPARE(form.FrameDetails->InfoText(QStringLiteral("LoanedByFriendId")), QStringLiteral("Pat"));
+        WhenModal([this](QDialog &Dialog) {
+            auto &manager = static_cast<TLoanManagerForm &>(Dialog);
+            WhenModal([](QDialog &Friends) {
+                auto &friends = static_cast<TFriendsForm &>(Friends);
+                friends.ActiveView()->FocusRecord(0);
+                friends.actRemove->trigger();
+                friends.btnOK->click();
+            });
+            FAnswers << mrYes;
+            manager.actEditFriends->trigger();
+            manager.actCancelQuiet->trigger();
+        });
+        Action(form, "actLoanManager")->trigger();
+        QCOMPARE(FModule->ADConnection.ExecScalar(QStringLiteral("SELECT count(*) FROM Loans")).toInt(), 1);
+        QTRY_COMPARE(form.FrameDetails->InfoText(QStringLiteral("LoanedByFriendId")), QStringLiteral("Pat"));
+        ExpectOneRecord(form, 3);
+    }
+};
+
+KRV_TEST_MAIN(TestCurrentRecord)
+#include "tst_currentrecord.moc"
