@@ -149,6 +149,12 @@ qint64 EditedKey(TKRVMainForm &Form)
     return edited;
 }
 
+// The details pane's large picture, which takes a picture through its menu when enabled.
+QWidget &LargePicture(TKRVMainForm &Form)
+{
+    return *Form.FrameDetails->findChild<QWidget *>(QStringLiteral("imgLargePic"));
+}
+
 } // namespace
 
 class TestCurrentRecord : public QObject
@@ -205,8 +211,10 @@ class TestCurrentRecord : public QObject
             QCOMPARE(Expected < 0 ? -1 : focused, focused);
             QCOMPARE(view.RowCount(), 0);
             QVERIFY(!view.HasSelectedRecords());
-            if (!tracks)
+            if (!tracks) {
                 QTRY_VERIFY(PaneShowsNothing(Form));
+                QVERIFY(!LargePicture(Form).isEnabled()); // no release to load a picture into
+            }
             QTRY_VERIFY(!Action(Form, "actEditItem")->isEnabled());
             QTRY_VERIFY(!Action(Form, "actRemoveSelected")->isEnabled());
             return;
@@ -227,6 +235,7 @@ class TestCurrentRecord : public QObject
             for (TDataSet *query : {&FModule->qReleaseInfo, &FModule->qTracksDetail, &FModule->qLargeImages,
                                     &FModule->qOtherPictures, &FModule->qMusiciansPerRelease})
                 QCOMPARE(query->ParamValue(QStringLiteral("ReleaseId")).toLongLong(), key);
+            QVERIFY(LargePicture(Form).isEnabled()); // its picture can be loaded
         }
         QTRY_VERIFY(Action(Form, "actEditItem")->isEnabled());
         QTRY_VERIFY(Action(Form, "actRemoveSelected")->isEnabled());
@@ -382,6 +391,23 @@ private slots:
     // Remove selected goes on to the next release the view shows, its group expanded, in
     // sight: rows scattered through a grouped table past the runs told one by one, and a
     // long run of a plain table that reaches far below the window.
+    // The window starts on one release: focused, current, in the pane with a picture that
+    // can be loaded, and what Edit item opens.
+    void startsOnOneRecord_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::newRow("album table") << int(mvAlbumTable);
+        QTest::newRow("thumbnails") << int(mvThumbs);
+    }
+    void startsOnOneRecord()
+    {
+        QFETCH(int, view);
+        CurrentView = view;
+        TKRVMainForm form;
+        StartOn(form, 300);
+        ExpectOneRecord(form);
+    }
+
     void removalFocusesTheNextShownRelease_data()
     {
         QTest::addColumn<bool>("grouped");
