@@ -71,6 +71,14 @@ class TestDataSet : public QObject
     TSQLiteConnection FConnection; // the program's connection
     TSQLiteConnection FOther;      // a second connection that sees only what is stored
 
+    // The releases in ID order, read through the test's connection.
+    void OpenReleasesById(TDataSet &DataSet)
+    {
+        DataSet.SetConnection(&FConnection);
+        DataSet.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
+        DataSet.Open();
+    }
+
     void AddReleases(int Count, bool WithThumbs)
     {
         FOther.StartTransaction();
@@ -394,9 +402,7 @@ private slots:
         QFETCH(int, currentAfter);
         AddReleases(10, false);
         TDataSet ds;
-        ds.SetConnection(&FConnection);
-        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
-        ds.Open();
+        OpenReleasesById(ds);
         TDataSetModel model(&ds);
         QVERIFY(ds.LocateKey(currentKey));
         if (inserting) {
@@ -441,9 +447,7 @@ private slots:
         QFETCH(bool, askReset);
         AddReleases(300, false);
         TDataSet ds;
-        ds.SetConnection(&FConnection);
-        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
-        ds.Open();
+        OpenReleasesById(ds);
         ds.FetchAll();
         TDataSetModel model(&ds);
         QVERIFY(ds.LocateKey(2));
@@ -480,9 +484,7 @@ private slots:
         QFETCH(bool, askReset);
         AddReleases(10, false);
         TDataSet ds;
-        ds.SetConnection(&FConnection);
-        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
-        ds.Open();
+        OpenReleasesById(ds);
         TDataSetModel model(&ds);
         QVERIFY(ds.LocateKey(5));
         qint64 currentAtReset = 0;
@@ -515,9 +517,7 @@ private slots:
         QFETCH(int, currentAfter);
         AddReleases(3, false);
         TDataSet ds;
-        ds.SetConnection(&FConnection);
-        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
-        ds.Open();
+        OpenReleasesById(ds);
         TDataSetModel model(&ds);
         QVERIFY(ds.LocateKey(currentKey));
         QStringList heard;
@@ -543,9 +543,7 @@ private slots:
         FOther.ExecSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Releases WHEN OLD.ID = 4 "
                                       "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
         TDataSet ds;
-        ds.SetConnection(&FConnection);
-        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
-        ds.Open();
+        OpenReleasesById(ds);
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.DeleteKeys({2, 4, 5}));
         QCOMPARE(FOther.ExecScalar(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM Releases ORDER BY ID)")).toString(),
                  QStringLiteral("1,3,4,5"));
@@ -558,9 +556,7 @@ private slots:
     {
         AddReleases(3, false);
         TDataSet ds;
-        ds.SetConnection(&FConnection);
-        ds.SetSQL(ReleasesSql + QStringLiteral(" ORDER BY R.ID"));
-        ds.Open();
+        OpenReleasesById(ds);
         ds.GotoRow(1);
         const qint64 second = ds.KeyField()->AsLargeInt();
         FConnection.StartTransaction();
