@@ -520,16 +520,20 @@ private slots:
     }
 
     // Regenerate thumbs comes back to the release it started on, with the pane's large picture
-    // and tracks of that release, under a status filter and without one.
+    // and tracks of that release, under a status filter and without one; run from the tracks
+    // view, the pane has them when a release view is in front again.
     void regeneratedThumbnailsEndOnTheFocusedRelease_data()
     {
         QTest::addColumn<bool>("filtered");
-        QTest::newRow("status filter") << true;
-        QTest::newRow("no filter") << false;
+        QTest::addColumn<bool>("fromTracks");
+        QTest::newRow("status filter") << true << false;
+        QTest::newRow("no filter") << false << false;
+        QTest::newRow("from the tracks view") << false << true;
     }
     void regeneratedThumbnailsEndOnTheFocusedRelease()
     {
         QFETCH(bool, filtered);
+        QFETCH(bool, fromTracks);
         TKRVMainForm form;
         StartOn(form, 300);
         TGridView &albums = *form.GridMain->FocusedView();
@@ -540,8 +544,12 @@ private slots:
         while (KeyOfRow(albums, row) != 232)
             ++row;
         FocusRow(albums, row);
+        if (fromTracks)
+            Action(form, "actTracksView")->trigger();
         FAnswers << mrYes;
         Action(form, "actRegenerateThumbnails")->trigger();
+        if (fromTracks)
+            Action(form, "actAlbumTableView")->trigger();
         ExpectOneRecord(form, 232);
         QCOMPARE(FModule->qTracksDetail.RecordCount(), 2);
         QVERIFY(form.FrameDetails->TrackLines().join(u'|').contains(QStringLiteral("Song 232.1")));

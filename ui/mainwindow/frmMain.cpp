@@ -685,8 +685,11 @@ void TKRVMainForm::ScheduleDetailsFollowTheView()
 void TKRVMainForm::DetailsFollowTheView(bool Reread)
 {
     TGridView *view = GridMain->FocusedView();
-    if (!view || view == GridMain->View(mvTracks))
+    if (!view || view == GridMain->View(mvTracks)) {
+        if (Reread)
+            FDetailsReleaseId = -1; // read again once a release view is in front
         return;
+    }
     // the release views share the data set, whose current row follows their focus
     const bool focused = view->FocusedRecord() >= 0;
     const int releaseId = focused ? CurrentReleaseId() : 0;

@@ -194,7 +194,8 @@ private:
     // The details pane shows the focused record of the release view in front, or nothing when
     // it has none; the tracks view leaves it as it is. Its queries run only when that release
     // changed, or always when Reread (a command wrote the release, or left the queries on
-    // another). Scheduled runs once when control returns to the event loop.
+    // another; with the tracks view in front, once a release view is). Scheduled runs once
+    // when control returns to the event loop.
     void DetailsFollowTheView(bool Reread = false);
     void ScheduleDetailsFollowTheView();
     void UpdateItemCount();
