@@ -29,6 +29,7 @@ class QLabel;
 class QToolButton;
 class QProgressBar;
 class TAppMessageEvent;
+class TDataSet;
 class TDetailsFrame;
 class TDetailsSplitter;
 class TGridMain;
@@ -229,6 +230,10 @@ private:
     void actSelectAllExecute();
     void actClearSelectionExecute();
     void actMultiEditExecute();
+    // Multi-edit's loop: Value into the field of each record of Keys, posted one by one; the
+    // first refused post ends it with a message of how many were written.
+    void WriteToEachRecord(TGridView &View, TDataSet &DataSet, const std::vector<qint64> &Keys,
+                           const QString &FieldName, const QVariant &Value);
 
     // Adding, editing and removing items, refreshing, thumbnails (frmMainEdit.cpp).
     void BindEditCommands();

@@ -154,32 +154,33 @@ void TKRVMainForm::actMultiEditExecute()
         MessageDlgZR(this, FieldRequiredText(field->DisplayLabel()), QString(), mtWarning, mbOK);
         return;
     }
-    TDataSet &dataSet = form.EditedDataSet();
-    const std::vector<qint64> keys = view->SelectedKeys();
-    {
-        // The view and the details follow the data set once, to the record it ends on, and the
-        // view paints once.
-        const TViewUpdatesSuspended suspended(view);
-        const TControlsDisabled held(this, {&dataSet});
-        int written = 0;
-        try {
-            for (const qint64 key : keys) {
-                if (!dataSet.LocateKey(key))
-                    continue;
-                dataSet.Edit();
-                dataSet.FieldByName(fieldName)->SetValue(value);
-                dataSet.Post();
-                ++written;
-            }
-        } catch (const std::exception &Error) {
-            // The records before this one keep the new value; the rest stay as they were.
-            TDataModuleMain::CancelIfEditing(dataSet);
-            MessageDlgZR(this,
-                         Format(Translate(QStringLiteral("cSMultiEditStopped")),
-                                {written, QString::fromUtf8(Error.what())}),
-                         QString(), mtError, mbOK);
-        }
-    }
+    WriteToEachRecord(*view, form.EditedDataSet(), view->SelectedKeys(), fieldName, value);
     // The pane reads its release again, also when the focus ends on the release it showed.
     DetailsFollowTheView(true);
+}
+
+void TKRVMainForm::WriteToEachRecord(TGridView &View, TDataSet &DataSet, const std::vector<qint64> &Keys,
+                                     const QString &FieldName, const QVariant &Value)
+{
+    // The view and the details follow the data set once, to the record it ends on, and the
+    // view paints once.
+    const TViewUpdatesSuspended suspended(&View);
+    const TControlsDisabled held(this, {&DataSet});
+    int written = 0;
+    try {
+        for (const qint64 key : Keys) {
+            if (!DataSet.LocateKey(key))
+                continue;
+            DataSet.Edit();
+            DataSet.FieldByName(FieldName)->SetValue(Value);
+            DataSet.Post();
+            ++written;
+        }
+    } catch (const std::exception &Error) {
+        // The records before this one keep the new value; the rest stay as they were.
+        TDataModuleMain::CancelIfEditing(DataSet);
+        MessageDlgZR(this,
+                     Format(Translate(QStringLiteral("cSMultiEditStopped")), {written, QString::fromUtf8(Error.what())}),
+                     QString(), mtError, mbOK);
+    }
 }

@@ -161,10 +161,16 @@ QVariant TGridDisplayModel::Decoration(const TColumnInfo &Info, const QVariant &
     return image ? QVariant(*image) : QVariant();
 }
 
+// An empty flag is shown unchecked.
+bool TGridDisplayModel::IsChecked(const QModelIndex &Index) const
+{
+    return QIdentityProxyModel::data(Index, Qt::EditRole).toBool();
+}
+
 QString TGridDisplayModel::PlainText(const TColumnInfo &Info, const QModelIndex &Index) const
 {
     if (Info.IsBoolean)
-        return data(Index, Qt::CheckStateRole).toInt() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+        return IsChecked(Index) ? QStringLiteral("True") : QStringLiteral("False");
     if (ShowsPictureOnly(Info.Editor))
         return PlainValueText(QIdentityProxyModel::data(Index, Qt::EditRole));
     return data(Index, Qt::DisplayRole).toString();
@@ -232,7 +238,7 @@ QVariant TGridDisplayModel::data(const QModelIndex &Index, int Role) const
     case Qt::CheckStateRole:
         if (!info->IsBoolean)
             return {};
-        return QIdentityProxyModel::data(Index, Qt::EditRole).toBool() ? Qt::Checked : Qt::Unchecked;
+        return IsChecked(Index) ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         if (info->IsNumber && !info->Editor && !info->IsPrice && !info->LeftAligned)
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -251,7 +257,7 @@ QVariant TGridDisplayModel::data(const QModelIndex &Index, int Role) const
             return {};
         // an empty flag shows unchecked: it sorts and groups with the unchecked ones
         if (info->IsBoolean)
-            return QIdentityProxyModel::data(Index, Qt::EditRole).toBool();
+            return IsChecked(Index);
         if (info->Editor && info->Editor->Kind == TEditItemKind::LookupComboBox)
             return DisplayValue(*info, QIdentityProxyModel::data(Index, Qt::EditRole));
         return QIdentityProxyModel::data(Index, Qt::EditRole);

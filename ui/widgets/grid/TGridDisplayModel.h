@@ -83,6 +83,7 @@ private:
     static bool ShowsStoredText(const TColumnInfo &Info);
     QVariant DisplayValue(const TColumnInfo &Info, const QVariant &Value) const;
     QVariant Decoration(const TColumnInfo &Info, const QVariant &Value) const;
+    bool IsChecked(const QModelIndex &Index) const;
     QString PlainText(const TColumnInfo &Info, const QModelIndex &Index) const;
     void ForgetPictures(int First, int Last);
 
