@@ -664,10 +664,12 @@ void TDataSet::InsertRowsAt(int Position, const TRowRef *First, int Count)
     emit RowsInserted(Position, Position + Count - 1);
 }
 
-void TDataSet::RemoveRows(int First, int Last)
+void TDataSet::RemoveRows(int First, int Last, const std::function<void()> &Renumber)
 {
     emit RowsAboutToBeRemoved(First, Last);
     FRows.erase(FRows.begin() + First, FRows.begin() + Last + 1);
+    if (Renumber)
+        Renumber();
     emit RowsRemoved(First, Last);
 }
 
@@ -1409,10 +1411,14 @@ void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNo
             if (FRows[size_t(row)].Flags & rfFromStatement)
                 --FConsumed;
         // the current row keeps its place among the rows as they are told to the views
-        shift(FCurrent, first, last);
-        shift(FRowBeforeInsert, first, last);
-        if (!reset)
-            RemoveRows(first, last);
+        const auto renumber = [&] {
+            shift(FCurrent, first, last);
+            shift(FRowBeforeInsert, first, last);
+        };
+        if (reset)
+            renumber();
+        else
+            RemoveRows(first, last, renumber);
         last = first;
     }
     if (reset)

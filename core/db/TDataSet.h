@@ -255,7 +255,9 @@ private:
     void AppendRows(std::vector<TRowRef> &&Rows);
     bool EnsureRow(int Row);
     void InsertRowsAt(int Position, const TRowRef *First, int Count);
-    void RemoveRows(int First, int Last);
+    // Renumber runs once the rows are gone and before the views hear it: told the rows are
+    // going, views still count the old rows, and read the current row among them.
+    void RemoveRows(int First, int Last, const std::function<void()> &Renumber = {});
     // Drops the current row from the fetched rows and makes its neighbour current.
     void DropCurrentRow();
     // The statement that deletes one row of the base table by its key.

@@ -149,6 +149,25 @@ qint64 EditedKey(TKRVMainForm &Form)
     return edited;
 }
 
+// The rows of the grouped table's item view: its top rows are groups.
+QModelIndex GroupOfRecord(TGridTableView &Table, int Record)
+{
+    const QModelIndex row = Table.Rows().mapFromSource(Table.Display().index(Record, 0));
+    return Table.Grouping().IndexOfFlatRow(row.row()).parent();
+}
+
+// Clicks a group row's triangle, at the start of the row.
+void ClickTriangle(TGridTableView &Table, const QModelIndex &Group)
+{
+    QAbstractItemView &items = *Table.ItemView();
+    items.scrollTo(Group);
+    QRect row;
+    for (int column = 0; row.isEmpty() && column < items.model()->columnCount(); ++column)
+        row = items.visualRect(Group.siblingAtColumn(column)); // a shown column's
+    QVERIFY(!row.isEmpty());
+    QTest::mouseClick(items.viewport(), Qt::LeftButton, {}, QPoint(8, row.center().y()));
+}
+
 // The details pane's large picture, which takes a picture through its menu when enabled.
 QWidget &LargePicture(TKRVMainForm &Form)
 {
@@ -237,9 +256,61 @@ class TestCurrentRecord : public QObject
                 QCOMPARE(query->ParamValue(QStringLiteral("ReleaseId")).toLongLong(), key);
             QVERIFY(LargePicture(Form).isEnabled()); // its picture can be loaded
         }
+        else
+            ExpectPaneOnOneRelease(Form);
         QTRY_VERIFY(Action(Form, "actEditItem")->isEnabled());
         QTRY_VERIFY(Action(Form, "actRemoveSelected")->isEnabled());
         QCOMPARE(EditedKey(Form), key);
+    }
+
+    // The tracks view's pane shows the release the release views have focused: its texts and
+    // its pictures, not another's.
+    void ExpectPaneOnOneRelease(TKRVMainForm &Form)
+    {
+        TDataSet &releases = FModule->qReleasesMain;
+        const qint64 release = releases.RowKey(releases.RecNo()).value_or(-1);
+        for (TDataSet *query : {&FModule->qReleaseInfo, &FModule->qTracksDetail, &FModule->qLargeImages,
+                                &FModule->qOtherPictures, &FModule->qMusiciansPerRelease})
+            QCOMPARE(query->ParamValue(QStringLiteral("ReleaseId")).toLongLong(), release);
+        QTRY_COMPARE(Form.FrameDetails->InfoText(QStringLiteral("ReleaseName")), Text(releases, releases.RecNo(), "ReleaseName"));
+    }
+
+    // A group row holds the focus: highlighted, in sight; no record focused or selected, the
+    // pane empty and Edit item and Remove selected disabled.
+    void ExpectGroupRowFocused(TKRVMainForm &Form)
+    {
+        QCoreApplication::processEvents();
+        TGridView &view = *Form.GridMain->FocusedView();
+        QAbstractItemView &items = *view.ItemView();
+        QVERIFY(items.currentIndex().data(TGroupingProxyModel::IsGroupRole).toBool());
+        QVERIFY(items.selectionModel()->isRowSelected(items.currentIndex().row(), items.currentIndex().parent()));
+        QVERIFY2(InSight(items), "out of sight");
+        QCOMPARE(view.FocusedRecord(), -1);
+        QVERIFY(!view.HasSelectedRecords());
+        QTRY_VERIFY(PaneShowsNothing(Form));
+        QVERIFY(!LargePicture(Form).isEnabled());
+        QTRY_VERIFY(!Action(Form, "actEditItem")->isEnabled());
+        QTRY_VERIFY(!Action(Form, "actRemoveSelected")->isEnabled());
+    }
+
+    // Remove selected, Yes, removes the selection, and with it the record focus and pane
+    // showed: read back through a connection of its own.
+    void ExpectRemovalOfTheShownRecord(TKRVMainForm &Form)
+    {
+        TGridView &view = *Form.GridMain->FocusedView();
+        const bool tracks = &view == Form.GridMain->View(mvTracks);
+        const QString table = tracks ? QStringLiteral("Tracks") : QStringLiteral("Releases");
+        const qint64 shown = view.DataSet()->RowKey(view.FocusedRecord()).value_or(-1);
+        const std::vector<qint64> selected = view.SelectedKeys();
+        TSQLiteConnection reader;
+        reader.Open(DBPath, TOpenMode::Existing);
+        const int before = reader.ExecScalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+        FAnswers << mrYes;
+        Action(Form, "actRemoveSelected")->trigger();
+        QCOMPARE(FMessages, QStringList{Translate("cSConfirmDelete")});
+        FMessages.clear();
+        QCOMPARE(reader.ExecScalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ID = %2").arg(table).arg(shown)).toInt(), 0);
+        QCOMPARE(reader.ExecScalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), before - int(selected.size()));
     }
 
 private slots:
@@ -285,9 +356,21 @@ private slots:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("command");
-        for (const char *state : {"plain", "keyword", "status", "sorted", "grouped", "tracks"})
-            for (const char *command : {"remove", "regenerate", "multiedit", "failedmove", "refresh", "showall", "open", "hide"})
-                QTest::addRow("%s, %s", state, command) << QString::fromLatin1(state) << QString::fromLatin1(command);
+        const auto filtered = [](const QString &State) {
+            return State == QLatin1String("keyword") || State == QLatin1String("status") || State == QLatin1String("tracks");
+        };
+        for (const char *state : {"plain", "keyword", "status", "sorted", "grouped", "grouped by status", "tracks"})
+            for (const char *command : {"remove", "regenerate", "multiedit", "hiding multiedit", "failedmove", "refresh",
+                                        "showall", "open", "hide", "ctrl+home", "ctrl+end", "triangle", "own triangle"}) {
+                const QString stateName = QString::fromLatin1(state);
+                const QString commandName = QString::fromLatin1(command);
+                // a write hides a record only under a filter; only groups have triangles
+                if (commandName == QLatin1String("hiding multiedit") && !filtered(stateName))
+                    continue;
+                if (commandName.endsWith(QLatin1String("triangle")) && !stateName.startsWith(QLatin1String("grouped")))
+                    continue;
+                QTest::addRow("%s, %s", state, command) << stateName << commandName;
+            }
     }
     void oneRecordAfterEachCommand()
     {
@@ -316,6 +399,12 @@ private slots:
             auto &tree = static_cast<QTreeView &>(*table->ItemView());
             tree.collapse(tree.model()->index(1, 0));
             start = tree.model()->rowCount(tree.model()->index(0, 0)) - 2; // the group's last two rows
+        } else if (state == QLatin1String("grouped by status")) {
+            // the groups interleave the data set's order
+            table->GroupBy(QStringLiteral("GridMainDBTableViewStatusId"));
+            QCOMPARE(table->Grouping().TopLevelGroupCount(), 2);
+            const QAbstractItemModel &groups = *table->ItemView()->model();
+            start = groups.rowCount(groups.index(0, 0)) + 2; // in the second group
         } else if (state == QLatin1String("tracks")) {
             Search(form, QStringLiteral("TrackTitle"), QStringLiteral("Blue"));
         }
@@ -324,13 +413,15 @@ private slots:
         const qint64 focusedBefore = KeyOfRow(view, start);
         qint64 expected = focusedBefore;
 
-        if (command == QLatin1String("remove") || command == QLatin1String("multiedit")) {
+        const bool twoRows = command == QLatin1String("remove") || command.endsWith(QLatin1String("multiedit"));
+        if (twoRows) {
             // two rows, the focus on the second: Ctrl+Down, Ctrl+Space
             QTest::keyClick(view.ItemView(), Qt::Key_Down, Qt::ControlModifier);
             QTest::keyClick(view.ItemView(), Qt::Key_Space, Qt::ControlModifier);
             QCOMPARE(view.SelectedRecords().size(), 2);
-            expected = command == QLatin1String("remove") ? KeyOfRow(view, start + 2) : KeyOfRow(view, start + 1);
+            expected = command == QLatin1String("multiedit") ? KeyOfRow(view, start + 1) : KeyOfRow(view, start + 2);
         }
+        bool groupRowFocused = false;
         if (command == QLatin1String("remove")) {
             FAnswers << mrYes;
             Action(form, "actRemoveSelected")->trigger();
@@ -352,6 +443,35 @@ private slots:
             Action(form, "actMultiEdit")->trigger();
             if (!tracks)
                 QTRY_COMPARE(form.FrameDetails->InfoText(QStringLiteral("Label")), QStringLiteral("Written"));
+        } else if (command == QLatin1String("hiding multiedit")) {
+            // a value the filter does not show: the next shown record takes the focus
+            const QString field = state == QLatin1String("status") ? QStringLiteral("StatusId")
+                                  : state == QLatin1String("tracks") ? QStringLiteral("TrackTitle")
+                                                                      : QStringLiteral("ReleaseName");
+            const QVariant value = field == QLatin1String("StatusId") ? QVariant(1) : QVariant(QStringLiteral("Written"));
+            WhenModal([field, value](QDialog &Dialog) {
+                auto &editForm = static_cast<TMultiEditForm &>(Dialog);
+                editForm.cbField->setCurrentIndex(editForm.cbField->findData(field));
+                editForm.FValueEditor->SetValue(value);
+                editForm.btnOK->click();
+            });
+            const int rowsBefore = view.RowCount();
+            Action(form, "actMultiEdit")->trigger();
+            QTRY_COMPARE(view.RowCount(), rowsBefore - 2);
+        } else if (command == QLatin1String("ctrl+home") || command == QLatin1String("ctrl+end")) {
+            const bool home = command == QLatin1String("ctrl+home");
+            QTest::keyClick(view.ItemView(), home ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+            // grouped, the first row is a group's
+            groupRowFocused = home && state.startsWith(QLatin1String("grouped"));
+            expected = KeyOfRow(view, home ? 0 : view.RowCount() - 1);
+        } else if (command == QLatin1String("triangle")) {
+            // another group opens or closes: the focus stays
+            const QModelIndex own = GroupOfRecord(*table, RecordOfRow(view, start));
+            ClickTriangle(*table, table->ItemView()->model()->index(own.row() == 0 ? 1 : 0, 0));
+        } else if (command == QLatin1String("own triangle")) {
+            // the focused record's group closes: its group row takes the focus
+            ClickTriangle(*table, GroupOfRecord(*table, RecordOfRow(view, start)));
+            groupRowFocused = true;
         } else if (command == QLatin1String("failedmove")) {
             LetTheFileBeLocked();
             FBoxRunsEvents = true;
@@ -385,7 +505,12 @@ private slots:
             expected = 0;
         }
         QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(u'|')));
+        if (groupRowFocused) {
+            ExpectGroupRowFocused(form);
+            return;
+        }
         ExpectOneRecord(form, expected, command == QLatin1String("multiedit"));
+        ExpectRemovalOfTheShownRecord(form);
     }
 
     // Remove selected goes on to the next release the view shows, its group expanded, in

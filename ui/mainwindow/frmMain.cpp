@@ -332,7 +332,11 @@ void TKRVMainForm::CreateComponents()
     // the same row and are not asked again. The tracks view has no release card.
     connect(GridMain, &TGridMain::FocusedRecordChanged, this,
             Guarded(this, [this](TGridView *View, int Previous, int New) {
-                if (View == GridMain->FocusedView() && View != GridMain->View(mvTracks))
+                if (View != GridMain->FocusedView() || View == GridMain->View(mvTracks))
+                    return;
+                if (New < 0)
+                    DetailsFollowTheView(); // a group row: no release
+                else
                     GridMainDBThumbViewFocusedRecordChanged(Previous, New);
             }));
     connect(GridMain, &TGridMain::RecordActivated, this,
@@ -685,9 +689,15 @@ void TKRVMainForm::ScheduleDetailsFollowTheView()
 void TKRVMainForm::DetailsFollowTheView(bool Reread)
 {
     TGridView *view = GridMain->FocusedView();
-    if (!view || view == GridMain->View(mvTracks)) {
-        if (Reread)
-            FDetailsReleaseId = -1; // read again once a release view is in front
+    if (!view)
+        return;
+    if (view == GridMain->View(mvTracks)) {
+        // The pane keeps the release of the release views, read again whole: texts and
+        // pictures of one release.
+        if (Reread) {
+            const int releaseId = CurrentReleaseId();
+            ShowReleaseDetails(releaseId, releaseId != 0, Reread);
+        }
         return;
     }
     // the release views share the data set, whose current row follows their focus

@@ -154,7 +154,10 @@ void TKRVMainForm::actMultiEditExecute()
         MessageDlgZR(this, FieldRequiredText(field->DisplayLabel()), QString(), mtWarning, mbOK);
         return;
     }
+    const std::vector<QPersistentModelIndex> successors = view->FocusSuccessors();
     WriteToEachRecord(*view, form.EditedDataSet(), view->SelectedKeys(), fieldName, value);
+    // as after a removal: a focused record the filter now hides hands the focus on
+    view->FocusFirstShown(successors);
     // The pane reads its release again, also when the focus ends on the release it showed.
     DetailsFollowTheView(true);
 }

@@ -103,6 +103,11 @@ protected:
         QListView::keyPressEvent(Event);
     }
 
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &Index, const QEvent *Event) const override
+    {
+        return GridSelectionCommand(Event, QListView::selectionCommand(Index, Event));
+    }
+
     void mouseDoubleClickEvent(QMouseEvent *Event) override
     {
         QListView::mouseDoubleClickEvent(Event);

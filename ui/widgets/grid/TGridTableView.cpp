@@ -185,6 +185,22 @@ protected:
         QTreeView::keyPressEvent(Event);
     }
 
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &Index, const QEvent *Event) const override
+    {
+        return GridSelectionCommand(Event, QTreeView::selectionCommand(Index, Event));
+    }
+
+    void mousePressEvent(QMouseEvent *Event) override
+    {
+        // A click on a group row opens or closes the group (on release): the focus stays.
+        if (Event->button() == Qt::LeftButton &&
+            indexAt(Event->position().toPoint()).data(TGroupingProxyModel::IsGroupRole).toBool()) {
+            Event->accept();
+            return;
+        }
+        QTreeView::mousePressEvent(Event);
+    }
+
     void mouseDoubleClickEvent(QMouseEvent *Event) override
     {
         QTreeView::mouseDoubleClickEvent(Event);
@@ -278,6 +294,8 @@ TGridTableView::TGridTableView(const QString &Name, TGridDisplayModel &Display, 
     connect(FTree, &QTreeView::collapsed, this, [this](const QModelIndex &Index) {
         if (FAlwaysExpanded)
             FTree->expand(Index);
+        else
+            FocusClosedGroup(Index);
         emit ShownRowsChanged();
     });
     connect(FTree, &QTreeView::expanded, this, &TGridTableView::ShownRowsChanged);
@@ -420,6 +438,17 @@ void TGridTableView::GroupingReset()
         FocusFromDataSet();
     }
     emit ShownRowsChanged();
+}
+
+void TGridTableView::FocusClosedGroup(const QModelIndex &Group)
+{
+    // A focus hidden in the group goes to the group row; one elsewhere stays.
+    for (QModelIndex parent = FTree->currentIndex().parent(); parent.isValid(); parent = parent.parent()) {
+        if (parent == Group.siblingAtColumn(parent.column())) {
+            FTree->selectionModel()->setCurrentIndex(Group, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            return;
+        }
+    }
 }
 
 void TGridTableView::ApplyItems()

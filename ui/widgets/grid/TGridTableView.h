@@ -66,6 +66,8 @@ private:
 
     void UseModel(QAbstractItemModel *Model);
     void GroupingReset();
+    // The group row takes the focus when it was on a record the group held.
+    void FocusClosedGroup(const QModelIndex &Group);
     void FitColumns();
     void ColumnsMoved();
     void ColumnResized(int LogicalIndex, int NewSize);

@@ -18,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -28,6 +29,18 @@ namespace {
 const QString LayoutValueName = QStringLiteral("Layout");
 
 } // namespace
+
+QItemSelectionModel::SelectionFlags GridSelectionCommand(const QEvent *Event,
+                                                         QItemSelectionModel::SelectionFlags Default)
+{
+    if (!Event || Event->type() != QEvent::KeyPress)
+        return Default;
+    const auto &key = static_cast<const QKeyEvent &>(*Event);
+    const bool toAnEnd = key.key() == Qt::Key_Home || key.key() == Qt::Key_End;
+    if (toAnEnd && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return Default;
+}
 
 void PaintNoDataText(QWidget *Viewport, const QString &Text)
 {
@@ -294,6 +307,38 @@ int TGridView::RowShownAfterRemoving(const std::vector<int> &Rows) const
     return -1;
 }
 
+std::vector<QPersistentModelIndex> TGridView::FocusSuccessors() const
+{
+    const int focused = FocusedRow();
+    if (focused < 0)
+        return {};
+    const std::vector<int> selected = SelectedRows();
+    std::vector<QPersistentModelIndex> successors{FDisplay.index(RecordOfRow(focused), 0)};
+    for (const int step : {1, -1}) {
+        for (int row = focused + step; row >= 0 && row < FRows.rowCount(); row += step) {
+            successors.emplace_back(FDisplay.index(RecordOfRow(row), 0));
+            if (!std::binary_search(selected.begin(), selected.end(), row))
+                break; // stays shown whatever is written
+        }
+    }
+    return successors;
+}
+
+void TGridView::FocusFirstShown(const std::vector<QPersistentModelIndex> &Successors)
+{
+    const auto shownRow = [this](const QPersistentModelIndex &Record) {
+        return Record.isValid() ? FRows.mapFromSource(Record).row() : -1;
+    };
+    if (Successors.empty() || shownRow(Successors.front()) >= 0)
+        return;
+    for (const QPersistentModelIndex &record : Successors) {
+        if (FocusRow(shownRow(record))) {
+            ScrollToFocus();
+            return;
+        }
+    }
+}
+
 bool TGridView::HasSelectedRecords() const
 {
     // The rows of a range share their parent: all records, or all group rows.
@@ -438,8 +483,15 @@ void TGridView::ScrollToFocus()
 void TGridView::OnCurrentChanged(const QModelIndex &Current)
 {
     const int row = RowOfViewIndex(Current);
-    if (row < 0)
-        return; // a group row: no record
+    if (row < 0) {
+        // a group row: no record, and the details show none
+        if (Current.isValid() && LastRecord() >= 0) {
+            const int previous = LastRecord();
+            FLastRecord = QPersistentModelIndex();
+            emit FocusedRecordChanged(this, previous, -1);
+        }
+        return;
+    }
     const int record = RecordOfRow(row);
     if (record < 0 || record == LastRecord())
         return;

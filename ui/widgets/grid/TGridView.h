@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QWidget>
 
@@ -80,6 +81,13 @@ public:
     // Deletes the selected records from the view's data set; a selected row not yet posted is
     // cancelled.
     void DeleteSelectedRecords();
+    // The records the focus goes on to when values written to the selected records take them
+    // out of the view (its filter hides them): the focused record, then those shown after it,
+    // then those before it, nearest first, each way up to the first one not selected.
+    std::vector<QPersistentModelIndex> FocusSuccessors() const;
+    // When the first of Successors, the focused record, is no longer shown, focuses and
+    // selects the first of the others that is, in sight.
+    void FocusFirstShown(const std::vector<QPersistentModelIndex> &Successors);
     // Selects every record, those of collapsed groups too.
     void SelectAll();
     void ClearSelection();
@@ -179,6 +187,12 @@ private:
     bool FFollowing = false;
     QMetaObject::Connection FCurrentConnection;
 };
+
+// The selection a key or click makes in a view's item view, Default being the item view's own:
+// Ctrl+Home and Ctrl+End select the record they reach, as Home and End do; Ctrl with the other
+// movement keys moves the focus alone, for Ctrl+Space to pick several.
+QItemSelectionModel::SelectionFlags GridSelectionCommand(const QEvent *Event,
+                                                         QItemSelectionModel::SelectionFlags Default);
 
 // Paints Text centred in a view's empty viewport (the no-data text).
 void PaintNoDataText(QWidget *Viewport, const QString &Text);
