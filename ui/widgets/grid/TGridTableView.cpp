@@ -445,7 +445,8 @@ void TGridTableView::FocusClosedGroup(const QModelIndex &Group)
     // A focus hidden in the group goes to the group row; one elsewhere stays.
     for (QModelIndex parent = FTree->currentIndex().parent(); parent.isValid(); parent = parent.parent()) {
         if (parent == Group.siblingAtColumn(parent.column())) {
-            FTree->selectionModel()->setCurrentIndex(Group, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            FTree->selectionModel()->setCurrentIndex(Group.siblingAtColumn(FirstShownColumn()),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             return;
         }
     }
