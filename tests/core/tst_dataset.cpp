@@ -472,7 +472,9 @@ private slots:
     }
 
     // A view names the row it shows next: the data set moves there once, also past rows it
-    // would have chosen itself, and views hearing of the reset find it current already.
+    // would have chosen itself, and views hearing of the reset, or of each run as it goes and
+    // once it is gone (a sorting proxy tells its views while the rows are still there), find
+    // it current already.
     void deleteKeysMovesOnceToTheSurvivor_data()
     {
         QTest::addColumn<bool>("askReset");
@@ -490,12 +492,17 @@ private slots:
         qint64 currentAtReset = 0;
         connect(&model, &QAbstractItemModel::modelReset, this,
                 [&] { currentAtReset = ds.RowKey(ds.RecNo()).value_or(-1); });
+        QList<qint64> currentWhileTold;
+        for (const auto signal : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsRemoved})
+            connect(&model, signal, this, [&] { currentWhileTold << ds.RowKey(ds.RecNo()).value_or(-1); });
         QSignalSpy moves(&ds, &TDataSet::CurrentRowChanged);
         ds.DeleteKeys({4, 5, 8}, askReset ? TRemovalNotice::OneReset : TRemovalNotice::PerRun, 9);
         QCOMPARE(ds.KeyField()->AsLargeInt(), 9);
         QCOMPARE(ds.RecNo(), 5);
         QCOMPARE(moves.size(), 1);
         QCOMPARE(currentAtReset, askReset ? 9 : 0);
+        const QList<qint64> told = askReset ? QList<qint64>() : QList<qint64>(4, 9); // two runs, each twice
+        QCOMPARE(currentWhileTold, told);
     }
 
     // A delete the database refuses drops the rows deleted before it and raises.
