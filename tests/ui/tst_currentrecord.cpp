@@ -359,7 +359,7 @@ private slots:
         const auto filtered = [](const QString &State) {
             return State == QLatin1String("keyword") || State == QLatin1String("status") || State == QLatin1String("tracks");
         };
-        for (const char *state : {"plain", "keyword", "status", "sorted", "grouped", "grouped by status", "tracks"})
+        for (const char *state : {"plain", "keyword", "status", "sorted", "grouped", "grouped by status", "tracks", "thumbnails"})
             for (const char *command : {"remove", "regenerate", "multiedit", "hiding multiedit", "failedmove", "refresh",
                                         "showall", "open", "hide", "ctrl+home", "ctrl+end", "triangle", "own triangle"}) {
                 const QString stateName = QString::fromLatin1(state);
@@ -368,6 +368,9 @@ private slots:
                 if (commandName == QLatin1String("hiding multiedit") && !filtered(stateName))
                     continue;
                 if (commandName.endsWith(QLatin1String("triangle")) && !stateName.startsWith(QLatin1String("grouped")))
+                    continue;
+                // the cards: the keys of their own
+                if (stateName == QLatin1String("thumbnails") && !commandName.startsWith(QLatin1String("ctrl+")))
                     continue;
                 QTest::addRow("%s, %s", state, command) << stateName << commandName;
             }
@@ -381,10 +384,12 @@ private slots:
         if (state == QLatin1String("tracks")) {
             Action(form, "actTracksView")->trigger();
             QTRY_COMPARE(form.GridMain->ItemCount(), 600);
+        } else if (state == QLatin1String("thumbnails")) {
+            Action(form, "actThumbView")->trigger();
         }
         TGridView &view = *form.GridMain->FocusedView();
         auto *table = qobject_cast<TGridTableView *>(&view);
-        QVERIFY(table);
+        QVERIFY(table || state == QLatin1String("thumbnails"));
         int start = 2;
         if (state == QLatin1String("keyword")) {
             Search(form, QStringLiteral("ReleaseName"), QStringLiteral("7"));
