@@ -14,6 +14,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/dialogs/frmOptions.h"
 #include "ui/editing/frmEditRelease.h"
+#include "ui/frmRibbonEditor.h"
 #include "ui/lists/frmDictionaries.h"
 #include "ui/lists/frmLoanManager.h"
 #include "ui/widgets/editors/TCreditsGrid.h"
@@ -100,8 +101,8 @@ class TestCellEscape : public QObject
                 manager->GridDBTableView->GroupBy(manager->GridDBTableView->Name() + QStringLiteral("FriendID"));
             open.View = manager->GridDBTableView->ItemView();
             open.Store = [form = manager.get()] {
-                form->UpdateActions();
-                form->actSaveAndClose->trigger();
+                form->UpdateActions(); // nothing left to save closes without a question
+                form->IsModified() ? form->actSaveAndClose->trigger() : form->reject();
             };
             open.Window = std::move(manager);
             open.DataSet = &Module().qLoans;
@@ -209,6 +210,12 @@ private slots:
         QCOMPARE(open.DataSet->FieldByName(open.Field)->Value(), before);
         QCOMPARE(open.DataSet->IsEditing(), rowEditedBefore);
         QCOMPARE(open.Cell.data(Qt::DisplayRole).toString(), before.toString());
+        if (auto *ribbonWindow = qobject_cast<TRibbonEditorForm *>(open.Window.get())) {
+            // Save and Cancel stand as before the cell opened.
+            ribbonWindow->UpdateActions();
+            for (const char *action : {"actSaveAndClose", "actCancel"})
+                QCOMPARE(ribbonWindow->findChild<QAction *>(QLatin1String(action))->isEnabled(), rowEditedBefore);
+        }
         open.Store();
         QVERIFY(!open.Window->isVisible());
         QCOMPARE(Stored(stored.arg(open.Field)), before);
