@@ -36,6 +36,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
@@ -68,22 +69,28 @@ QWidget *RibbonButton(const QWidget &Window, const QAction *Action)
     qFatal("no ribbon button of %s", qPrintable(Action->objectName()));
 }
 
-// Opens the cell's editor and picks Entry from its drop-down list with the mouse.
+// Picks Entry from the combo box's drop-down list with the mouse.
+void PickFromList(QComboBox &Combo, const QString &Entry)
+{
+    const int row = Combo.findText(Entry);
+    QVERIFY2(row >= 0, qPrintable(Entry));
+    Combo.showPopup();
+    QAbstractItemView &list = *Combo.view();
+    QTRY_VERIFY(list.isVisible());
+    const QModelIndex entry = list.model()->index(row, Combo.modelColumn(), list.rootIndex());
+    list.scrollTo(entry);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(entry).center());
+    QTRY_VERIFY(!list.isVisible());
+    QCOMPARE(Combo.currentText(), Entry);
+}
+
+// The same in a dictionary's list, which the cell then shows.
 void PickFromList(TValueEditor *Editor, const QString &Entry)
 {
     auto *lookup = qobject_cast<TLookupComboBox *>(Editor);
     QVERIFY(lookup);
-    QComboBox &combo = *lookup->ComboBox();
-    const int row = combo.findText(Entry);
-    QVERIFY2(row >= 0, qPrintable(Entry));
-    combo.showPopup();
-    QAbstractItemView &list = *combo.view();
-    QTRY_VERIFY(list.isVisible());
-    const QModelIndex entry = list.model()->index(row, combo.modelColumn(), list.rootIndex());
-    list.scrollTo(entry);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(entry).center());
-    QTRY_VERIFY(!list.isVisible());
-    QCOMPARE(Editor->DisplayText(), Entry); // the cell shows the pick
+    PickFromList(*lookup->ComboBox(), Entry);
+    QCOMPARE(Editor->DisplayText(), Entry);
 }
 
 } // namespace
@@ -185,7 +192,7 @@ class TestCellEscape : public QObject
         return open;
     }
 
-    // Advanced search, Add condition on Field, Entry picked or typed in its value cell, OK:
+    // Advanced search, Add condition, Field picked, Entry picked or typed in its value cell, OK:
     // the filter bar reads the condition and the view shows the releases of that value.
     void BuilderTakesTheOpenCell(const QString &Field, const QString &Entry, bool Picked)
     {
@@ -207,17 +214,23 @@ class TestCellEscape : public QObject
         WhenModal([&](QDialog &Dialog) {
             auto &builder = static_cast<TFilterBuilderDialog &>(Dialog);
             QVERIFY(QTest::qWaitForWindowActive(&builder));
-            QTreeWidgetItem *row = builder.AddCondition();
-            TFilterCriterion condition;
-            condition.ItemName = view.Name() + Field;
-            const TFilterField *field = builder.FindField(condition.ItemName);
+            const TFilterField *field = builder.FindField(view.Name() + Field);
             QVERIFY(field);
             caption = field->Caption;
-            builder.SetCondition(row, condition);
+            for (QPushButton *button : builder.findChildren<QPushButton *>())
+                if (button->text() == QLatin1String("Add &condition"))
+                    QTest::mouseClick(button, Qt::LeftButton);
             QTreeWidget &tree = *builder.Tree();
-            const QModelIndex value = tree.model()->index(row->parent()->indexOfChild(row), 2, tree.model()->index(0, 0));
+            QCOMPARE(tree.currentItem()->parent(), tree.topLevelItem(0));
+            const QModelIndex fieldCell = tree.currentIndex().siblingAtColumn(0);
             tree.setFocus();
-            tree.setCurrentIndex(value);
+            tree.setCurrentIndex(fieldCell);
+            tree.edit(fieldCell);
+            auto *fields = qobject_cast<QComboBox *>(tree.indexWidget(fieldCell));
+            QVERIFY(fields);
+            PickFromList(*fields, caption);
+            const QModelIndex value = fieldCell.siblingAtColumn(2);
+            tree.setCurrentIndex(value); // as a click on the value cell
             tree.edit(value);
             auto *editor = qobject_cast<TValueEditor *>(tree.indexWidget(value));
             QVERIFY(editor);
