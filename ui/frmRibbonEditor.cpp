@@ -257,13 +257,18 @@ TValueEditor *TRibbonEditorForm::AddFieldRow(QFormLayout *Form, TBindingGroup *B
     Bindings->Bind(Editor, FieldName);
     QWidget *field = Editor;
     if (Beside) {
-        field = new QWidget(Editor->parentWidget());
+        // Built apart and then put in place, the row joins the Tab order after the rows before
+        // it, its boxes left to right, also when Beside was made before Editor: a widget that
+        // comes into another window goes to the end of that window's Tab order.
+        field = new QWidget;
         auto *row = new QHBoxLayout(field);
         row->setContentsMargins(0, 0, 0, 0);
+        QWidget *parent = Editor->parentWidget();
         Editor->setParent(field);
         Beside->setParent(field);
         row->addWidget(Editor, 1);
         row->addWidget(Beside);
+        field->setParent(parent);
     }
     if (qobject_cast<TNullableCheckBox *>(Editor)) {
         Form->addRow(field);

@@ -3,6 +3,8 @@
 // manager (also grouped) and the release's credits. The field gets its value from before the cell opened;
 // a row that was not being edited before leaves edit state, one that was keeps its other
 // changes. The window stays open, and what it then stores is read back from the file.
+// The other way round, OK or Save clicked while a cell is still open stores what the cell
+// shows, in those windows, the track's credits and the main window's filter builder.
 
 #include "core/db/TDataSetModel.h"
 #include "core/dmImages.h"
@@ -12,20 +14,34 @@
 #include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
+#include "support/TWhenModal.h"
 #include "ui/dialogs/frmOptions.h"
 #include "ui/editing/frmEditRelease.h"
+#include "ui/editing/frmEditTrack.h"
+#include "ui/frmRibbonEditor.h"
 #include "ui/lists/frmDictionaries.h"
 #include "ui/lists/frmLoanManager.h"
+#include "ui/mainwindow/frmMain.h"
+#include "ui/mainwindow/frmMainCommands.h"
+#include "ui/widgets/editors/TClearableComboBox.h"
 #include "ui/widgets/editors/TCreditsGrid.h"
+#include "ui/widgets/editors/TLookupComboBox.h"
 #include "ui/widgets/editors/TValueEditor.h"
+#include "ui/widgets/grid/TFilterBuilderDialog.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridFilterBox.h"
+#include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
+#include "ui/widgets/ribbon/TRibbonButton.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QListView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -42,6 +58,39 @@ QModelIndex CellOf(const QAbstractItemModel &Model, const QString &FieldName, co
             return inside;
     }
     return {};
+}
+
+// The ribbon's button of Action.
+QWidget *RibbonButton(const QWidget &Window, const QAction *Action)
+{
+    for (TRibbonButton *button : Window.findChildren<TRibbonButton *>())
+        if (button->defaultAction() == Action && button->isVisibleTo(&Window))
+            return button;
+    qFatal("no ribbon button of %s", qPrintable(Action->objectName()));
+}
+
+// Picks Entry from the combo box's drop-down list with the mouse.
+void PickFromList(QComboBox &Combo, const QString &Entry)
+{
+    const int row = Combo.findText(Entry);
+    QVERIFY2(row >= 0, qPrintable(Entry));
+    Combo.showPopup();
+    QAbstractItemView &list = *Combo.view();
+    QTRY_VERIFY(list.isVisible());
+    const QModelIndex entry = list.model()->index(row, Combo.modelColumn(), list.rootIndex());
+    list.scrollTo(entry);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(entry).center());
+    QTRY_VERIFY(!list.isVisible());
+    QCOMPARE(Combo.currentText(), Entry);
+}
+
+// The same in a dictionary's list, which the cell then shows.
+void PickFromList(TValueEditor *Editor, const QString &Entry)
+{
+    auto *lookup = qobject_cast<TLookupComboBox *>(Editor);
+    QVERIFY(lookup);
+    PickFromList(*lookup->ComboBox(), Entry);
+    QCOMPARE(Editor->DisplayText(), Entry);
 }
 
 } // namespace
@@ -68,6 +117,7 @@ class TestCellEscape : public QObject
         QVariant OtherValue;
         QString Table; // where the row is stored
         std::function<void()> Store;
+        QWidget *OK = nullptr; // the button that stores and closes
     };
 
     TGridWindow Open(const QString &Name)
@@ -78,6 +128,7 @@ class TestCellEscape : public QObject
             options->LayoutControlGroup->setCurrentWidget(options->tsDefaultValues);
             open.View = options->vgDefaultValues;
             open.Store = [form = options.get()] { form->btnOK->click(); };
+            open.OK = options->btnOK;
             open.Window = std::move(options);
             open.DataSet = &Module().qDefaultValues;
             open.Field = QStringLiteral("Currency");
@@ -90,6 +141,7 @@ class TestCellEscape : public QObject
             dictionaries->SetSingleDictionary(true);
             open.View = dictionaries->ActiveView()->ItemView();
             open.Store = [form = dictionaries.get()] { form->btnOK->click(); };
+            open.OK = dictionaries->btnOK;
             open.Window = std::move(dictionaries);
             open.DataSet = &Module().qGenres;
             open.Field = QStringLiteral("Genre");
@@ -100,15 +152,26 @@ class TestCellEscape : public QObject
                 manager->GridDBTableView->GroupBy(manager->GridDBTableView->Name() + QStringLiteral("FriendID"));
             open.View = manager->GridDBTableView->ItemView();
             open.Store = [form = manager.get()] {
-                form->UpdateActions();
-                form->actSaveAndClose->trigger();
+                form->UpdateActions(); // nothing left to save closes without a question
+                form->IsModified() ? form->actSaveAndClose->trigger() : form->reject();
             };
+            open.OK = RibbonButton(*manager, manager->actSaveAndClose);
             open.Window = std::move(manager);
             open.DataSet = &Module().qLoans;
             open.Field = QStringLiteral("Description");
             open.Other = QStringLiteral("DueDate");
             open.OtherValue = QStringLiteral("2026-12-17");
             open.Table = QStringLiteral("Loans");
+        } else if (Name == QLatin1String("track credits")) {
+            auto editor = std::make_unique<TEditTrackForm>(nullptr);
+            editor->BindDataSource(&Module().dsTracksDetail);
+            editor->pcMain->setCurrentIndex(editor->pcMain->count() - 1);
+            open.View = editor->GridMusicians;
+            open.OK = RibbonButton(*editor, editor->actSave);
+            open.Window = std::move(editor);
+            open.DataSet = &Module().qMusiciansPerTrack;
+            open.Field = QStringLiteral("Musician");
+            open.Table = QStringLiteral("Musicians");
         } else {
             auto editor = std::make_unique<TReleaseEditForm>(nullptr);
             editor->LayoutControlGroup_Root->setCurrentWidget(editor->findChild<QWidget *>(QStringLiteral("tsCredits")));
@@ -117,6 +180,7 @@ class TestCellEscape : public QObject
                 form->UpdateActions(); // nothing left to save closes without a question
                 form->IsModified() ? form->actSaveAndClose->trigger() : form->reject();
             };
+            open.OK = RibbonButton(*editor, editor->actSaveAndClose);
             open.Window = std::move(editor);
             open.DataSet = &Module().qMusiciansPerRelease;
             open.Field = QStringLiteral("Musician");
@@ -126,6 +190,61 @@ class TestCellEscape : public QObject
         }
         open.Cell = CellOf(*open.View->model(), open.Field);
         return open;
+    }
+
+    // Advanced search, Add condition, Field picked, Entry picked or typed in its value cell, OK:
+    // the filter bar reads the condition and the view shows the releases of that value.
+    void BuilderTakesTheOpenCell(const QString &Field, const QString &Entry, bool Picked)
+    {
+        Module().ExecSQL(QStringLiteral("UPDATE Releases SET MediaTypeId = 2 WHERE ID = 1;"
+                                        "INSERT INTO Releases (ID, Artist, ReleaseName, MediaTypeId) VALUES"
+                                        " (2, 'B', 'Second', 1), (3, 'C', 'Third', 2)"));
+        DBPath = FCollection->Path();
+        CurrentView = mvAlbumTable;
+        TKRVMainForm form;
+        form.show();
+        TGridView &view = *form.GridMain->FocusedView();
+        QTRY_COMPARE(view.Rows().rowCount(), 3);
+        int matching = 0;
+        for (int row = 0; row < view.DataSet()->RowCount(); ++row)
+            matching += view.Display().RowText(row, view.Display().ColumnOf(Field)) == Entry;
+        QVERIFY(matching > 0 && matching < 3);
+        QString caption;
+        bool ran = false;
+        WhenModal([&](QDialog &Dialog) {
+            auto &builder = static_cast<TFilterBuilderDialog &>(Dialog);
+            QVERIFY(QTest::qWaitForWindowActive(&builder));
+            const TFilterField *field = builder.FindField(view.Name() + Field);
+            QVERIFY(field);
+            caption = field->Caption;
+            for (QPushButton *button : builder.findChildren<QPushButton *>())
+                if (button->text() == QLatin1String("Add &condition"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            QTreeWidget &tree = *builder.Tree();
+            QCOMPARE(tree.currentItem()->parent(), tree.topLevelItem(0));
+            const QModelIndex fieldCell = tree.currentIndex().siblingAtColumn(0);
+            tree.setFocus();
+            tree.setCurrentIndex(fieldCell);
+            tree.edit(fieldCell);
+            auto *fields = qobject_cast<QComboBox *>(tree.indexWidget(fieldCell));
+            QVERIFY(fields);
+            PickFromList(*fields, caption);
+            const QModelIndex value = fieldCell.siblingAtColumn(2);
+            tree.setCurrentIndex(value); // as a click on the value cell
+            tree.edit(value);
+            auto *editor = qobject_cast<TValueEditor *>(tree.indexWidget(value));
+            QVERIFY(editor);
+            if (Picked)
+                PickFromList(editor, Entry);
+            else
+                QTest::keyClicks(QApplication::focusWidget(), Entry);
+            QTest::mouseClick(builder.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+            ran = true;
+        });
+        form.Commands->Action(QStringLiteral("actAdvancedSearch"))->trigger();
+        QVERIFY(ran);
+        QCOMPARE(view.findChild<TGridFilterBox *>()->Text(), QStringLiteral("(%1 = %2)").arg(caption, Entry));
+        QCOMPARE(view.Rows().rowCount(), matching);
     }
 
 private slots:
@@ -147,6 +266,8 @@ private slots:
         Module().ExecSQL(QStringLiteral("INSERT INTO Friends (ID, Name) VALUES (1, 'Pat')"));
         Module().ExecSQL(QStringLiteral("INSERT INTO Loans (ID, FriendID, ReleaseId, Description) VALUES (1, 1, 1, 'open')"));
         Module().ExecSQL(QStringLiteral("INSERT INTO Musicians (ID, ReleaseId, Musician) VALUES (1, 1, 'Ann')"));
+        Module().ExecSQL(QStringLiteral("INSERT INTO Tracks (ID, ReleaseId, TrackNo, TrackTitle) VALUES (1, 1, 1, 'One')"));
+        Module().ExecSQL(QStringLiteral("INSERT INTO Musicians (ID, TrackId, Musician) VALUES (2, 1, 'Cy')"));
         for (TDataSet *each : {&Module().qReleasesMain, &Module().qLoans, &Module().qMusiciansPerRelease, &Module().qFriends})
             each->Active() ? each->Refresh() : each->Open();
         QVERIFY(Module().qReleasesMain.LocateKey(1));
@@ -209,11 +330,81 @@ private slots:
         QCOMPARE(open.DataSet->FieldByName(open.Field)->Value(), before);
         QCOMPARE(open.DataSet->IsEditing(), rowEditedBefore);
         QCOMPARE(open.Cell.data(Qt::DisplayRole).toString(), before.toString());
+        if (auto *ribbonWindow = qobject_cast<TRibbonEditorForm *>(open.Window.get())) {
+            // Save and Cancel stand as before the cell opened.
+            ribbonWindow->UpdateActions();
+            for (const char *action : {"actSaveAndClose", "actCancel"})
+                QCOMPARE(ribbonWindow->findChild<QAction *>(QLatin1String(action))->isEnabled(), rowEditedBefore);
+        }
         open.Store();
         QVERIFY(!open.Window->isVisible());
         QCOMPARE(Stored(stored.arg(open.Field)), before);
         if (rowEditedBefore)
             QCOMPARE(Stored(stored.arg(open.Other)).toString(), open.OtherValue.toString());
+    }
+
+    // A value typed or picked in a cell, then at once a click on OK or Save (no Return, no
+    // move to another cell): what the cell shows is stored.
+    void okStoresTheOpenCell_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field"); // the cell's field; empty: the window's own
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("picked"); // from the cell's list, else typed
+        QTest::newRow("filter builder, picked") << "filter builder" << "MediaTypeId" << "Vinyl" << true;
+        QTest::newRow("filter builder, typed") << "filter builder" << "Artist" << "C" << false;
+        QTest::newRow("default values, typed") << "default values" << "" << "EUR" << false;
+        QTest::newRow("dictionaries, typed") << "dictionaries" << "" << "Zydeco" << false;
+        QTest::newRow("loan manager, typed") << "loan manager" << "" << "lent at the door" << false;
+        QTest::newRow("loan manager, picked") << "loan manager" << "FriendID" << "Sam" << true;
+        QTest::newRow("credits, typed") << "credits" << "" << "Bo" << false;
+        QTest::newRow("credits, picked") << "credits" << "InstrumentId" << "Marimba" << true;
+        QTest::newRow("track credits, typed") << "track credits" << "" << "Di" << false;
+    }
+
+    void okStoresTheOpenCell()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        QFETCH(QString, entry);
+        QFETCH(bool, picked);
+        if (window == QLatin1String("filter builder"))
+            return BuilderTakesTheOpenCell(field, entry, picked);
+        Module().ExecSQL(QStringLiteral("INSERT INTO Friends (ID, Name) VALUES (2, 'Sam')"));
+        Module().qFriends.Refresh();
+        TGridWindow open = Open(window);
+        if (!field.isEmpty()) {
+            open.Field = field;
+            open.Cell = CellOf(*open.View->model(), field);
+        }
+        QVERIFY(open.Cell.isValid());
+        open.Window->show();
+        open.Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(open.Window.get()));
+        open.View->setFocus();
+        open.View->setCurrentIndex(open.Cell);
+        const QString stored = QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3")
+                                   .arg(open.Field, open.Table, open.DataSet->KeyField()->AsString());
+
+        if (!open.View->indexWidget(open.Cell)) // unless the focus opened it
+            open.View->edit(open.Cell);
+        auto *editor = qobject_cast<TValueEditor *>(open.View->indexWidget(open.Cell));
+        QVERIFY(editor);
+        if (picked) {
+            PickFromList(editor, entry);
+        } else {
+            QWidget *input = QApplication::focusWidget();
+            QVERIFY(input && input->parentWidget() == editor);
+            QTest::keyClicks(input, entry);
+        }
+        const QVariant shown = editor->Value();
+        QTRY_VERIFY(open.OK->isEnabled()); // a ribbon's Save follows the change while idle
+        QTest::mouseClick(open.OK, Qt::LeftButton);
+
+        QTRY_VERIFY(!open.Window->isVisible());
+        QCOMPARE(Stored(stored).toString(), shown.toString());
+        if (!picked)
+            QCOMPARE(shown.toString(), entry);
     }
 
     // Typed in place, a grouped row keeps its editor while its groups stay, and goes under

@@ -47,9 +47,65 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
-// Answers the next modal dialog (the track editor) with Handle.
+// The box a focused widget belongs to: its value editor, or the widget itself.
+QString BoxOf(const QWidget *Focused)
+{
+    for (const QWidget *each = Focused; each; each = each->parentWidget())
+        if (qobject_cast<const TValueEditor *>(each))
+            return each->objectName();
+    return Focused ? Focused->objectName() : QString();
+}
+
+// The boxes of Page that Tab stops at, as a reader meets them: group by group from the left,
+// in a group row by row, in a row from the left.
+QStringList ScreenOrder(const QWidget &Page)
+{
+    struct TStop
+    {
+        QString Box;
+        int Group;
+        QPoint At;
+    };
+    std::vector<TStop> stops;
+    for (const QWidget *each : Page.findChildren<QWidget *>()) {
+        if (!(each->focusPolicy() & Qt::TabFocus) || each->focusProxy() || !each->isVisibleTo(&Page) ||
+            !each->isEnabled())
+            continue;
+        const QWidget *group = each;
+        while (group->parentWidget() != &Page)
+            group = group->parentWidget();
+        stops.push_back({BoxOf(each), group->x(), each->mapTo(group, QPoint(0, each->height() / 2))});
+    }
+    std::sort(stops.begin(), stops.end(), [](const TStop &A, const TStop &B) {
+        return std::tuple(A.Group, A.At.y(), A.At.x()) < std::tuple(B.Group, B.At.y(), B.At.x());
+    });
+    QStringList boxes;
+    for (const TStop &stop : stops)
+        if (boxes.isEmpty() || boxes.back() != stop.Box)
+            boxes << stop.Box;
+    return boxes;
+}
+
+// The boxes Tab visits from the first box of Page until it leaves the page.
+QStringList TabOrder(QWidget &Page, const QString &First)
+{
+    QWidget *box = Page.findChild<QWidget *>(First);
+    box->setFocus(Qt::TabFocusReason);
+    QStringList boxes;
+    while (QApplication::focusWidget() && Page.isAncestorOf(QApplication::focusWidget()) && boxes.size() < 50) {
+        const QString name = BoxOf(QApplication::focusWidget());
+        if (boxes.isEmpty() || boxes.back() != name)
+            boxes << name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return boxes;
+}
+
 } // namespace
 
 class TestEditRelease : public QObject
@@ -753,6 +809,44 @@ private slots:
         QVERIFY(!entries.contains(QStringLiteral("Group-by box")));
         QVERIFY(!editor.GridTracksDBTableView->GroupByBox()->isVisibleTo(&editor));
         editor.reject();
+    }
+
+    // Tab goes from box to box in the order they stand on screen, on every tab of boxes (the
+    // other tabs hold a grid or a memo that keeps Tab for itself).
+    void tabFollowsTheScreen_data()
+    {
+        QTest::addColumn<bool>("track");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("release, general") << false << "tsGeneral";
+        QTest::newRow("release, additional") << false << "tsAdditional";
+        QTest::newRow("track, general") << true << "tsGeneral";
+    }
+
+    void tabFollowsTheScreen()
+    {
+        QFETCH(bool, track);
+        QFETCH(QString, page);
+        std::unique_ptr<TRibbonEditorForm> editor;
+        QTabWidget *tabs = nullptr;
+        if (track) {
+            auto trackEditor = std::make_unique<TEditTrackForm>(nullptr);
+            trackEditor->BindDataSource(&Module().dsTracksDetail);
+            tabs = trackEditor->pcMain;
+            editor = std::move(trackEditor);
+        } else {
+            auto releaseEditor = std::make_unique<TReleaseEditForm>(nullptr);
+            tabs = releaseEditor->LayoutControlGroup_Root;
+            editor = std::move(releaseEditor);
+        }
+        QWidget *shown = tabs->findChild<QWidget *>(page);
+        tabs->setCurrentWidget(shown);
+        editor->show();
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        const QStringList expected = ScreenOrder(*shown);
+        QVERIFY(expected.size() > 4);
+        QCOMPARE(TabOrder(*shown, expected.front()), expected);
+        editor->reject();
     }
 
     void trackCreditsFollowTheTrack()

@@ -106,10 +106,9 @@ TLoanManagerForm::TLoanManagerForm(QWidget *Owner)
     ApplyLanguage();
     FinishCreation();
     GridDBTableView->SetRibbonColors(Ribbon->BackgroundColor(), Ribbon->TextColor());
-    connect(&Loans(), &TDataSet::StateChanged, this, [this](TDataSetState State) {
-        if (State == dsEdit || State == dsInsert)
-            FModified = true;
-    });
+    // A row being edited counts while it is (IsModified); once posted it stays a change to
+    // save, while Escape taking back the only change leaves nothing to save.
+    Loans().AfterPost = [this](TDataSet &) { FModified = true; };
     FTransaction->Begin();
     // The count and the status filters cover every loan, not only the rows read so far.
     Loans().FetchAll();
@@ -118,6 +117,7 @@ TLoanManagerForm::TLoanManagerForm(QWidget *Owner)
 
 TLoanManagerForm::~TLoanManagerForm()
 {
+    Loans().AfterPost = nullptr;
     GridDBTableView->StoreLayout(TGridMain::LayoutKey());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/db/TField.h"
 #include "core/uEditRepository.h"
+#include "ui/uOpenCellEditors.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TFilterText.h"
@@ -233,6 +234,7 @@ TFilterBuilderDialog::TFilterBuilderDialog(const TFilterNode &Root, std::vector<
     layout->addWidget(FTree, 1);
     layout->addLayout(buttons);
 
+    FOK->setObjectName(QStringLiteral("btnOK"));
     FOK->setDefault(true);
     connect(FAddCondition, &QPushButton::clicked, this, [this] { FTree->setCurrentItem(AddCondition()); });
     connect(FAddGroup, &QPushButton::clicked, this, [this] { FTree->setCurrentItem(AddGroup()); });
@@ -398,6 +400,12 @@ TFilterNode TFilterBuilderDialog::NodeOf(const QTreeWidgetItem *Row) const
         return group;
     }
     return TFilterNode::Leaf(CriterionOfRow(Row));
+}
+
+void TFilterBuilderDialog::accept()
+{
+    CommitOpenCellEditors(*this);
+    QDialog::accept();
 }
 
 TFilterNode TFilterBuilderDialog::Result() const
