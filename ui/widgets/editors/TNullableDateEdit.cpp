@@ -25,19 +25,17 @@ QString ShownDateFormat()
     return format;
 }
 
-// The formats typed dates are read in: the locale's short date format, then the shown one;
-// days and months also with one digit.
+// The formats typed dates are read in: the locale's short date format with a day and a month
+// of one or two digits and a year of four digits or two.
 QStringList TypedDateFormats()
 {
     static const QRegularExpression twoDigitDay(QStringLiteral("(?<!d)dd(?!d)"));
     static const QRegularExpression twoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
-    QStringList formats{QLocale().dateFormat(QLocale::ShortFormat), ShownDateFormat()};
-    for (QString &format : formats) {
-        format.replace(twoDigitDay, QStringLiteral("d"));
-        format.replace(twoDigitMonth, QStringLiteral("M"));
-    }
-    formats.removeDuplicates();
-    return formats;
+    static const QRegularExpression year(QStringLiteral("y+"));
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    format.replace(twoDigitDay, QStringLiteral("d"));
+    format.replace(twoDigitMonth, QStringLiteral("M"));
+    return {QString(format).replace(year, QStringLiteral("yyyy")), format.replace(year, QStringLiteral("yy"))};
 }
 
 // Qt reads a two-digit year into the 1900s; a date typed that way is rather a recent one.

@@ -18,5 +18,8 @@ void TValueEditor::SetInner(QWidget *Inner)
 
 bool TValueEditor::LeavesEditor(const QEvent *Event)
 {
-    return Event->type() == QEvent::FocusOut && static_cast<const QFocusEvent *>(Event)->reason() != Qt::PopupFocusReason;
+    if (Event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(Event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }

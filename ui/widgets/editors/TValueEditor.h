@@ -25,6 +25,9 @@ public:
     // empty while the editor is empty.
     virtual QString DisplayText() const = 0;
     virtual void SetReadOnly(bool ReadOnly) = 0;
+    // The typed text the editor cannot read (its value stays the one it had before the
+    // typing); empty while the text reads.
+    virtual QString UnreadableText() const { return {}; }
 
 signals:
     // The value changed, by the user or by SetValue.
@@ -33,6 +36,7 @@ signals:
 protected:
     // Lays out Inner as the one child that fills the editor and takes its focus.
     void SetInner(QWidget *Inner);
-    // Event takes the focus out of the editor (not into a popup of its own, a context menu).
+    // Event takes the focus out of the editor (not into a popup of its own, a context menu, nor
+    // to another window, a message box, from which it comes back).
     static bool LeavesEditor(const QEvent *Event);
 };
