@@ -37,7 +37,7 @@ QString TFormattedEdit::EditText() const
 
 void TFormattedEdit::ShowValue()
 {
-    FTypingStart.reset();
+    EndTyping();
     FEdit->setText(EditText());
 }
 
@@ -62,10 +62,7 @@ std::optional<QVariant> TFormattedEdit::TypedValue() const
 
 void TFormattedEdit::TextEdited()
 {
-    if (!FTypingStart)
-        FTypingStart = FValue;
-    // a text that stops reading takes back what its readable start had set
-    const QVariant value = TypedValue().value_or(*FTypingStart);
+    const QVariant value = TypingValue(TypedValue(), FValue);
     if (value == FValue)
         return;
     FValue = value;

@@ -49,6 +49,4 @@ private:
 
     QLineEdit *FEdit;
     QVariant FValue;
-    // The value before the first key of the typing now going on; nothing between typings.
-    std::optional<QVariant> FTypingStart;
 };

@@ -85,11 +85,8 @@ std::optional<QVariant> TNullableSpinEdit::TypedValue() const
 
 void TNullableSpinEdit::TextChanged()
 {
-    if (!FTypingStart)
-        FTypingStart = FShownValue;
-    // a text that stops reading ("-", a number out of range) takes back what its readable
-    // start had set
-    const QVariant value = TypedValue().value_or(*FTypingStart);
+    // "-" or a number out of range reads nothing
+    const QVariant value = TypingValue(TypedValue(), FShownValue);
     if (value == FShownValue)
         return;
     FShownValue = value;
@@ -127,7 +124,7 @@ void TNullableSpinEdit::SetValue(const QVariant &Value)
     bool isNumber = false;
     const qint64 number = Value.toLongLong(&isNumber);
     FSpin->ShowNumber(Value.isNull() || !isNumber ? std::nullopt : std::optional<qint64>(number));
-    FTypingStart.reset();
+    EndTyping();
 }
 
 QString TNullableSpinEdit::DisplayText() const

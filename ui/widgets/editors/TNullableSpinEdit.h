@@ -38,6 +38,4 @@ private:
 
     TNullableSpinBox *FSpin;
     QVariant FShownValue;
-    // The value before the first change of the typing now going on; nothing between typings.
-    std::optional<QVariant> FTypingStart;
 };

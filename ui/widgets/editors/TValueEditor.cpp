@@ -16,6 +16,14 @@ void TValueEditor::SetInner(QWidget *Inner)
     setSizePolicy(Inner->sizePolicy());
 }
 
+QVariant TValueEditor::TypingValue(const std::optional<QVariant> &Typed, const QVariant &Current)
+{
+    if (!FTypingStart)
+        FTypingStart = Current;
+    // a text that stops reading takes back what its readable start had set
+    return Typed.value_or(*FTypingStart);
+}
+
 bool TValueEditor::LeavesEditor(const QEvent *Event)
 {
     if (Event->type() != QEvent::FocusOut)
