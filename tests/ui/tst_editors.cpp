@@ -179,6 +179,8 @@ private slots:
         QTest::newRow("en_US short year, last century") << "en_US" << "9/26/69" << QVariant(QDate(1969, 9, 26));
         QTest::newRow("en_GB") << "en_GB" << "17/12/2026" << day;
         QTest::newRow("en_GB single digits") << "en_GB" << "7/2/2026" << QVariant(QDate(2026, 2, 7));
+        QTest::newRow("en_GB short year, 29 February 2000") << "en_GB" << "29/2/00" << QVariant(QDate(2000, 2, 29));
+        QTest::newRow("not a day of 2001") << "en_GB" << "29/2/01" << QVariant();
         QTest::newRow("de_DE") << "de_DE" << "17.12.26" << day;
         QTest::newRow("C, as the box shows it") << "C" << "17 Dec 2026" << day;
         QTest::newRow("not a day of en_GB") << "en_GB" << "12/17/2026" << QVariant();
