@@ -61,8 +61,7 @@ QDate DateFromText(const QString &Text)
 
 [[noreturn]] void ThrowConversion(const TField &Field, const QVariant &Value)
 {
-    throw EDatabaseError(QStringLiteral("\"%1\" is not a valid value for the field \"%2\".")
-                             .arg(Value.toString(), Field.DisplayLabel()));
+    throw EDatabaseError(Field.InvalidValueText(Value.toString()));
 }
 
 qint64 MinimumOf(TFieldType Type)
@@ -153,6 +152,11 @@ bool TField::IsText() const
 QString TField::DisplayLabel() const
 {
     return FDisplayLabel.isEmpty() ? FFieldName : FDisplayLabel;
+}
+
+QString TField::InvalidValueText(const QString &Text) const
+{
+    return QStringLiteral("\"%1\" is not a valid value for the field \"%2\".").arg(Text, DisplayLabel());
 }
 
 void TField::SetDisplayLabel(const QString &Label)

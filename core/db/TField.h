@@ -92,6 +92,8 @@ public:
     // Converts a value given by the program to this field's type; throws EDatabaseError when
     // it does not convert or, for whole numbers, lies outside the field's range. An empty text is NULL for fields that do not hold text.
     QVariant Convert(const QVariant &Value) const;
+    // The message that Text is no value this field can take.
+    QString InvalidValueText(const QString &Text) const;
     // Converts a stored value (storage class from SQLite) to this field's type. A whole
     // number beyond a 32-bit field's range stays a 64-bit number rather than wrapping.
     QVariant FromStorage(const QVariant &Stored) const;

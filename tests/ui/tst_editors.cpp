@@ -123,8 +123,9 @@ private slots:
         QCOMPARE(changed.isEmpty(), out.isNull());
     }
 
-    // What the user types becomes the value as soon as it reads; a text that does not read
-    // changes nothing, so the last one on the way that read stays ("3:7" of "3:75").
+    // What the user types becomes the value as soon as it reads; a text that ends unreadable
+    // changes nothing, whatever it read on the way ("3:7" of "3:75", "9999999999" of a number
+    // out of range): the value is the one from before the typing.
     void typedText_data()
     {
         QTest::addColumn<TValueEditorKind>("kind");
@@ -135,17 +136,18 @@ private slots:
         QTest::newRow("number") << K::Number << "42" << QVariant(42);
         QTest::newRow("number negative") << K::Number << "-3" << QVariant(-3);
         QTest::newRow("number lone sign") << K::Number << "-" << null;
-        QTest::newRow("number out of range") << K::Number << "99999999999" << QVariant(999999999);
+        QTest::newRow("number out of range") << K::Number << "99999999999" << null;
         QTest::newRow("number letters refused") << K::Number << "4x2" << QVariant(42);
         QTest::newRow("length m:ss") << K::TrackLength << "3:45" << QVariant(225 / SecondsPerDay);
         QTest::newRow("length h:mm:ss") << K::TrackLength << "1:02:03" << QVariant(3723 / SecondsPerDay);
         QTest::newRow("length past a day") << K::TrackLength << "25:00:00" << QVariant(90000 / SecondsPerDay);
-        QTest::newRow("length bad seconds") << K::TrackLength << "3:75" << QVariant(187 / SecondsPerDay);
-        QTest::newRow("length bad minutes") << K::TrackLength << "1:60:00" << QVariant(66 / SecondsPerDay);
+        QTest::newRow("length bad seconds") << K::TrackLength << "3:75" << null;
+        QTest::newRow("length bad minutes") << K::TrackLength << "1:60:00" << null;
         QTest::newRow("price") << K::Currency << "1,234.5" << QVariant(1234.5);
         QTest::newRow("price minus") << K::Currency << "-12.25" << QVariant(-12.25);
         QTest::newRow("price brackets") << K::Currency << "(12.25)" << QVariant(-12.25);
         QTest::newRow("price words") << K::Currency << "cheap" << null;
+        QTest::newRow("price not exact to the cent") << K::Currency << "123456789012345678" << null;
         QTest::newRow("text") << K::Text << "Let it be" << QVariant("Let it be");
     }
 
@@ -177,6 +179,8 @@ private slots:
         QTest::newRow("en_US short year, last century") << "en_US" << "9/26/69" << QVariant(QDate(1969, 9, 26));
         QTest::newRow("en_GB") << "en_GB" << "17/12/2026" << day;
         QTest::newRow("en_GB single digits") << "en_GB" << "7/2/2026" << QVariant(QDate(2026, 2, 7));
+        QTest::newRow("en_GB short year, 29 February 2000") << "en_GB" << "29/2/00" << QVariant(QDate(2000, 2, 29));
+        QTest::newRow("not a day of 2001") << "en_GB" << "29/2/01" << QVariant();
         QTest::newRow("de_DE") << "de_DE" << "17.12.26" << day;
         QTest::newRow("C, as the box shows it") << "C" << "17 Dec 2026" << day;
         QTest::newRow("not a day of en_GB") << "en_GB" << "12/17/2026" << QVariant();
@@ -244,6 +248,7 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        next->setFocus(); // what the box shows while another has the focus
         editor->SetValue(value);
         QLineEdit *edit = editor->findChild<QLineEdit *>();
         const QString shown = edit->text();

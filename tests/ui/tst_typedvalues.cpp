@@ -2,22 +2,39 @@
 // each kind of box (date, price, number, track length, one-line text, memo), empty and holding
 // a value, under two locales, typed into as the first change of an unmodified record (the
 // first key is the one that puts the record into edit state), saved and read back from the
-// file. A text a box cannot read changes nothing.
+// file. A text a box cannot read changes nothing, whatever readable text it passed through on
+// the way, in every window that takes typed values: the editors, multi-edit, the loan dialog,
+// the loan manager's cells and the filter builder, under every locale the README names.
 
 #include "core/dmImages.h"
 #include "core/uDialogs.h"
+#include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
+#include "support/TUiTestHelpers.h"
 #include "support/TestEnvironment.h"
 #include "ui/editing/frmEditRelease.h"
 #include "ui/editing/frmEditTrack.h"
+#include "ui/editing/frmMultiEdit.h"
+#include "ui/lists/frmAddLoan.h"
+#include "ui/lists/frmLoanManager.h"
+#include "ui/mainwindow/frmMain.h"
+#include "ui/mainwindow/frmMainCommands.h"
 #include "ui/widgets/editors/TValueEditor.h"
+#include "ui/widgets/grid/TFilterBuilderDialog.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridTableView.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -39,9 +56,30 @@ QString ShownText(QWidget *Input)
     return qobject_cast<QLineEdit *>(Input)->text();
 }
 
+// How the text is typed into a box that has the focus.
+enum class THow {
+    Over,     // what the box holds is selected (Ctrl+A) and typed over
+    Emptied,  // selected, erased with Backspace, then typed
+    Inserted, // typed in before the last three characters (a price's cents)
+};
+
+void TypeInFocused(QWidget *Input, THow How, const QString &Text)
+{
+    if (How == THow::Inserted) {
+        QTest::keyClick(Input, Qt::Key_End);
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(Input, Qt::Key_Left);
+    } else {
+        QTest::keyClick(Input, Qt::Key_A, Qt::ControlModifier);
+    }
+    if (How == THow::Emptied)
+        QTest::keyClick(Input, Qt::Key_Backspace);
+    QTest::keyClicks(Input, Text);
+}
+
 // Types Text into the box named BoxName of Window as the user does: the box gets the focus,
-// what it holds is selected (Ctrl+A) and typed over. Returns the widget typed into.
-QWidget *TypeInto(QWidget &Window, const QString &BoxName, const QString &Text)
+// and the text is typed as How says. Returns the widget typed into.
+QWidget *TypeInto(QWidget &Window, const QString &BoxName, const QString &Text, THow How = THow::Over)
 {
     auto *box = Window.findChild<TValueEditor *>(BoxName);
     if (!box)
@@ -49,10 +87,12 @@ QWidget *TypeInto(QWidget &Window, const QString &BoxName, const QString &Text)
     ShowTabOf(box);
     QWidget *input = box->focusProxy();
     input->setFocus();
-    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(input, Text);
+    TypeInFocused(input, How, Text);
     return input;
 }
+
+// The value a row expects when what was typed must change nothing.
+const QVariant Unchanged = QStringLiteral("(unchanged)");
 
 // Stored is the value Expected: a number within rounding, anything else by its text.
 bool SameStored(const QVariant &Stored, const QVariant &Expected)
@@ -112,12 +152,187 @@ class TestTypedValues : public QObject
         return Stored(QStringLiteral("SELECT %1 FROM Releases WHERE ID = %2").arg(Field).arg(Holding ? FHolding : FEmpty));
     }
 
+
+    // The rows of typedEndsStoredOrUnchanged: locale, window, field, how and what is typed,
+    // and the value stored for the holding record (Unchanged: the one it had).
+    using TEndingRow = std::tuple<const char *, const char *, const char *, THow, const char *, QVariant>;
+    static void EndingRows(const QList<TEndingRow> &Rows)
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        static const char *const hows[] = {"over", "emptied then", "inserted"};
+        for (const auto &[locale, window, field, how, typed, stored] : Rows)
+            QTest::addRow("%s %s %s %s '%s'", locale, window, field, hows[int(how)], typed)
+                << QString::fromLatin1(locale) << QString::fromLatin1(window) << QString::fromLatin1(field) << int(how)
+                << QString::fromUtf8(typed) << stored;
+    }
+
+    // The release editor on the holding release: types into the box, leaves it with Tab
+    // (which shows the kept value again when the text did not read) and saves.
+    void TypeInReleaseEditor(const QString &Box, THow How, const QString &Typed, bool Reads)
+    {
+        const std::unique_ptr<TReleaseEditForm> editor = OpenReleaseEditor(true);
+        QVERIFY(editor);
+        const QString shownBefore = ShownText(editor->findChild<TValueEditor *>(Box)->focusProxy());
+        QWidget *input = TypeInto(*editor, Box, Typed, How);
+        QTest::keyClick(input, Qt::Key_Tab);
+        QVERIFY(!input->hasFocus());
+        if (!Reads)
+            QCOMPARE(ShownText(input), shownBefore);
+        editor->UpdateActions();
+        if (editor->IsModified())
+            editor->actSaveAndClose->trigger();
+        else
+            editor->reject();
+        QVERIFY(!editor->isVisible());
+    }
+
+    // The track editor on the holding track of the release's tracks.
+    void TypeInTrackEditor(const QString &Box, THow How, const QString &Typed)
+    {
+        QVERIFY(Module().qReleasesMain.LocateKey(FHolding));
+        Module().qTracksDetail.Refresh();
+        QVERIFY(Module().qTracksDetail.Locate(QStringLiteral("TrackTitle"), QStringLiteral("Holding")));
+        TEditTrackForm editor(nullptr);
+        editor.BindDataSource(&Module().dsTracksDetail);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTest::keyClick(TypeInto(editor, Box, Typed, How), Qt::Key_Tab);
+        editor.UpdateActions();
+        editor.IsModified() ? editor.actSave->trigger() : editor.reject();
+        QVERIFY(!editor.isVisible());
+    }
+
+    // Multi-edit on both releases, closed by Enter in the box or a click on OK. A text the box
+    // cannot read keeps the dialog open with the box's text and a message; Cancel then closes it.
+    void TypeInMultiEdit(const QString &Field, THow How, const QString &Typed, bool Enter, bool Reads)
+    {
+        DBPath = FCollection->Path();
+        CurrentView = mvAlbumTable;
+        TKRVMainForm main;
+        TGridView &grid = *main.GridMain->FocusedView();
+        QTRY_VERIFY(main.GridMain->ItemCount() > 0);
+        SelectRecords(grid, QStringLiteral("ReleaseName"), {QStringLiteral("Holding"), QStringLiteral("Empty")});
+        bool openAfter = false;
+        QString textAfter;
+        WhenModal([&](QDialog &Dialog) {
+            auto &form = static_cast<TMultiEditForm &>(Dialog);
+            form.cbField->setCurrentIndex(form.cbField->findData(Field));
+            QTest::qWaitFor([&] { return form.FValueEditor->isVisible(); }); // shown once the loop runs
+            QWidget *input = form.FValueEditor->focusProxy();
+            input->setFocus();
+            TypeInFocused(input, How, Typed);
+            if (Enter)
+                QTest::keyClick(input, Qt::Key_Return);
+            else
+                QTest::mouseClick(form.btnOK, Qt::LeftButton);
+            openAfter = form.isVisible();
+            textAfter = ShownText(input);
+            if (openAfter)
+                form.btnCancel->click();
+        });
+        main.Commands->Action(QStringLiteral("actMultiEdit"))->trigger();
+        QCOMPARE(openAfter, !Reads);
+        if (Reads)
+            return;
+        QCOMPARE(textAfter, Typed);
+        const QString label = Module().qReleasesMain.FieldByName(Field)->DisplayLabel();
+        QCOMPARE(FMessages, QStringList{QStringLiteral("\"%1\" is not a valid value for the field \"%2\".").arg(Typed, label)});
+        FMessages.clear();
+    }
+
+    // The loan dialog lending the holding release, its due date set before the typing to the
+    // one of the loan it takes the place of.
+    void TypeInLoanDialog(THow How, const QString &Typed)
+    {
+        TAddLoanForm form(nullptr);
+        form.AddRelease(int(FHolding), QStringLiteral("A - Holding"));
+        form.cbLoanTo->SetValue(1);
+        form.edtLoanDate->SetValue(QDate(2024, 2, 1));
+        form.edtDueDate->SetValue(QDate(2024, 2, 29));
+        Module().ExecSQL(QStringLiteral("DELETE FROM Loans"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        TypeInto(form, QStringLiteral("edtDueDate"), Typed, How);
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+        QVERIFY(!form.isVisible());
+    }
+
+    // The loan manager's due date cell of the loan, left with Tab, then Save and close.
+    void TypeInLoanManager(THow How, const QString &Typed)
+    {
+        TLoanManagerForm form(nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QAbstractItemView &cells = *form.GridDBTableView->ItemView();
+        QModelIndex cell;
+        for (int row = 0; row < cells.model()->rowCount() && !cell.isValid(); ++row)
+            for (int each = 0; each < cells.model()->columnCount(); ++each)
+                if (cells.model()->index(row, each).data(TDataSetModel::FieldNameRole) == QStringLiteral("DueDate"))
+                    cell = cells.model()->index(row, each);
+        QVERIFY(cell.isValid());
+        cells.setFocus();
+        cells.setCurrentIndex(cell);
+        if (!cells.viewport()->findChild<TValueEditor *>())
+            cells.edit(cell);
+        QWidget *input = QApplication::focusWidget();
+        QVERIFY(input && qobject_cast<TValueEditor *>(input->parentWidget()));
+        TypeInFocused(input, How, Typed);
+        QTest::keyClick(input, Qt::Key_Tab);
+        form.UpdateActions();
+        form.IsModified() ? form.actSaveAndClose->trigger() : form.reject();
+        QVERIFY(!form.isVisible());
+    }
+
+    // The filter builder's value of a condition on the date purchased, closed by Return; the
+    // value the builder gives back.
+    QVariant TypeInFilterBuilder(THow How, const QString &Typed)
+    {
+        TFilterCriterion criterion;
+        criterion.ItemName = criterion.FieldName = QStringLiteral("DatePurchased");
+        criterion.Operator = TFilterOperator::Equal;
+        criterion.Value = QDate(2024, 2, 29);
+        const TFilterField field{criterion.ItemName, criterion.FieldName, QStringLiteral("Date purchased"),
+                                 TFilterValueKind::Ordered, nullptr, ftDate};
+        TFilterBuilderDialog dialog(TFilterNode::Group(TFilterGroupKind::And, {TFilterNode::Leaf(criterion)}), {field});
+        dialog.show();
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return QStringLiteral("(no window)");
+        QTreeWidget &tree = *dialog.Tree();
+        const QModelIndex cell = tree.model()->index(0, 2, tree.model()->index(0, 0)); // the value column
+        tree.setFocus();
+        tree.setCurrentIndex(cell);
+        tree.edit(cell);
+        QWidget *input = QApplication::focusWidget();
+        if (!input || !qobject_cast<TValueEditor *>(input->parentWidget()))
+            return QStringLiteral("(no editor)");
+        TypeInFocused(input, How, Typed);
+        QTest::keyClick(input, Qt::Key_Return); // the view takes the value, then closes the cell
+        if (!QTest::qWaitFor([&] { return !tree.indexWidget(cell); }))
+            return QStringLiteral("(cell still open)");
+        dialog.accept();
+        const TFilterNode result = dialog.Result();
+        return result.Children.empty() ? QVariant() : result.Children.front().Criterion.Value;
+    }
+
 private slots:
     void initTestCase()
     {
+        InstallIconTheme();
+        InitializeGlobals();
         QVERIFY(LoadLanguage(QStringLiteral("English")));
         CreateDataModuleImages();
         krvtest::RecordMessages(FMessages);
+    }
+
+    void cleanupTestCase()
+    {
+        FreeDataModuleImages();
+        FinalizeGlobals();
     }
 
     void init()
@@ -126,16 +341,22 @@ private slots:
         FCollection.reset();
         FCollection = std::make_unique<krvtest::TNewCollection>();
         Module().ExecSQL(QStringLiteral(
-            "INSERT INTO Releases (Artist, ReleaseName, ReleaseDate, ReleaseYear, DatePurchased, Price, Label, Comments) "
-            "VALUES ('A', 'Holding', '2024-02-29', 1999, '2024-02-29', 1234.5, 'Old', 'Old'), ('B', 'Empty', NULL, "
-            "NULL, NULL, NULL, NULL, NULL)"));
+            "INSERT INTO Releases (Artist, ReleaseName, ReleaseDate, ReleaseYear, DatePurchased, Price, Label, Comments, "
+            "Quantity, No) VALUES ('A', 'Holding', '2024-02-29', 1999, '2024-02-29', 1234.5, 'Old', 'Old', 3, 7), ('B', "
+            "'Empty', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
         FHolding = Module().ExecScalarInt(QStringLiteral("SELECT ID FROM Releases WHERE ReleaseName = 'Holding'"));
         FEmpty = Module().ExecScalarInt(QStringLiteral("SELECT ID FROM Releases WHERE ReleaseName = 'Empty'"));
         Module().ExecSQL(QStringLiteral("INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle, Artist, TrackLength, BPM, Lyrics, "
-                                        "Comments) VALUES (%1, 1, 'Holding', 'Old', 0.01, 100, CAST('Old' AS BLOB), "
-                                        "CAST('Old' AS BLOB)), (%1, 2, 'Empty', NULL, NULL, NULL, NULL, NULL)")
+                                        "Comments, DiscNo) VALUES (%1, 1, 'Holding', 'Old', 0.01, 100, CAST('Old' AS BLOB), "
+                                        "CAST('Old' AS BLOB), 1), (%1, 2, 'Empty', NULL, NULL, NULL, NULL, NULL, NULL)")
+                             .arg(FHolding));
+        Module().ExecSQL(QStringLiteral("INSERT INTO Friends (ID, Name) VALUES (1, 'Ann');"
+                                        "INSERT INTO Loans (ID, FriendID, ReleaseId, LoanDate, DueDate) VALUES (1, 1, %1, "
+                                        "'2024-02-01', '2024-02-29')")
                              .arg(FHolding));
         Module().qReleasesMain.Refresh();
+        for (TDataSet *each : {&Module().qLoans, &Module().qFriends})
+            each->Active() ? each->Refresh() : each->Open();
     }
 
     void cleanup()
@@ -223,6 +444,105 @@ private slots:
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         const QVariant inFile = Stored(QStringLiteral("SELECT %1 FROM Tracks WHERE TrackTitle = '%2'").arg(field, title));
         QVERIFY2(SameStored(inFile, stored), qPrintable(inFile.toString()));
+    }
+
+    void typedEndsStoredOrUnchanged_data()
+    {
+        const QVariant none;
+        const char *const twenty = "12345678901234567890";
+        EndingRows({
+            // readable as typed
+            {"en_GB", "release editor", "Price", THow::Over, "12.50", 12.5},
+            {"de_DE", "release editor", "Price", THow::Over, "12,50", 12.5},
+            {"en_US", "release editor", "DatePurchased", THow::Emptied, "", none},
+            {"de_DE", "release editor", "DatePurchased", THow::Over, "1.12.50", "1950-12-01"},
+            {"en_US", "release editor", "No", THow::Over, "12a3", 123},
+            // readable start, then unreadable
+            {"en_US", "release editor", "Price", THow::Over, "9x", Unchanged},
+            {"de_DE", "release editor", "Price", THow::Over, "12.50", Unchanged},
+            {"C.UTF-8", "release editor", "Price", THow::Over, "12,50", Unchanged},
+            {"en_US", "track editor", "TrackLength", THow::Over, "3:75", Unchanged},
+            {"en_US", "loan manager", "DueDate", THow::Over, "12/1/26x", Unchanged},
+            {"en_US", "filter builder", "DatePurchased", THow::Over, "12/1/26x", Unchanged},
+            // emptied, then unreadable
+            {"en_US", "release editor", "DatePurchased", THow::Emptied, "1959-08-17", Unchanged},
+            {"de_DE", "loan dialog", "DueDate", THow::Emptied, "1959-08-17", Unchanged},
+            {"de_DE", "loan manager", "DueDate", THow::Emptied, "2001-02-30", Unchanged},
+            {"en_GB", "filter builder", "DatePurchased", THow::Emptied, "2001-02-30", Unchanged},
+            // out of range
+            {"de_DE", "release editor", "ReleaseYear", THow::Over, twenty, Unchanged},
+            {"en_US", "release editor", "Quantity", THow::Over, twenty, Unchanged},
+            {"en_GB", "release editor", "Price", THow::Over, twenty, Unchanged},
+            {"C.UTF-8", "release editor", "No", THow::Over, twenty, Unchanged},
+            {"de_DE", "track editor", "DiscNo", THow::Over, twenty, Unchanged},
+            // a two-digit year
+            {"en_GB", "release editor", "DatePurchased", THow::Over, "5/1/21", "2021-01-05"},
+            {"C.UTF-8", "release editor", "ReleaseDate", THow::Over, "17 Dec 26", "2026-12-17"},
+            {"en_US", "release editor", "ReleaseDate", THow::Over, "12/1/26", "2026-12-01"},
+            {"en_GB", "loan dialog", "DueDate", THow::Over, "1/12/26", "2026-12-01"},
+            {"en_GB", "loan dialog", "DueDate", THow::Over, "01/12/26", "2026-12-01"},
+            {"C.UTF-8", "loan dialog", "DueDate", THow::Over, "17 Dec 26", "2026-12-17"},
+            {"en_GB", "loan manager", "DueDate", THow::Over, "1/12/26", "2026-12-01"},
+            {"C.UTF-8", "loan manager", "DueDate", THow::Over, "17 Dec 26", "2026-12-17"},
+            {"en_GB", "filter builder", "DatePurchased", THow::Over, "01/12/26", "2026-12-01"},
+            {"de_DE", "filter builder", "DatePurchased", THow::Over, "1.12.26", "2026-12-01"},
+            // separators moved: a digit put into a price, and a price typed with them misplaced
+            {"en_US", "release editor", "Price", THow::Inserted, "9", 12349.5},
+            {"de_DE", "release editor", "Price", THow::Inserted, "9", 12349.5},
+            {"en_US", "release editor", "Price", THow::Over, "1,2349.50", Unchanged},
+            {"de_DE", "release editor", "Price", THow::Over, "1.2349,50", Unchanged},
+            // multi-edit, by Enter and by OK
+            {"en_US", "multi-edit Enter", "DatePurchased", THow::Over, "2001-02-30", Unchanged},
+            {"en_US", "multi-edit OK", "DatePurchased", THow::Over, "2001-02-30", Unchanged},
+            {"en_US", "multi-edit Enter", "Price", THow::Over, "abc", Unchanged},
+            {"de_DE", "multi-edit OK", "Price", THow::Over, "9x", Unchanged},
+            {"C.UTF-8", "multi-edit Enter", "Quantity", THow::Over, twenty, Unchanged},
+            {"en_GB", "multi-edit OK", "DatePurchased", THow::Over, "1/12/26", "2026-12-01"},
+            {"de_DE", "multi-edit Enter", "Price", THow::Over, "12,5", 12.5},
+            {"C.UTF-8", "multi-edit Enter", "ReleaseDate", THow::Over, "17 Dec 26", "2026-12-17"},
+        });
+    }
+
+    // Typed through the window as the user does and stored by its own command, the value is
+    // read back from the file (the filter builder gives its value back): what was typed when
+    // it reads, the value from before the typing when it does not.
+    void typedEndsStoredOrUnchanged()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        QFETCH(int, how);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QLocale::setDefault(QLocale(locale));
+        const bool reads = stored != Unchanged;
+        const THow typing = THow(how);
+        const QString box = field == QLatin1String("ReleaseYear") ? QStringLiteral("edtYear") : QStringLiteral("edt") + field;
+        QString select = QStringLiteral("SELECT %1 FROM Releases WHERE ID = %2").arg(field).arg(FHolding);
+        if (window == QLatin1String("track editor"))
+            select = QStringLiteral("SELECT %1 FROM Tracks WHERE TrackTitle = 'Holding'").arg(field);
+        else if (window.startsWith(QLatin1String("loan")))
+            select = QStringLiteral("SELECT %1 FROM Loans WHERE ReleaseId = %2").arg(field).arg(FHolding);
+        const bool builder = window == QLatin1String("filter builder");
+        const QVariant before = builder ? QVariant(QStringLiteral("2024-02-29")) : Stored(select);
+        QVariant inFile;
+        if (window == QLatin1String("release editor"))
+            TypeInReleaseEditor(box, typing, typed, reads);
+        else if (window == QLatin1String("track editor"))
+            TypeInTrackEditor(box, typing, typed);
+        else if (window.startsWith(QLatin1String("multi-edit")))
+            TypeInMultiEdit(field, typing, typed, window.endsWith(QLatin1String("Enter")), reads);
+        else if (window == QLatin1String("loan dialog"))
+            TypeInLoanDialog(typing, typed);
+        else if (window == QLatin1String("loan manager"))
+            TypeInLoanManager(typing, typed);
+        else
+            inFile = TypeInFilterBuilder(typing, typed);
+        if (QTest::currentTestFailed())
+            return;
+        if (!builder)
+            inFile = Stored(select);
+        QVERIFY2(SameStored(inFile, reads ? stored : before), qPrintable(inFile.toString()));
     }
 
     void unreadableTextChangesNothing_data()

@@ -15,6 +15,7 @@
 #include "ui/widgets/editors/TCreditsGrid.h"
 #include "ui/widgets/editors/TMemoEdit.h"
 #include "ui/widgets/editors/TNullableCheckBox.h"
+#include "ui/widgets/editors/TNullableSpinEdit.h"
 #include "ui/widgets/editors/TPictureEdit.h"
 #include "ui/widgets/editors/TPictureStrip.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
@@ -27,6 +28,7 @@
 #include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -268,7 +270,10 @@ QWidget *TReleaseEditForm::CreateGeneralTab()
     lookup("cbGenres", "GenreId", "LookupComboBoxItemGenre", DictionaryButton(QStringLiteral("btnGenres"), info, dlGenres),
            form, info);
     AddFieldRow(form, FBindings, QStringLiteral("Label"), CreateRepositoryEditor(TValueEditorKind::Text, info));
-    AddFieldRow(form, FBindings, QStringLiteral("No"), CreateRepositoryEditor(TValueEditorKind::Text, info));
+    // a whole number: the box takes no letters
+    auto *number = static_cast<TNullableSpinEdit *>(CreateRepositoryEditor(TValueEditorKind::Number, info));
+    number->SpinBox()->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    AddFieldRow(form, FBindings, QStringLiteral("No"), number);
 
     auto *other = new QGroupBox(page);
     other->setObjectName(QStringLiteral("gbGeneralOther"));

@@ -1,6 +1,7 @@
 #include "ui/editing/frmMultiEdit.h"
 
 #include "core/dmMain.h"
+#include "core/uDialogs.h"
 #include "core/uZRStrings.h"
 #include "ui/widgets/editors/TNullableCheckBox.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
@@ -110,6 +111,10 @@ TMultiEditForm::TMultiEditForm(QWidget *Owner)
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnOK->setDefault(true);
+    // a click leaves the focus in the value editor, which then still holds a text it cannot
+    // read for OK to refuse, rather than the value it goes back to on leaving
+    btnOK->setFocusPolicy(Qt::TabFocus);
+    btnCancel->setFocusPolicy(Qt::TabFocus);
     FFields->addRow(lField, cbField);
     FFields->addRow(lValue, static_cast<QWidget *>(nullptr));
     FFields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -144,6 +149,17 @@ void TMultiEditForm::ApplyLanguage()
     btnCancel->setText(Translate(QStringLiteral("cSbtnCancel")));
     lField->setText(Translate(QStringLiteral("cSField")));
     lValue->setText(Translate(QStringLiteral("cSValue")));
+}
+
+void TMultiEditForm::accept()
+{
+    const QString unreadable = FValueEditor ? FValueEditor->UnreadableText() : QString();
+    if (unreadable.isEmpty()) {
+        QDialog::accept();
+        return;
+    }
+    const TField *field = ChosenField();
+    MessageDlgZR(this, field ? field->InvalidValueText(unreadable) : unreadable, QString(), mtError, mbOK);
 }
 
 void TMultiEditForm::showEvent(QShowEvent *Event)

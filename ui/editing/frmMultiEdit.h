@@ -44,6 +44,10 @@ public:
     TDataSet &EditedDataSet() const;
     TField *ChosenField() const;
 
+    // OK or Enter: closes only while the value editor reads its text; otherwise says which
+    // text it cannot read and leaves it to be mended.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent *Event) override;
 

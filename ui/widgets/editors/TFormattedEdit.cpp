@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QEvent>
 #include <QLineEdit>
 
 TFormattedEdit::TFormattedEdit(QWidget *Parent) : TValueEditor(Parent), FEdit(new QLineEdit(this))
@@ -17,24 +18,37 @@ void TFormattedEdit::SetValue(const QVariant &Value)
     const QVariant value = Value.isNull() ? QVariant() : Normalize(Value);
     const bool changed = value != FValue;
     FValue = value;
-    FEdit->setText(EditText());
+    ShowValue();
     if (changed)
         emit ValueChanged();
 }
 
 QString TFormattedEdit::DisplayText() const
 {
-    return EditText();
+    return FValue.isNull() ? QString() : FormatValue(FValue);
 }
 
 QString TFormattedEdit::EditText() const
 {
-    return FValue.isNull() ? QString() : FormatValue(FValue);
+    if (FValue.isNull())
+        return {};
+    return FEdit->hasFocus() ? FormatForTyping(FValue) : FormatValue(FValue);
+}
+
+void TFormattedEdit::ShowValue()
+{
+    EndTyping();
+    FEdit->setText(EditText());
 }
 
 void TFormattedEdit::SetReadOnly(bool ReadOnly)
 {
     FEdit->setReadOnly(ReadOnly);
+}
+
+QString TFormattedEdit::UnreadableText() const
+{
+    return TypedValue() ? QString() : FEdit->text();
 }
 
 std::optional<QVariant> TFormattedEdit::TypedValue() const
@@ -48,10 +62,10 @@ std::optional<QVariant> TFormattedEdit::TypedValue() const
 
 void TFormattedEdit::TextEdited()
 {
-    const std::optional<QVariant> typed = TypedValue();
-    if (!typed || *typed == FValue)
+    const QVariant value = TypingValue(TypedValue(), FValue);
+    if (value == FValue)
         return;
-    FValue = *typed;
+    FValue = value;
     emit ValueChanged();
 }
 
@@ -59,13 +73,18 @@ void TFormattedEdit::EditingFinished()
 {
     // Enter leaves an unreadable text for the user to mend; leaving the box replaces it.
     if (TypedValue())
-        FEdit->setText(EditText());
+        ShowValue();
 }
 
 bool TFormattedEdit::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == FEdit && LeavesEditor(Event))
-        FEdit->setText(EditText());
+    if (Watched == FEdit) {
+        if (LeavesEditor(Event))
+            ShowValue();
+        // the focus changes the format; a text kept for mending stays
+        else if (Event->type() == QEvent::FocusIn && TypedValue())
+            FEdit->setText(EditText());
+    }
     return TValueEditor::eventFilter(Watched, Event);
 }
 

@@ -2,8 +2,8 @@
 // A one-line editor of a value shown in a fixed format (a price, a track length, a date). The
 // value given by SetValue is kept exactly until the user edits the text, so showing a value
 // with fewer decimals never changes it. Typed text counts once it parses, an empty text as
-// NULL; an unreadable text changes nothing. Leaving the editor shows the value in the format,
-// so an unreadable text gives way to the value it left alone.
+// NULL; while the text cannot be read the value is the one it had when the typing began.
+// Leaving the editor shows the value in the format, so an unreadable text gives way to it.
 
 #include "ui/widgets/editors/TValueEditor.h"
 
@@ -21,6 +21,7 @@ public:
     void SetValue(const QVariant &Value) override;
     QString DisplayText() const override;
     void SetReadOnly(bool ReadOnly) override;
+    QString UnreadableText() const override;
 
     QLineEdit *LineEdit() const { return FEdit; }
 
@@ -29,14 +30,18 @@ protected:
     virtual QVariant Parse(const QString &Text) const = 0;
     // The text of a value that is not NULL.
     virtual QString FormatValue(const QVariant &Value) const = 0;
+    // The text of a value that is not NULL while the box has the focus.
+    virtual QString FormatForTyping(const QVariant &Value) const { return FormatValue(Value); }
     // The value as kept (not NULL on entry): a finite number as double, anything else NULL.
     virtual QVariant Normalize(const QVariant &Value) const;
     // Leaving the box (not for a popup of its own) shows the value in the format.
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    // The value in the format; empty for NULL.
+    // The value in the format for the box's state; empty for NULL.
     QString EditText() const;
+    // Shows the value in the format and ends the typing.
+    void ShowValue();
     // The value of the text in the box: NULL for an empty text, nothing for an unreadable one.
     std::optional<QVariant> TypedValue() const;
     void TextEdited();

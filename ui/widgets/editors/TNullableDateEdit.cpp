@@ -4,6 +4,7 @@
 #include "ui/widgets/grid/TGridDisplayText.h"
 
 #include <QAction>
+#include <QCalendar>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,29 +26,34 @@ QString ShownDateFormat()
     return format;
 }
 
-// The formats typed dates are read in: the locale's short date format, then the shown one;
-// days and months also with one digit.
+// The formats typed dates are read in: the locale's short date format with a day and a month
+// of one or two digits and a year of four digits or two.
 QStringList TypedDateFormats()
 {
     static const QRegularExpression twoDigitDay(QStringLiteral("(?<!d)dd(?!d)"));
     static const QRegularExpression twoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
-    QStringList formats{QLocale().dateFormat(QLocale::ShortFormat), ShownDateFormat()};
-    for (QString &format : formats) {
-        format.replace(twoDigitDay, QStringLiteral("d"));
-        format.replace(twoDigitMonth, QStringLiteral("M"));
-    }
-    formats.removeDuplicates();
-    return formats;
+    static const QRegularExpression year(QStringLiteral("y+"));
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    format.replace(twoDigitDay, QStringLiteral("d"));
+    format.replace(twoDigitMonth, QStringLiteral("M"));
+    return {QString(format).replace(year, QStringLiteral("yyyy")), format.replace(year, QStringLiteral("yy"))};
 }
 
-// Qt reads a two-digit year into the 1900s; a date typed that way is rather a recent one.
-QDate WithNearCentury(const QDate &Date)
+// A date typed with a two-digit year, which is rather a recent one. Qt reads such a year into
+// the 1900s, where 1900 has no 29 February; the Julian calendar, alike but for leap years, has
+// one in every fourth year, so day and month are read there and moved to the near century.
+QDate WithNearCentury(const QString &Text, const QString &Format)
 {
+    const QCalendar julian(QCalendar::System::Julian);
+    const QDate read = QLocale().toDate(Text, Format, julian);
+    if (!read.isValid())
+        return {};
+    const QCalendar::YearMonthDay parts = julian.partsFromDate(read);
     const int thisYear = QDate::currentDate().year();
-    int year = thisYear / 100 * 100 + Date.year() % 100;
+    int year = thisYear / 100 * 100 + parts.year % 100;
     if (year > thisYear + TwoDigitYearsAhead)
         year -= 100;
-    return QDate(year, Date.month(), Date.day());
+    return QDate(year, parts.month, parts.day);
 }
 
 QDate DateOf(const QVariant &Value)
@@ -88,9 +94,10 @@ void TNullableDateEdit::SetReadOnly(bool ReadOnly)
 QVariant TNullableDateEdit::Parse(const QString &Text) const
 {
     for (const QString &format : TypedDateFormats()) {
-        const QDate date = QLocale().toDate(Text, format);
+        const QDate date = format.contains(QLatin1String("yyyy")) ? QLocale().toDate(Text, format)
+                                                                  : WithNearCentury(Text, format);
         if (date.isValid())
-            return format.contains(QLatin1String("yyyy")) ? date : WithNearCentury(date);
+            return date;
     }
     return {};
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A date editor that can also be empty (NULL). The user types a date in the locale's short
-// date format or in the format the box shows (that format with the full year), or picks a
-// day in the calendar (the button in the box, Alt+Down or F4). The calendar opens at the date,
-// or at today when the box is empty, and sets nothing until a day is picked. Emptying the text
-// empties the value.
+// date format, with a day and a month of one or two digits and a year of four digits or two
+// (at most 20 years ahead), or picks a day in the calendar (the button in the box, Alt+Down
+// or F4). The calendar opens at the date, or at today when the box is empty, and sets nothing
+// until a day is picked. Emptying the text empties the value.
 
 #include "ui/widgets/editors/TFormattedEdit.h"
 

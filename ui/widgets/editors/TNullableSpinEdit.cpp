@@ -6,6 +6,7 @@
 
 #include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 // A spin box over a text that is either empty or a whole number within the range.
 class TNullableSpinBox : public QAbstractSpinBox
@@ -25,25 +26,15 @@ public:
         lineEdit()->setText(Number ? QString::number(std::clamp(*Number, FMinimum, FMaximum)) : QString());
     }
 
+    // Digits with an optional sign: a number that does not read (a lone sign, one out of
+    // range) stays for the user to mend, and leaving the box takes it back.
     QValidator::State validate(QString &Input, int &) const override
     {
+        static const QRegularExpression signedDigits(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?\\d*")));
         const QString text = Input.trimmed();
         if (text.isEmpty() || Parse(text))
             return QValidator::Acceptable;
-        bool isNumber = false;
-        text.toLongLong(&isNumber);
-        // A lone sign or a number that may still grow into the range.
-        if (text == QLatin1String("-") || text == QLatin1String("+") || isNumber)
-            return QValidator::Intermediate;
-        return QValidator::Invalid;
-    }
-    // A number out of range comes into it; a lone sign is left to mend.
-    void fixup(QString &Input) const override
-    {
-        bool isNumber = false;
-        const qint64 number = Input.trimmed().toLongLong(&isNumber);
-        if (isNumber)
-            Input = QString::number(std::clamp(number, FMinimum, FMaximum));
+        return signedDigits.match(text).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
     }
     void stepBy(int Steps) override
     {
@@ -81,14 +72,7 @@ TNullableSpinEdit::TNullableSpinEdit(QWidget *Parent) : TValueEditor(Parent), FS
 {
     SetInner(FSpin);
     FSpin->installEventFilter(this);
-    // A text that does not read ("-", a number out of range) changes nothing.
-    connect(FSpin->Edit(), &QLineEdit::textChanged, this, [this] {
-        const std::optional<QVariant> typed = TypedValue();
-        if (!typed || *typed == FShownValue)
-            return;
-        FShownValue = *typed;
-        emit ValueChanged();
-    });
+    connect(FSpin->Edit(), &QLineEdit::textChanged, this, &TNullableSpinEdit::TextChanged);
 }
 
 std::optional<QVariant> TNullableSpinEdit::TypedValue() const
@@ -99,10 +83,25 @@ std::optional<QVariant> TNullableSpinEdit::TypedValue() const
     return number ? std::optional<QVariant>(int(*number)) : std::nullopt;
 }
 
+void TNullableSpinEdit::TextChanged()
+{
+    // "-" or a number out of range reads nothing
+    const QVariant value = TypingValue(TypedValue(), FShownValue);
+    if (value == FShownValue)
+        return;
+    FShownValue = value;
+    emit ValueChanged();
+}
+
+QString TNullableSpinEdit::UnreadableText() const
+{
+    return TypedValue() ? QString() : FSpin->Edit()->text();
+}
+
 bool TNullableSpinEdit::eventFilter(QObject *Watched, QEvent *Event)
 {
     // leaving the box with a text that does not read shows the value again
-    if (Watched == FSpin && LeavesEditor(Event) && !TypedValue())
+    if (Watched == FSpin && LeavesEditor(Event))
         SetValue(FShownValue);
     return TValueEditor::eventFilter(Watched, Event);
 }
@@ -125,6 +124,7 @@ void TNullableSpinEdit::SetValue(const QVariant &Value)
     bool isNumber = false;
     const qint64 number = Value.toLongLong(&isNumber);
     FSpin->ShowNumber(Value.isNull() || !isNumber ? std::nullopt : std::optional<qint64>(number));
+    EndTyping();
 }
 
 QString TNullableSpinEdit::DisplayText() const

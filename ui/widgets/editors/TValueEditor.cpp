@@ -16,7 +16,18 @@ void TValueEditor::SetInner(QWidget *Inner)
     setSizePolicy(Inner->sizePolicy());
 }
 
+QVariant TValueEditor::TypingValue(const std::optional<QVariant> &Typed, const QVariant &Current)
+{
+    if (!FTypingStart)
+        FTypingStart = Current;
+    // a text that stops reading takes back what its readable start had set
+    return Typed.value_or(*FTypingStart);
+}
+
 bool TValueEditor::LeavesEditor(const QEvent *Event)
 {
-    return Event->type() == QEvent::FocusOut && static_cast<const QFocusEvent *>(Event)->reason() != Qt::PopupFocusReason;
+    if (Event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(Event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }

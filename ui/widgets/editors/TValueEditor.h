@@ -4,6 +4,8 @@
 // unchecked). Windows read and write values through this interface only, so the same editor
 // serves the keyword box, the filter builder, the multi-edit dialog and the record editors.
 
+#include <optional>
+
 #include <QVariant>
 #include <QWidget>
 
@@ -25,6 +27,9 @@ public:
     // empty while the editor is empty.
     virtual QString DisplayText() const = 0;
     virtual void SetReadOnly(bool ReadOnly) = 0;
+    // The typed text the editor cannot read (its value stays the one it had before the
+    // typing); empty while the text reads.
+    virtual QString UnreadableText() const { return {}; }
 
 signals:
     // The value changed, by the user or by SetValue.
@@ -33,6 +38,16 @@ signals:
 protected:
     // Lays out Inner as the one child that fills the editor and takes its focus.
     void SetInner(QWidget *Inner);
-    // Event takes the focus out of the editor (not into a popup of its own, a context menu).
+    // The value of a typed text: Typed when it reads, else the value from before the typing
+    // began (Current while this is the typing's first change).
+    QVariant TypingValue(const std::optional<QVariant> &Typed, const QVariant &Current);
+    // Ends the typing now going on: the next change begins another.
+    void EndTyping() { FTypingStart.reset(); }
+    // Event takes the focus out of the editor (not into a popup of its own, a context menu, nor
+    // to another window, a message box, from which it comes back).
     static bool LeavesEditor(const QEvent *Event);
+
+private:
+    // The value before the first change of the typing now going on; nothing between typings.
+    std::optional<QVariant> FTypingStart;
 };
