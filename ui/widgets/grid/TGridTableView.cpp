@@ -1,9 +1,11 @@
 #include "ui/widgets/grid/TGridTableView.h"
 
+#include "core/dmImages.h"
 #include "core/uEditRepository.h"
 #include "core/uFileUtils.h"
 #include "core/uZRStyles.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTexts.h"
 
@@ -461,28 +463,70 @@ void TGridTableView::ApplyItems()
     UpdateSortIndicator();
 }
 
+int TGridTableView::MinimumColumnWidth(int Column) const
+{
+    constexpr int SmallestColumn = 20;
+    // A value shown by its picture alone (the rating's stars) is unreadable when cut.
+    const TEditRepositoryItem *editor = Display().FieldEditor(Column);
+    const QList<QImage> *pictures =
+        ShowsPictureOnly(editor) && DataModuleImages ? DataModuleImages->ImageList(editor->Images) : nullptr;
+    if (!pictures || pictures->isEmpty())
+        return SmallestColumn;
+    QSize widest;
+    for (const QImage &picture : *pictures)
+        widest = widest.expandedTo(picture.deviceIndependentSize().toSize());
+    QStyleOptionViewItem option;
+    option.initFrom(FTree);
+    option.features = QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = widest;
+    return qMax(SmallestColumn, FTree->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), FTree).width());
+}
+
 void TGridTableView::FitColumns()
 {
-    // Each column keeps its share of the items' widths; together they fill the view.
-    const int available = FTree->viewport()->width();
-    int total = 0;
-    std::vector<std::pair<int, int>> widths; // column, item width
+    // Each column keeps its share of the items' widths; together they fill the view. A column
+    // whose share is below its minimum gets the minimum, and the others share what is left.
+    struct TShare
+    {
+        int Column;
+        int Width;
+        int Minimum;
+        bool AtMinimum = false;
+    };
+    std::vector<TShare> shares;
     for (const TGridItem &item : Items()) {
         const int column = Display().ColumnOf(item.FieldName);
         if (!item.Visible || column < 0 || FTree->isColumnHidden(column))
             continue;
-        const int width = item.Width > 0 ? item.Width : 100;
-        widths.emplace_back(column, width);
-        total += width;
+        shares.push_back({column, item.Width > 0 ? item.Width : 100, MinimumColumnWidth(column)});
     }
-    if (total <= 0 || available <= 0)
+    int rest = FTree->viewport()->width();
+    qint64 total = 0;
+    for (const TShare &share : shares)
+        total += share.Width;
+    if (total <= 0 || rest <= 0)
         return;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (TShare &share : shares) {
+            if (!share.AtMinimum && qint64(share.Width) * rest < qint64(share.Minimum) * total) {
+                share.AtMinimum = changed = true;
+                rest -= share.Minimum;
+                total -= share.Width;
+            }
+        }
+    }
     FApplying = true;
-    int used = 0, sum = 0;
-    for (const auto &[column, width] : widths) {
-        sum += width;
-        const int right = int(qint64(sum) * available / total);
-        FTree->header()->resizeSection(column, qMax(20, right - used));
+    int used = 0;
+    qint64 sum = 0;
+    for (const TShare &share : shares) {
+        if (share.AtMinimum) {
+            FTree->header()->resizeSection(share.Column, share.Minimum);
+            continue;
+        }
+        sum += share.Width;
+        const int right = int(sum * rest / total);
+        FTree->header()->resizeSection(share.Column, right - used);
         used = right;
     }
     FApplying = false;
@@ -490,6 +534,12 @@ void TGridTableView::FitColumns()
 
 void TGridTableView::ColumnResized(int LogicalIndex, int NewSize)
 {
+    // Hiding a column sizes it to 0 first.
+    const int minimum = MinimumColumnWidth(LogicalIndex);
+    if (NewSize > 0 && NewSize < minimum) {
+        FTree->header()->resizeSection(LogicalIndex, minimum);
+        return;
+    }
     if (TGridItem *item = ItemOfColumn(LogicalIndex))
         item->Width = NewSize;
 }
