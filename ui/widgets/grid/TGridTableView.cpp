@@ -248,6 +248,51 @@ private:
     TGridTableView &FOwner;
 };
 
+namespace {
+
+struct TColumnShare
+{
+    int Width;   // the item's width: the column's share of the view
+    int Minimum;
+};
+
+// Sizes in the proportions of the shares' widths that together fill Available; a column whose
+// part would be below its minimum gets the minimum, and the others share what is left.
+std::vector<int> FittedSizes(const std::vector<TColumnShare> &Shares, int Available)
+{
+    std::vector<bool> atMinimum(Shares.size(), false);
+    int rest = Available;
+    qint64 total = 0;
+    for (const TColumnShare &share : Shares)
+        total += share.Width;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < Shares.size(); ++i) {
+            if (!atMinimum[i] && qint64(Shares[i].Width) * rest < qint64(Shares[i].Minimum) * total) {
+                atMinimum[i] = changed = true;
+                rest -= Shares[i].Minimum;
+                total -= Shares[i].Width;
+            }
+        }
+    }
+    std::vector<int> sizes;
+    int used = 0;
+    qint64 sum = 0;
+    for (size_t i = 0; i < Shares.size(); ++i) {
+        if (atMinimum[i]) {
+            sizes.push_back(Shares[i].Minimum);
+            continue;
+        }
+        sum += Shares[i].Width;
+        const int right = int(sum * rest / total);
+        sizes.push_back(right - used);
+        used = right;
+    }
+    return sizes;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------
 
 TGridTableView::TGridTableView(const QString &Name, TGridDisplayModel &Display, QWidget *Parent)
@@ -484,57 +529,28 @@ int TGridTableView::MinimumColumnWidth(int Column) const
 
 void TGridTableView::FitColumns()
 {
-    // Each column keeps its share of the items' widths; together they fill the view. A column
-    // whose share is below its minimum gets the minimum, and the others share what is left.
-    struct TShare
-    {
-        int Column;
-        int Width;
-        int Minimum;
-        bool AtMinimum = false;
-    };
-    std::vector<TShare> shares;
+    std::vector<int> columns;
+    std::vector<TColumnShare> shares;
     for (const TGridItem &item : Items()) {
         const int column = Display().ColumnOf(item.FieldName);
         if (!item.Visible || column < 0 || FTree->isColumnHidden(column))
             continue;
-        shares.push_back({column, item.Width > 0 ? item.Width : 100, MinimumColumnWidth(column)});
+        columns.push_back(column);
+        shares.push_back({item.Width > 0 ? item.Width : 100, MinimumColumnWidth(column)});
     }
-    int rest = FTree->viewport()->width();
-    qint64 total = 0;
-    for (const TShare &share : shares)
-        total += share.Width;
-    if (total <= 0 || rest <= 0)
+    const int available = FTree->viewport()->width();
+    if (shares.empty() || available <= 0)
         return;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (TShare &share : shares) {
-            if (!share.AtMinimum && qint64(share.Width) * rest < qint64(share.Minimum) * total) {
-                share.AtMinimum = changed = true;
-                rest -= share.Minimum;
-                total -= share.Width;
-            }
-        }
-    }
+    const std::vector<int> sizes = FittedSizes(shares, available);
     FApplying = true;
-    int used = 0;
-    qint64 sum = 0;
-    for (const TShare &share : shares) {
-        if (share.AtMinimum) {
-            FTree->header()->resizeSection(share.Column, share.Minimum);
-            continue;
-        }
-        sum += share.Width;
-        const int right = int(sum * rest / total);
-        FTree->header()->resizeSection(share.Column, right - used);
-        used = right;
-    }
+    for (size_t i = 0; i < columns.size(); ++i)
+        FTree->header()->resizeSection(columns[i], sizes[i]);
     FApplying = false;
 }
 
 void TGridTableView::ColumnResized(int LogicalIndex, int NewSize)
 {
-    // Hiding a column sizes it to 0 first.
+    // Hiding a column sizes it to 0 first: only a shown column is held to its minimum.
     const int minimum = MinimumColumnWidth(LogicalIndex);
     if (NewSize > 0 && NewSize < minimum) {
         FTree->header()->resizeSection(LogicalIndex, minimum);
