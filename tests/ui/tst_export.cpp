@@ -177,6 +177,7 @@ struct TXlsxSheet
 {
     TRows Rows;
     QStringList NumericCells; // "B2"...
+    QStringList BooleanCells;
     int Formulas = 0;
     int BoldRows = 0;         // rows whose first cell has a style (header and groups)
 };
@@ -196,6 +197,8 @@ TXlsxSheet ReadXlsx(const QString &File)
             const QString type = Attribute(cell, "t");
             if (type.isEmpty() || type == "n")
                 sheet.NumericCells << Attribute(cell, "r");
+            else if (type == "b")
+                sheet.BooleanCells << Attribute(cell, "r");
             std::vector<xmlNode *> formulas;
             Descendants(cell, "f", formulas);
             sheet.Formulas += int(formulas.size());
@@ -453,6 +456,34 @@ class TestExport : public QObject
         return FOpened.isEmpty() ? QString() : FOpened.constLast().toLocalFile();
     }
 
+    // The releases of Ann, Bob and Cy that Sql inserts, in the album table showing the artist
+    // and Fields, sorted by artist, exported by ExportAction; the data rows read back (a page's
+    // lines split at blanks; the workbook's sheet also in Sheet).
+    TRows ExportedArtistRows(const QString &Sql, const QStringList &Fields, const QString &ExportAction,
+                             const QString &Suffix, TXlsxSheet &Sheet)
+    {
+        OpenWindow(Sql);
+        Action("actAlbumTableView")->trigger();
+        TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
+        for (TGridItem &item : table.Items())
+            item.Visible = item.FieldName == "Artist" || Fields.contains(item.FieldName);
+        table.ItemsChanged();
+        table.SortBy(table.Name() + "Artist", false);
+        const QString written = Export(qPrintable(ExportAction), "rows." + Suffix);
+        TRows rows;
+        if (Suffix == "pdf") {
+            for (const QString &line : Run("pdftotext", {"-layout", written, "-"}).split(u'\n'))
+                if (line.contains(QRegularExpression("^ *(Ann|Bob|Cy) ")))
+                    rows << line.simplified().split(u' ');
+            return rows;
+        }
+        if (Suffix == "xlsx") {
+            Sheet = ReadXlsx(written);
+            return Sheet.Rows.mid(1);
+        }
+        return (Suffix == "html" ? ReadHtml(written) : Suffix == "txt" ? ReadText(written) : ReadXml(written)).mid(1);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -586,34 +617,39 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(QString, suffix);
-        OpenWindow("INSERT INTO Releases (Artist, ReleaseName, Rating, CountryCode) VALUES ('Ann', 'x', 7, 'DE'),"
-                   " ('Bob', 'x', 0, 'FR'),"
-                   " ('Cy', 'x', NULL, NULL)");
-        Action("actAlbumTableView")->trigger();
-        TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
-        for (TGridItem &item : table.Items())
-            item.Visible = QStringList{"Artist", "Rating", "CountryCode"}.contains(item.FieldName);
-        table.ItemsChanged();
-        table.SortBy(table.Name() + "Artist", false);
-        const QString written = Export(qPrintable(action), "rated." + suffix);
+        TXlsxSheet sheet;
+        const TRows rows = ExportedArtistRows("INSERT INTO Releases (Artist, ReleaseName, Rating, CountryCode) VALUES"
+                                              " ('Ann', 'x', 7, 'DE'), ('Bob', 'x', 0, 'FR'), ('Cy', 'x', NULL, NULL)",
+                                              {"Rating", "CountryCode"}, action, suffix, sheet);
         QVERIFY(FMessages.isEmpty());
-
-        TRows rows;
-        if (suffix == "pdf") {
-            for (const QString &line : Run("pdftotext", {"-layout", written, "-"}).split(u'\n'))
-                if (line.contains(QRegularExpression("^ *(Ann|Bob|Cy) ")))
-                    rows << line.simplified().split(u' ');
-        } else if (suffix == "xlsx") {
-            const TXlsxSheet sheet = ReadXlsx(written);
-            rows = sheet.Rows.mid(1);
+        if (suffix == "xlsx") {
             QVERIFY(sheet.NumericCells.contains("B2") && sheet.NumericCells.contains("B3"));
             QVERIFY(!sheet.NumericCells.contains("C2"));
-        } else {
-            rows = (suffix == "html" ? ReadHtml(written) : suffix == "txt" ? ReadText(written) : ReadXml(written)).mid(1);
         }
         QCOMPARE(rows.mid(0, 2), (TRows{{"Ann", "7", "Germany"}, {"Bob", "0", "France"}}));
         if (suffix != "pdf" && suffix != "xlsx")
             QCOMPARE(rows.value(2).mid(0, 2), (QStringList{"Cy", ""}));
+    }
+
+    // An empty flag shows unchecked: every file and page writes it as an unchecked one, the
+    // workbook as a FALSE cell.
+    void emptyFlagsAreWrittenUnchecked_data() { ratingsAreWrittenAsNumbers_data(); }
+    void emptyFlagsAreWrittenUnchecked()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, suffix);
+        TXlsxSheet sheet;
+        TRows rows = ExportedArtistRows("INSERT INTO Releases (Artist, ReleaseName, IsLive, IsRare) VALUES"
+                                        " ('Ann', 'x', 1, 0), ('Bob', 'x', NULL, 1), ('Cy', 'x', NULL, NULL)",
+                                        {"IsLive", "IsRare"}, action, suffix, sheet);
+        QVERIFY(FMessages.isEmpty());
+        if (suffix == "xlsx") {
+            QCOMPARE(sheet.BooleanCells, (QStringList{"B2", "C2", "B3", "C3", "B4", "C4"}));
+            for (QStringList &row : rows)
+                for (qsizetype c = 1; c < row.size(); ++c)
+                    row[c] = row[c] == "1" ? "True" : row[c] == "0" ? "False" : row[c];
+        }
+        QCOMPARE(rows, (TRows{{"Ann", "True", "False"}, {"Bob", "False", "True"}, {"Cy", "False", "False"}}));
     }
 
     // A group row names its value as the files write the cells: a rating by its number, a

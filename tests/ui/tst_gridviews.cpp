@@ -74,6 +74,20 @@ void ReadAllRows(TDataModuleMain &Module)
     QTRY_VERIFY(Module.qReleasesMain.AllFetched() && Module.qTracksAll.AllFetched());
 }
 
+// How far to the right a rating's stars are filled with gold (their outline not counted): 0 when
+// nowhere.
+int GoldReach(const QImage &Image)
+{
+    int reach = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = reach; x < Image.width(); ++x) {
+            const QColor color = Image.pixelColor(x, y);
+            if (color.red() > 235 && color.green() > 165 && color.green() < 205 && color.blue() < 40)
+                reach = x + 1;
+        }
+    return reach;
+}
+
 QStringList ItemNames(const TGridView &View)
 {
     QStringList names;
@@ -570,6 +584,57 @@ private slots:
         QVERIFY(!cards.SetLayoutData(R"({"Items":[{"Name":"GridMainDBTableViewLabel","Visible":true}]})"));
         QCOMPARE(cards.Items()[1].FieldName, QStringLiteral("Release"));
         QVERIFY(cards.Items()[1].Visible);
+    }
+
+    // A rating shows only its stars: however many columns share a narrow table, and however
+    // narrow the user drags it, its column shows all five, so that 8, 9 and 10 differ.
+    void ratingColumnShowsItsFiveStars()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        TGridTableView &albums = *grid.GridMainDBTableView;
+        for (TGridItem &item : albums.Items())
+            item.Visible = item.FieldName != QLatin1String("ID");
+        albums.ItemsChanged();
+        grid.SwitchView(&albums);
+        grid.resize(900, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        auto *tree = qobject_cast<QTreeView *>(albums.ItemView());
+        QHeaderView &header = *tree->header();
+        const int rating = albums.Display().ColumnOf(QStringLiteral("Rating"));
+        const auto starsShown = [&] {
+            QList<int> gold;
+            for (int value : {8, 9, 10})
+                for (int row = 0; row < tree->model()->rowCount(); ++row) {
+                    const QModelIndex cell = tree->model()->index(row, rating);
+                    if (cell.data(Qt::EditRole).toInt() == value)
+                        gold << GoldReach(tree->viewport()->grab(tree->visualRect(cell)).toImage());
+                }
+            return gold;
+        };
+        const auto showsFiveStars = [&] {
+            QVERIFY2(header.sectionSize(rating) >= RatingWidth, qPrintable(QString::number(header.sectionSize(rating))));
+            const QList<int> gold = starsShown();
+            QCOMPARE(gold.size(), 3);
+            QVERIFY2(gold[0] < gold[1] && gold[1] < gold[2],
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(gold[0]).arg(gold[1]).arg(gold[2])));
+        };
+        showsFiveStars();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(header.sectionViewportPosition(rating) + header.sectionSize(rating) <= tree->viewport()->width());
+
+        // The user drags the column's right edge far to the left.
+        const int edge = header.sectionViewportPosition(rating) + header.sectionSize(rating) - 1;
+        const int y = header.height() / 2;
+        QTest::mousePress(header.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
+        QTest::mouseMove(header.viewport(), QPoint(edge - 30, y));
+        QTest::mouseMove(header.viewport(), QPoint(edge - 70, y));
+        QTest::mouseRelease(header.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge - 70, y));
+        // The drag reached the column: its item keeps the width the drag left it.
+        QCOMPARE(albums.FindItemByFieldName(QStringLiteral("Rating"))->Width, header.sectionSize(rating));
+        showsFiveStars();
     }
 
     void sortingOrdersTheRows()

@@ -109,6 +109,11 @@ QString TExportTable::Text(int Record, const TExportColumn &Column) const
     return FDisplay.index(Record, Column.Column).data(TGridDisplayModel::PlainTextRole).toString();
 }
 
+bool TExportTable::Checked(int Record, const TExportColumn &Column) const
+{
+    return FDisplay.index(Record, Column.Column).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
 QVariant TExportTable::Value(int Record, const TExportColumn &Column) const
 {
     return FDisplay.DataSet()->RowValue(Record, Column.Column);

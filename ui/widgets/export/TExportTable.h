@@ -49,6 +49,8 @@ public:
     // A cell as text (the display model's plain text: Booleans as "True"/"False", a rating
     // by its number).
     QString Text(int Record, const TExportColumn &Column) const;
+    // A flag's check mark as the view shows it (an empty flag unchecked).
+    bool Checked(int Record, const TExportColumn &Column) const;
     // The stored value (NULL as an invalid variant).
     QVariant Value(int Record, const TExportColumn &Column) const;
 

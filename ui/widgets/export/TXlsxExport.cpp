@@ -120,6 +120,10 @@ public:
 private:
     void WriteCell(lxw_row_t Row, lxw_col_t Col, int Record, const TExportColumn &Column)
     {
+        if (Column.Kind == TExportValueKind::Boolean) {
+            Check(worksheet_write_boolean(FSheet, Row, Col, FTable.Checked(Record, Column), nullptr));
+            return;
+        }
         const QVariant value = FTable.Value(Record, Column);
         if (value.isNull() && Column.Kind != TExportValueKind::Text)
             return;
@@ -149,8 +153,6 @@ private:
             break;
         }
         case TExportValueKind::Boolean:
-            Check(worksheet_write_boolean(FSheet, Row, Col, value.toBool(), nullptr));
-            return;
         case TExportValueKind::Text:
             break;
         }

@@ -1,9 +1,11 @@
 #include "ui/widgets/grid/TGridTableView.h"
 
+#include "core/dmImages.h"
 #include "core/uEditRepository.h"
 #include "core/uFileUtils.h"
 #include "core/uZRStyles.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTexts.h"
 
@@ -262,6 +264,51 @@ private:
     TGridTableView &FOwner;
 };
 
+namespace {
+
+struct TColumnShare
+{
+    int Width;   // the item's width: the column's share of the view
+    int Minimum;
+};
+
+// Sizes in the proportions of the shares' widths that together fill Available; a column whose
+// part would be below its minimum gets the minimum, and the others share what is left.
+std::vector<int> FittedSizes(const std::vector<TColumnShare> &Shares, int Available)
+{
+    std::vector<bool> atMinimum(Shares.size(), false);
+    int rest = Available;
+    qint64 total = 0;
+    for (const TColumnShare &share : Shares)
+        total += share.Width;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < Shares.size(); ++i) {
+            if (!atMinimum[i] && qint64(Shares[i].Width) * rest < qint64(Shares[i].Minimum) * total) {
+                atMinimum[i] = changed = true;
+                rest -= Shares[i].Minimum;
+                total -= Shares[i].Width;
+            }
+        }
+    }
+    std::vector<int> sizes;
+    int used = 0;
+    qint64 sum = 0;
+    for (size_t i = 0; i < Shares.size(); ++i) {
+        if (atMinimum[i]) {
+            sizes.push_back(Shares[i].Minimum);
+            continue;
+        }
+        sum += Shares[i].Width;
+        const int right = int(sum * rest / total);
+        sizes.push_back(right - used);
+        used = right;
+    }
+    return sizes;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------
 
 TGridTableView::TGridTableView(const QString &Name, TGridDisplayModel &Display, QWidget *Parent)
@@ -491,35 +538,54 @@ void TGridTableView::ApplyItems()
     UpdateSortIndicator();
 }
 
+int TGridTableView::MinimumColumnWidth(int Column) const
+{
+    constexpr int SmallestColumn = 20;
+    // A value shown by its picture alone (the rating's stars) is unreadable when cut.
+    const TEditRepositoryItem *editor = Display().FieldEditor(Column);
+    const QList<QImage> *pictures =
+        ShowsPictureOnly(editor) && DataModuleImages ? DataModuleImages->ImageList(editor->Images) : nullptr;
+    if (!pictures || pictures->isEmpty())
+        return SmallestColumn;
+    QSize widest;
+    for (const QImage &picture : *pictures)
+        widest = widest.expandedTo(picture.deviceIndependentSize().toSize());
+    QStyleOptionViewItem option;
+    option.initFrom(FTree);
+    option.features = QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = widest;
+    return qMax(SmallestColumn, FTree->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), FTree).width());
+}
+
 void TGridTableView::FitColumns()
 {
-    // Each column keeps its share of the items' widths; together they fill the view.
-    const int available = FTree->viewport()->width();
-    int total = 0;
-    std::vector<std::pair<int, int>> widths; // column, item width
+    std::vector<int> columns;
+    std::vector<TColumnShare> shares;
     for (const TGridItem &item : Items()) {
         const int column = Display().ColumnOf(item.FieldName);
         if (!item.Visible || column < 0 || FTree->isColumnHidden(column))
             continue;
-        const int width = item.Width > 0 ? item.Width : 100;
-        widths.emplace_back(column, width);
-        total += width;
+        columns.push_back(column);
+        shares.push_back({item.Width > 0 ? item.Width : 100, MinimumColumnWidth(column)});
     }
-    if (total <= 0 || available <= 0)
+    const int available = FTree->viewport()->width();
+    if (shares.empty() || available <= 0)
         return;
+    const std::vector<int> sizes = FittedSizes(shares, available);
     FApplying = true;
-    int used = 0, sum = 0;
-    for (const auto &[column, width] : widths) {
-        sum += width;
-        const int right = int(qint64(sum) * available / total);
-        FTree->header()->resizeSection(column, qMax(20, right - used));
-        used = right;
-    }
+    for (size_t i = 0; i < columns.size(); ++i)
+        FTree->header()->resizeSection(columns[i], sizes[i]);
     FApplying = false;
 }
 
 void TGridTableView::ColumnResized(int LogicalIndex, int NewSize)
 {
+    // Hiding a column sizes it to 0 first: only a shown column is held to its minimum.
+    const int minimum = MinimumColumnWidth(LogicalIndex);
+    if (NewSize > 0 && NewSize < minimum) {
+        FTree->header()->resizeSection(LogicalIndex, minimum);
+        return;
+    }
     if (TGridItem *item = ItemOfColumn(LogicalIndex))
         item->Width = NewSize;
 }

@@ -2,7 +2,8 @@
 // A table view: one column per visible item in item order, sortable on several levels by
 // clicking the headers (Shift adds a level, Ctrl removes one), columns the user shows, hides,
 // moves and sizes, and grouping by any column through the group-by box above the table.
-// Column widths follow the items' widths, scaled to fill the view's width.
+// Column widths follow the items' widths, scaled to fill the view's width; a column showing
+// only pictures (the rating's stars) is never narrower than they are.
 
 #include "ui/widgets/grid/TGridView.h"
 #include "ui/widgets/grid/TGroupingProxyModel.h"
@@ -68,6 +69,8 @@ private:
     void GroupingReset();
     // The group row takes the focus when it was on a record the group held.
     void FocusClosedGroup(const QModelIndex &Group);
+    // The narrowest a column may be, fitted or sized by the user.
+    int MinimumColumnWidth(int Column) const;
     void FitColumns();
     void ColumnsMoved();
     void ColumnResized(int LogicalIndex, int NewSize);
