@@ -29,6 +29,7 @@
 #include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -846,6 +847,39 @@ private slots:
         const QStringList expected = ScreenOrder(*shown);
         QVERIFY(expected.size() > 4);
         QCOMPARE(TabOrder(*shown, expected.front()), expected);
+        editor->reject();
+    }
+
+    // A number box is never squeezed narrower than its numbers: a year shows all four digits.
+    void numberBoxesShowTheirWholeNumber_data()
+    {
+        QTest::addColumn<bool>("track");
+        QTest::newRow("release") << false;
+        QTest::newRow("track") << true;
+    }
+
+    void numberBoxesShowTheirWholeNumber()
+    {
+        QFETCH(bool, track);
+        std::unique_ptr<TRibbonEditorForm> editor;
+        if (track) {
+            auto trackEditor = std::make_unique<TEditTrackForm>(nullptr);
+            trackEditor->BindDataSource(&Module().dsTracksDetail);
+            editor = std::move(trackEditor);
+        } else {
+            editor = std::make_unique<TReleaseEditForm>(nullptr);
+        }
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        const QList<QAbstractSpinBox *> boxes = editor->findChildren<QAbstractSpinBox *>();
+        QVERIFY(!boxes.isEmpty());
+        for (QAbstractSpinBox *box : boxes) {
+            if (!box->isVisibleTo(box->window()))
+                continue;
+            auto *text = box->findChild<QLineEdit *>();
+            QVERIFY2(text->width() >= text->fontMetrics().horizontalAdvance(QStringLiteral("2147483647")),
+                     qPrintable(box->parentWidget()->objectName()));
+        }
         editor->reject();
     }
 

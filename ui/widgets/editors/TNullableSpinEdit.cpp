@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QAbstractSpinBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -43,6 +44,11 @@ public:
         lineEdit()->selectAll();
     }
 
+    // Room for the widest number of the range, as a plain spin box leaves: the abstract box
+    // leaves room for no digits, so a squeezed row cut a year to its last three.
+    QSize sizeHint() const override { return WithRoomForNumbers(QAbstractSpinBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return WithRoomForNumbers(QAbstractSpinBox::minimumSizeHint()); }
+
 protected:
     StepEnabled stepEnabled() const override
     {
@@ -58,6 +64,14 @@ protected:
     }
 
 private:
+    QSize WithRoomForNumbers(QSize Hint) const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        Hint.rwidth() += std::max(metrics.horizontalAdvance(QString::number(FMinimum)),
+                                  metrics.horizontalAdvance(QString::number(FMaximum)));
+        return Hint;
+    }
+
     std::optional<qint64> Parse(const QString &Text) const
     {
         bool isNumber = false;
@@ -110,6 +124,7 @@ void TNullableSpinEdit::SetRange(int Minimum, int Maximum)
 {
     FSpin->FMinimum = Minimum;
     FSpin->FMaximum = std::max(Minimum, Maximum);
+    FSpin->updateGeometry();
     if (const std::optional<qint64> number = FSpin->Number())
         FSpin->ShowNumber(number);
 }
