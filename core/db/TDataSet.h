@@ -276,6 +276,8 @@ private:
     void UpdateEdges();
     void NotifyScroll();
     void ActivateDedupe();
+    // Whether the row the statement stands on is held already (while deduplicating).
+    bool HoldsRowOf(const TSQLiteStatement &Statement) const;
     QVariant ReadLazyValue(const TRowRef &Row, int FieldIndex) const;
     QVariant BufferValue(int FieldIndex) const;
     QVariant FieldValue(const TField &Field) const;
@@ -311,7 +313,10 @@ private:
 
     std::unique_ptr<TSQLiteStatement> FStatement;
     bool FStatementDone = true;
-    qint64 FConsumed = 0;
+    qint64 FConsumed = 0; // rows the statement stepped past
+    // The file as the statement began to read it: unchanged, a statement run again steps
+    // past the rows consumed; changed, it reads from the start and leaves out the rows held.
+    TSQLiteConnection::TFileStamp FReadFrom;
     bool FDedupeActive = false;
     QSet<qint64> FDedupeKeys; // keys already held, while deduplicating
     std::unique_ptr<TRowStore> FStore;

@@ -160,6 +160,23 @@ class TestMainWindowFile : public QObject
                                        krvtest::EncodedImage(QSize(40, 40), Qt::blue, "JPEG").toHex())));
     }
 
+    // ManyReleases releases of TracksPerRelease tracks each.
+    QString CollectionOfManyReleases()
+    {
+        return NewCollection(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                            "INSERT INTO Releases (Artist, ReleaseName) SELECT 'Artist', 'Release ' || i FROM n;"
+                                            "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) "
+                                            "SELECT R.ID, T.No, 'Track' FROM Releases R, (SELECT 1 AS No UNION SELECT 2) T")
+                                 .arg(ManyReleases));
+    }
+
+    // The releases or the tracks, whichever the focused view does not show.
+    TDataSet &NotShown(TKRVMainForm &Form)
+    {
+        TDataSet &shown = *Form.GridMain->FocusedView()->DataSet();
+        return &shown == &FModule->qTracksAll ? FModule->qReleasesMain : FModule->qTracksAll;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -321,16 +338,11 @@ private slots:
     {
         QFETCH(int, view);
         QFETCH(QString, otherView);
-        DBPath = NewCollection(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                              "INSERT INTO Releases (Artist, ReleaseName) SELECT 'Artist', 'Release ' || i FROM n;"
-                                              "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) "
-                                              "SELECT R.ID, T.No, 'Track' FROM Releases R, (SELECT 1 AS No UNION SELECT 2) T")
-                                   .arg(ManyReleases));
+        DBPath = CollectionOfManyReleases();
         CurrentView = view;
         TKRVMainForm form;
-        TDataSet &shown = *form.GridMain->FocusedView()->DataSet();
-        TDataSet &hidden = &shown == &FModule->qTracksAll ? FModule->qReleasesMain : FModule->qTracksAll;
-        QTRY_VERIFY(shown.AllFetched());
+        QTRY_VERIFY(form.GridMain->FocusedView()->DataSet()->AllFetched());
+        TDataSet &hidden = NotShown(form);
         QVERIFY(!hidden.AllFetched());
         QVERIFY(hidden.GotoRow(200));
         const int rowsRead = hidden.RowCount();
@@ -353,6 +365,51 @@ private slots:
         const bool tracks = &hidden == &FModule->qTracksAll;
         QCOMPARE(hidden.RowCount(), (tracks ? ManyReleases * TracksPerRelease : ManyReleases) + 2);
         QCOMPARE(RowKeys(hidden).size(), hidden.RowCount());
+        QVERIFY(FMessages.isEmpty());
+    }
+
+    // Another program deletes a row the idle window had read, in the data set of a view not
+    // shown: once that view shows, it lists every stored row once; the deleted one may stay
+    // until a refresh.
+    void otherProgramsDeleteLeavesNoStoredRowOut_data()
+    {
+        QTest::addColumn<int>("view"); // the window opens on it
+        QTest::addColumn<QString>("otherView");
+        QTest::addColumn<QString>("deleted");
+        QTest::newRow("tracks") << 3 << "actTracksView" << "DELETE FROM Tracks WHERE ID = 5";
+        QTest::newRow("album table") << 4 << "actAlbumTableView" << "DELETE FROM Releases WHERE ID = 10";
+    }
+
+    void otherProgramsDeleteLeavesNoStoredRowOut()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, otherView);
+        QFETCH(QString, deleted);
+        DBPath = CollectionOfManyReleases();
+        CurrentView = view;
+        TKRVMainForm form;
+        QTRY_VERIFY(form.GridMain->FocusedView()->DataSet()->AllFetched());
+        TDataSet &hidden = NotShown(form);
+        QVERIFY(!hidden.AllFetched());
+        const QSet<qint64> readBefore = RowKeys(hidden);
+
+        bool written = false;
+        QTRY_VERIFY_WITH_TIMEOUT(written = written || krvtest::OtherProgramWrites(DBPath, deleted), 2000);
+        Action(form, qPrintable(otherView))->trigger();
+        QTRY_VERIFY(hidden.AllFetched());
+        QCOMPARE(form.GridMain->FocusedView()->RowCount(), hidden.RowCount());
+        const QSet<qint64> held = RowKeys(hidden);
+        QCOMPARE(held.size(), hidden.RowCount());
+
+        TSQLiteConnection other;
+        other.Open(DBPath, TOpenMode::ReadOnly);
+        TSQLiteStatement stored(other, &hidden == &FModule->qTracksAll ? QStringLiteral("SELECT ID FROM Tracks")
+                                                                         : QStringLiteral("SELECT ID FROM Releases"));
+        QSet<qint64> storedKeys;
+        while (stored.Step())
+            storedKeys.insert(stored.Int64(0));
+        QCOMPARE(QSet<qint64>(storedKeys).subtract(held), QSet<qint64>());
+        QCOMPARE(QSet<qint64>(held).subtract(storedKeys).subtract(readBefore), QSet<qint64>());
         QVERIFY(FMessages.isEmpty());
     }
 };
