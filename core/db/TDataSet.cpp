@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr quint32 rfFromStatement = 1; // counts among the statement rows consumed
-constexpr quint32 rfHasKey = 2;        // Key holds the row's key
+constexpr quint32 rfHasKey = 1; // Key holds the row's key
 
 constexpr quint8 bfAssigned = 1; // set by the program since editing began
 constexpr quint8 bfLoaded = 2;   // value present in the buffer (blobs load on demand)
@@ -386,6 +385,9 @@ void TDataSet::ExecuteQuery()
 {
     auto statement = FPlan->Fetch ? std::move(FPlan->Fetch) : NewStatement(FPlan->FetchSql);
     BindParams(*statement);
+    // Taken before the first step: a commit slipping in between only makes a later resume
+    // read again by key.
+    FReadFrom = FConnection->FileStamp();
     FStatement = std::move(statement);
     FStatementDone = false;
     FConsumed = 0;
@@ -477,6 +479,7 @@ void TDataSet::Refresh()
     std::unique_ptr<TSQLiteStatement> oldStatement = std::move(FStatement);
     const bool oldDone = FStatementDone;
     const qint64 oldConsumed = FConsumed;
+    const TSQLiteConnection::TFileStamp oldReadFrom = FReadFrom;
     const bool oldDedupeActive = FDedupeActive;
     QSet<qint64> oldDedupeKeys = std::move(FDedupeKeys);
     FStore = std::make_unique<TRowStore>();
@@ -489,6 +492,7 @@ void TDataSet::Refresh()
         FStatement = std::move(oldStatement);
         FStatementDone = oldDone;
         FConsumed = oldConsumed;
+        FReadFrom = oldReadFrom;
         FDedupeActive = oldDedupeActive;
         FDedupeKeys = std::move(oldDedupeKeys);
         throw;
@@ -523,16 +527,36 @@ void TDataSet::Refresh()
 
 void TDataSet::Resume()
 {
+    const TSQLiteConnection::TFileStamp now = FConnection->FileStamp();
+    if (now != FReadFrom && !FKeyField) {
+        // Rows without a key cannot be told apart: the rows held are read again.
+        Refresh();
+        return;
+    }
     auto statement = NewStatement(FPlan->FetchSql);
     BindParams(*statement);
-    for (qint64 i = 0; i < FConsumed; ++i)
-        if (!statement->Step()) {
-            FStatementDone = true;
-            return;
-        }
+    if (now == FReadFrom) {
+        // The same rows in the same order: the statement steps past those consumed.
+        for (qint64 i = 0; i < FConsumed; ++i)
+            if (!statement->Step()) {
+                FStatementDone = true;
+                return;
+            }
+    } else {
+        // Rows written since may stand before the point reached, and rows read may be gone:
+        // the statement reads from the start again, leaving out by key the rows held.
+        FReadFrom = now;
+        FConsumed = 0;
+        FDedupeActive = false;
+        ActivateDedupe();
+    }
     FStatement = std::move(statement);
-    // Rows written since the statement was reset may now stand before the point reached.
-    ActivateDedupe();
+}
+
+bool TDataSet::HoldsRowOf(const TSQLiteStatement &Statement) const
+{
+    const int keyColumn = FPlan->Columns[size_t(FPlan->KeyIndex)].FetchColumn;
+    return !Statement.IsNull(keyColumn) && FDedupeKeys.contains(Statement.Int64(keyColumn));
 }
 
 void TDataSet::ActivateDedupe()
@@ -556,7 +580,6 @@ TRowRef TDataSet::BuildRow(const TSQLiteStatement &Statement)
             FStore->AddColumn(Statement, column.FetchColumn);
     }
     TRowRef row = FStore->Pending();
-    row.Flags = rfFromStatement;
     if (FPlan->KeyIndex >= 0) {
         const int keyColumn = FPlan->Columns[size_t(FPlan->KeyIndex)].FetchColumn;
         if (!Statement.IsNull(keyColumn)) {
@@ -571,16 +594,16 @@ int TDataSet::FetchInto(std::vector<TRowRef> &Rows, int Count)
 {
     int added = 0;
     while (added < Count && !FStatementDone) {
-        if (!FStatement) {
-            Resume();
-            continue;
-        }
         TRowRef row;
         try {
             if (!FStatement->Step()) {
                 FStatementDone = true;
                 FStatement.reset();
                 break;
+            }
+            if (FDedupeActive && HoldsRowOf(*FStatement)) {
+                ++FConsumed;
+                continue;
             }
             row = BuildRow(*FStatement);
             if (FFilter && !FFilter(TRowView(*this, row))) {
@@ -594,11 +617,8 @@ int TDataSet::FetchInto(std::vector<TRowRef> &Rows, int Count)
             throw;
         }
         ++FConsumed;
-        if (FDedupeActive && (row.Flags & rfHasKey)) {
-            if (FDedupeKeys.contains(row.Key))
-                continue;
+        if (FDedupeActive && (row.Flags & rfHasKey))
             FDedupeKeys.insert(row.Key);
-        }
         TRowRef kept = FStore->Finish();
         kept.Flags = row.Flags;
         kept.Key = row.Key;
@@ -621,6 +641,9 @@ bool TDataSet::FetchMore(int Rows)
 {
     if (!Active() || FStatementDone)
         return false;
+    const int rowsBefore = RowCount();
+    if (!FStatement)
+        Resume();
     std::vector<TRowRef> rows;
     try {
         FetchInto(rows, Rows);
@@ -628,9 +651,8 @@ bool TDataSet::FetchMore(int Rows)
         AppendRows(std::move(rows));
         throw;
     }
-    const bool any = !rows.empty();
     AppendRows(std::move(rows));
-    return any;
+    return RowCount() > rowsBefore;
 }
 
 void TDataSet::FetchAll()
@@ -1237,7 +1259,6 @@ void TDataSet::Post()
         throw TranslateError(error);
     }
     TRowRef &current = FRows[size_t(FCurrent)];
-    const quint32 flags = (current.Flags & rfFromStatement) | rfHasKey;
     if (FKeyField)
         FBuffer[size_t(FKeyField->Index())] = FKeyField->FromStorage(QVariant(key));
     TRowRef row;
@@ -1249,7 +1270,7 @@ void TDataSet::Post()
     }
     if (!reread)
         row = RowFromBuffer();
-    row.Flags = flags;
+    row.Flags = rfHasKey;
     row.Key = key;
     current = row;
     const bool inserted = FState == dsInsert;
@@ -1407,9 +1428,6 @@ void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNo
         int first = last;
         while (first > 0 && dropped(first - 1))
             --first;
-        for (int row = first; row <= last; ++row)
-            if (FRows[size_t(row)].Flags & rfFromStatement)
-                --FConsumed;
         // the current row keeps its place among the rows as they are told to the views
         const auto renumber = [&] {
             shift(FCurrent, first, last);
@@ -1434,8 +1452,6 @@ void TDataSet::DropRowsOfKeys(const std::unordered_set<qint64> &Keys, TRemovalNo
 void TDataSet::DropCurrentRow()
 {
     const int row = FCurrent;
-    if (FRows[size_t(row)].Flags & rfFromStatement)
-        --FConsumed;
     // Views told of the removal read the current row: without a row after it, the one before
     // is current already then.
     const bool rowFollows = EnsureRow(row + 1);

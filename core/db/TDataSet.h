@@ -5,7 +5,10 @@
 //
 // Rows are fetched from the statement on demand (a rowset at a time) and kept compactly;
 // blob columns of a table whose key is in the result are not read with the rows but by key
-// when their value is asked for. Attached views follow through the Qt signals below, which
+// when their value is asked for. A statement dropped half-read (the file left to other
+// programs) is run again when more rows are wanted: past the rows consumed when the file is
+// unchanged, else from the start leaving out the rows held by key (without a key, the rows
+// held are read again), so every stored row is held once. Attached views follow through the Qt signals below, which
 // report inserted, removed and changed rows (a refresh compares rows by key), so views are
 // reset only when the data set opens, closes or changes its columns.
 
@@ -278,6 +281,8 @@ private:
     void UpdateEdges();
     void NotifyScroll();
     void ActivateDedupe();
+    // Whether the row the statement stands on is held already (while deduplicating).
+    bool HoldsRowOf(const TSQLiteStatement &Statement) const;
     QVariant ReadLazyValue(const TRowRef &Row, int FieldIndex) const;
     QVariant BufferValue(int FieldIndex) const;
     QVariant FieldValue(const TField &Field) const;
@@ -313,7 +318,10 @@ private:
 
     std::unique_ptr<TSQLiteStatement> FStatement;
     bool FStatementDone = true;
-    qint64 FConsumed = 0;
+    qint64 FConsumed = 0; // rows the statement stepped past
+    // The file as the statement began to read it: unchanged, a statement run again steps
+    // past the rows consumed; changed, it reads from the start and leaves out the rows held.
+    TSQLiteConnection::TFileStamp FReadFrom;
     bool FDedupeActive = false;
     QSet<qint64> FDedupeKeys; // keys already held, while deduplicating
     std::unique_ptr<TRowStore> FStore;

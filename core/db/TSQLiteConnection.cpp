@@ -149,6 +149,11 @@ qint64 TSQLiteConnection::TotalChanges() const
     return FHandle ? sqlite3_total_changes64(FHandle) : 0;
 }
 
+TSQLiteConnection::TFileStamp TSQLiteConnection::FileStamp()
+{
+    return {ExecScalar(QStringLiteral("PRAGMA data_version")).toLongLong(), TotalChanges()};
+}
+
 void TSQLiteConnection::StartTransaction(TTransactionLock Lock)
 {
     SyncTransactionLevel();

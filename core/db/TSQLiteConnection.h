@@ -79,6 +79,18 @@ public:
     // even on a rollback).
     qint64 TotalChanges() const;
 
+    // What a reader can tell of the file's rows: two equal stamps mean that no connection
+    // changed a row in between (another connection's commits by PRAGMA data_version, this
+    // one's writes by TotalChanges), so a query run again returns the same rows in the same
+    // order.
+    struct TFileStamp
+    {
+        qint64 OthersCommits = -1;
+        qint64 OwnChanges = -1;
+        bool operator==(const TFileStamp &) const = default;
+    };
+    TFileStamp FileStamp();
+
     // Level 1 is a transaction, deeper levels are savepoints; Commit and Rollback end only
     // the innermost level. Lock applies to level 1 only.
     void StartTransaction(TTransactionLock Lock = TTransactionLock::Deferred);

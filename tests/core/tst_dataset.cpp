@@ -1,7 +1,7 @@
 // The data-set layer on real collection files: fetching on demand, blobs read by key,
 // editing written back by key, whole numbers kept within their fields' range, parameters,
 // master/detail, errors that change nothing (failed reads neither duplicate nor drop rows),
-// and the item model's signals.
+// reading on after another program changed the file, and the item model's signals.
 
 #include "core/db/TDataSet.h"
 #include "core/db/TDataSetModel.h"
@@ -215,6 +215,94 @@ private slots:
         for (int row = 0; row < ds.RowCount(); ++row)
             keys.insert(ds.RowKey(row).value_or(0));
         QCOMPARE(keys.size(), 1000);
+    }
+
+    // Another program deletes, inserts and changes rows while the data set's statement is
+    // dropped, before and after the point reached: read on to the end, the data set holds
+    // every stored row exactly once (a row read before another program deleted it may stay
+    // until a refresh), with and without a filter, and keeps its current row: by key, or
+    // without one by its place, the rows held being read again.
+    void readingOnHoldsEveryStoredRowOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("filtered");
+        QTest::addColumn<bool>("keyed");
+        // Point reached: row 150 of the rows shown, IDs 1 to 1000 but 3, "No" equal to ID.
+        const std::vector<std::pair<const char *, const char *>> changes = {
+            {"delete before", "DELETE FROM Releases WHERE ID IN (5, 8)"},
+            {"delete before and after", "DELETE FROM Releases WHERE ID IN (5, 6, 700)"},
+            {"insert before", "INSERT INTO Releases (ID, ReleaseName, \"No\") VALUES (3, 'back', 1003)"},
+            {"insert before and after", "INSERT INTO Releases (ID, ReleaseName, \"No\") VALUES "
+                                        "(3, 'back', 1003), (2000, 'last', 2000)"},
+            {"delete and insert before, insert after",
+             "DELETE FROM Releases WHERE ID IN (5, 7); INSERT INTO Releases (ID, ReleaseName, \"No\") "
+             "VALUES (3, 'back', 1003), (2000, 'last', 2000)"},
+            {"filtered-out row before now passes", "UPDATE Releases SET \"No\" = 1001 WHERE ID = 9"},
+        };
+        for (const bool keyed : {true, false})
+            for (const bool filtered : {false, true})
+                for (const auto &[name, sql] : changes)
+                    // by key, a row read before it changed is not read again (until a refresh)
+                    if (filtered || !keyed || sql != changes.back().second)
+                            QTest::addRow("%s, %s, %s", name, filtered ? "filtered" : "plain", keyed ? "keyed" : "no key")
+                            << QString::fromLatin1(sql) << filtered << keyed;
+        QTest::newRow("nothing changed") << QString() << true << true;
+    }
+
+    void readingOnHoldsEveryStoredRowOnce()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, filtered);
+        QFETCH(bool, keyed);
+        AddReleases(1000, false);
+        FOther.ExecSQL(QStringLiteral("DELETE FROM Releases WHERE ID = 3"));
+        // Without the key, rows are told apart by their catalogue number.
+        const QString identity = keyed ? QStringLiteral("ID") : QStringLiteral("No");
+        TDataSet ds;
+        ds.SetConnection(&FConnection);
+        ds.SetSQL(keyed ? QStringLiteral("SELECT * FROM Releases")
+                        : QStringLiteral("SELECT \"No\", ReleaseName FROM Releases"));
+        ds.SetRowsetSize(100);
+        if (filtered)
+            ds.SetFilter([](const TRowView &Row) { return Row.Value(QStringLiteral("No")).toLongLong() % 3 != 0; });
+        ds.Open();
+        QCOMPARE(ds.KeyField() != nullptr, keyed);
+        QVERIFY(ds.GotoRow(150));
+        const qint64 current = ds.FieldByName(identity)->AsLargeInt();
+        const auto held = [&] {
+            QList<qint64> ids;
+            for (int row = 0; row < ds.RowCount(); ++row)
+                ids.append(ds.RowValue(row, ds.FieldByName(identity)->Index()).toLongLong());
+            return ids;
+        };
+        const QList<qint64> heldBefore = held();
+
+        FConnection.ReleaseClientStatements();
+        if (!change.isEmpty())
+            FOther.ExecSQL(change);
+        ds.FetchAll();
+
+        const QList<qint64> heldAfter = held();
+        const QSet<qint64> heldSet(heldAfter.begin(), heldAfter.end());
+        QCOMPARE(heldSet.size(), heldAfter.size());
+        TSQLiteStatement stored(FOther, QStringLiteral("SELECT \"%1\" FROM Releases%2")
+                                            .arg(identity, filtered ? QStringLiteral(" WHERE \"No\" % 3 <> 0") : QString()));
+        QList<qint64> missing;
+        QSet<qint64> storedSet;
+        while (stored.Step()) {
+            storedSet.insert(stored.Int64(0));
+            if (!heldSet.contains(stored.Int64(0)))
+                missing.append(stored.Int64(0));
+        }
+        QCOMPARE(missing, QList<qint64>());
+        QList<qint64> notStored;
+        for (const qint64 id : heldAfter)
+            if (!storedSet.contains(id) && !heldBefore.contains(id))
+                notStored.append(id);
+        QCOMPARE(notStored, QList<qint64>());
+        QCOMPARE(ds.RecNo(), 150);
+        if (keyed)
+            QCOMPARE(ds.FieldByName(identity)->AsLargeInt(), current);
     }
 
     // A read that fails says so; the texts of failed changes speak of a change not saved.

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int ManyReleases = 1000; // more than the first reads of a data set (256 rows each)
-constexpr int TracksPerRelease = 2;
 
 QAction *Action(const TKRVMainForm &Form, const char *Name)
 {
@@ -85,13 +84,15 @@ QSize PictureSize(const QVariant &Bytes)
     return bytes.isEmpty() ? QSize() : QImage::fromData(bytes).size();
 }
 
-// Whether another program writes a release with one track into File at once.
-bool OtherProgramWrites(const QString &File)
+// Another program's write: a release with one track.
+const QString OtherProgramsRelease = QStringLiteral(
+    "INSERT INTO Releases (Artist, ReleaseName) VALUES ('Other', 'Program');"
+    "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) VALUES (last_insert_rowid(), 1, 'Written elsewhere')");
+
+// Whether another program writes Sql into File at once.
+bool OtherProgramWrites(const QString &File, const QString &Sql = OtherProgramsRelease)
 {
-    return krvtest::OtherProgramWrites(File,
-                                       QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Other', 'Program');"
-                                                      "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) "
-                                                      "VALUES (last_insert_rowid(), 1, 'Written elsewhere')"));
+    return krvtest::OtherProgramWrites(File, Sql);
 }
 
 // The keys of a data set's rows, each once; a key read twice makes the set smaller.
@@ -133,6 +134,17 @@ class TestMainWindowFile : public QObject
                                      "WHERE R.ReleaseName = '%2'")
                           .arg(QLatin1String(Table), Release))
             .toInt();
+    }
+
+    QSet<qint64> StoredKeys(const char *Table) const
+    {
+        TSQLiteConnection probe;
+        probe.Open(DBPath, TOpenMode::ReadOnly);
+        TSQLiteStatement keys(probe, QStringLiteral("SELECT ID FROM %1").arg(QLatin1String(Table)));
+        QSet<qint64> stored;
+        while (keys.Step())
+            stored.insert(keys.Int64(0));
+        return stored;
     }
 
     // A collection at a new path, made by Sql; the collection the next window opens stays.
@@ -307,20 +319,27 @@ private slots:
     // With more rows than one read, the data set of the views not shown stays half-read. Once
     // the background reading of the focused view stops, another program writes at once; the
     // half-read data set keeps its rows and current row, and reads on from there when its view
-    // shows, every row once. A refresh that reads such a data set again leaves the file free too.
+    // shows, every stored row once, whatever the other program added or deleted (a row it
+    // deleted after the window read it may stay until a refresh). A refresh that reads such a
+    // data set again leaves the file free too.
     void idleWindowLeavesTheFileToOthers_data()
     {
         QTest::addColumn<int>("view"); // the window opens on it
         QTest::addColumn<QString>("otherView");
-        QTest::newRow("album table") << 3 << "actTracksView";
-        QTest::newRow("thumbnails") << 0 << "actTracksView";
-        QTest::newRow("tracks") << 4 << "actAlbumTableView";
+        QTest::addColumn<QString>("laterWrite"); // the other program's, after the refresh
+        QTest::newRow("album table") << 3 << "actTracksView" << OtherProgramsRelease;
+        QTest::newRow("thumbnails") << 0 << "actTracksView" << OtherProgramsRelease;
+        QTest::newRow("tracks") << 4 << "actAlbumTableView" << OtherProgramsRelease;
+        QTest::newRow("album table, a track read deleted") << 3 << "actTracksView" << "DELETE FROM Tracks WHERE ID = 5";
+        QTest::newRow("tracks, a release read deleted") << 4 << "actAlbumTableView"
+                                                        << "DELETE FROM Releases WHERE ID = 10";
     }
 
     void idleWindowLeavesTheFileToOthers()
     {
         QFETCH(int, view);
         QFETCH(QString, otherView);
+        QFETCH(QString, laterWrite);
         DBPath = NewCollection(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                                               "INSERT INTO Releases (Artist, ReleaseName) SELECT 'Artist', 'Release ' || i FROM n;"
                                               "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) "
@@ -344,15 +363,19 @@ private slots:
 
         Action(form, "actRefresh")->trigger();
         QVERIFY(!hidden.AllFetched());
+        const QSet<qint64> readBefore = RowKeys(hidden);
         written = false;
-        QTRY_VERIFY_WITH_TIMEOUT(written = written || OtherProgramWrites(DBPath), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(written = written || OtherProgramWrites(DBPath, laterWrite), 2000);
         QVERIFY(FMessages.isEmpty());
 
         Action(form, qPrintable(otherView))->trigger();
         QTRY_VERIFY(hidden.AllFetched());
-        const bool tracks = &hidden == &FModule->qTracksAll;
-        QCOMPARE(hidden.RowCount(), (tracks ? ManyReleases * TracksPerRelease : ManyReleases) + 2);
-        QCOMPARE(RowKeys(hidden).size(), hidden.RowCount());
+        QCOMPARE(form.GridMain->FocusedView()->RowCount(), hidden.RowCount());
+        const QSet<qint64> held = RowKeys(hidden);
+        QCOMPARE(held.size(), hidden.RowCount());
+        const QSet<qint64> stored = StoredKeys(&hidden == &FModule->qTracksAll ? "Tracks" : "Releases");
+        QCOMPARE(QSet<qint64>(stored).subtract(held), QSet<qint64>());
+        QCOMPARE(QSet<qint64>(held).subtract(stored).subtract(readBefore), QSet<qint64>());
         QVERIFY(FMessages.isEmpty());
     }
 };
