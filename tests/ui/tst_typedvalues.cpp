@@ -222,7 +222,8 @@ class TestTypedValues : public QObject
         WhenModal([&](QDialog &Dialog) {
             auto &form = static_cast<TMultiEditForm &>(Dialog);
             form.cbField->setCurrentIndex(form.cbField->findData(Field));
-            QTest::qWaitFor([&] { return form.FValueEditor->isVisible(); }); // shown once the loop runs
+            // shown once the loop runs
+            QVERIFY(QTest::qWaitFor([&] { return form.FValueEditor->isVisible(); }));
             QWidget *input = form.FValueEditor->focusProxy();
             input->setFocus();
             TypeInFocused(input, How, Typed);
