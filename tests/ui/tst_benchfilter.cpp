@@ -26,7 +26,9 @@ private slots:
         QVERIFY2(!bench.Errors.contains(QStringLiteral("message:")), qPrintable(bench.Errors));
         const QStringList lines = bench.Output.trimmed().split(u'\n');
         static const QRegularExpression figures(QStringLiteral(
-            "^keystroke_ms=[0-9.]+ narrowing_ms=[0-9.]+ az_ms=[0-9.]+ status_ms=[0-9.]+ builder_ms=[0-9.]+ raw_like_ms=[0-9.]+$"));
+            "^keystroke_ms=[0-9.]+ narrowing_ms=[0-9.]+ az_ms=[0-9.]+ status_ms=[0-9.]+ builder_ms=[0-9.]+ raw_like_ms=[0-9.]+"
+            " selected_albums_ms=[0-9.]+ selected_tracks_ms=[0-9.]+ selected_thumbs_ms=[0-9.]+"
+            " selected_cards_ms=[0-9.]+ selected_grouped_ms=[0-9.]+$"));
         QVERIFY2(figures.match(lines.last()).hasMatch(), qPrintable(lines.last()));
         // The builder's tree: genres 5 or 6, 1970 to 1999, an "e" in the artist.
         QVERIFY2(lines.join(u'\n').contains(QStringLiteral("builder_rows=4")), qPrintable(lines.join(u'\n')));

@@ -13,8 +13,10 @@
 #include "ui/widgets/grid/TGridFilterBox.h"
 #include "ui/widgets/grid/TGridItemLayout.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -367,6 +369,46 @@ void TGridView::ClearSelection()
     ItemView()->clearSelection();
 }
 
+void TGridView::HoldSelection()
+{
+    // The selection model would keep each selected cell as a persistent index through the
+    // layout change, and the proxy moves those one by one: with many scattered rows selected
+    // that takes minutes.
+    FHeldSelection = SelectedRecords();
+    FHeldFocus = DataSet()->RecNo();
+    ItemView()->selectionModel()->clearSelection();
+}
+
+void TGridView::RestoreSelection()
+{
+    if (FHeldFocus < 0)
+        return;
+    const QList<int> held = std::exchange(FHeldSelection, {});
+    const int focus = std::exchange(FHeldFocus, -1);
+    // A filter that hides the focused record moves focus and selection to its first row.
+    if (!FRows.mapFromSource(FDisplay.index(focus, 0)).isValid())
+        return;
+    std::vector<int> rows;
+    rows.reserve(size_t(held.size()));
+    for (const int record : held) {
+        const QModelIndex row = FRows.mapFromSource(FDisplay.index(record, 0));
+        if (row.isValid())
+            rows.push_back(row.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    // One range per run of rows that follow each other under one parent (a group, grouped).
+    QItemSelection selection;
+    for (const int row : rows) {
+        const QModelIndex index = ViewIndexOfRow(row);
+        if (!selection.isEmpty() && selection.last().parent() == index.parent() &&
+            selection.last().bottom() + 1 == index.row())
+            selection.last() = QItemSelectionRange(selection.last().topLeft(), index);
+        else
+            selection.append(QItemSelectionRange(index));
+    }
+    ItemView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void TGridView::SetNoDataText(const QString &Text)
 {
     FNoDataText = Text;
@@ -397,7 +439,9 @@ void TGridView::AttachItemView(QWidget *Content)
         emit DataChanged(this);
         FocusFromDataSet();
     });
+    connect(&FRows, &TGridViewProxy::RowSetAboutToBeReplaced, this, &TGridView::HoldSelection);
     connect(&FRows, &QAbstractItemModel::layoutChanged, this, [this] {
+        RestoreSelection();
         // filtered or sorted: the data set's record again, where it shows
         FocusFromDataSet();
         emit DataChanged(this);

@@ -163,6 +163,10 @@ private:
     void RefocusDataSetRecord();
     // Focuses and selects the record on Row of Rows(); false when the view has no such row.
     bool FocusRow(int Row);
+    // Around a filter change: the selection is held as records and the item view's emptied,
+    // then the held records still shown are selected again, while the focused one stays shown.
+    void HoldSelection();
+    void RestoreSelection();
 
     QString FName;
     QString FCaption;
@@ -178,6 +182,9 @@ private:
     QPersistentModelIndex FLastRecord;
     bool FFollowing = false;
     QMetaObject::Connection FCurrentConnection;
+    // The selected records and the focused one while the rows are filtered anew; -1: none held.
+    QList<int> FHeldSelection;
+    int FHeldFocus = -1;
 };
 
 // Paints Text centred in a view's empty viewport (the no-data text).
