@@ -199,6 +199,7 @@ double MeasureUnderSelection(TKRVMainForm &Form, const TSelectedView &Shown, con
     Command(Form, ViewActionNames[size_t(Shown.View)]).trigger();
     TGridView &view = *Form.GridMain->FocusedView();
     TDataSet &dataSet = *view.DataSet();
+    Command(Form, "actShowAll").trigger();
     if (!WaitFor([&] { return dataSet.AllFetched() && view.RowCount() == dataSet.RowCount(); }, 600000))
         throw std::runtime_error("filter: the rows were never read");
     if (Shown.Grouped)

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -376,17 +377,19 @@ void TGridView::HoldSelection()
     // that takes minutes.
     FHeldSelection = SelectedRecords();
     FHeldFocus = DataSet()->RecNo();
-    ItemView()->selectionModel()->clearSelection();
+    // Unheard, as the selection model's own change of layout is: the layout change repaints
+    // the whole view, which would otherwise measure every range to repaint it.
+    QItemSelectionModel &selectionModel = *ItemView()->selectionModel();
+    const QSignalBlocker unheard(selectionModel);
+    selectionModel.clearSelection();
 }
 
 void TGridView::RestoreSelection()
 {
-    if (FHeldFocus < 0)
-        return;
     const QList<int> held = std::exchange(FHeldSelection, {});
     const int focus = std::exchange(FHeldFocus, -1);
     // A filter that hides the focused record moves focus and selection to its first row.
-    if (!FRows.mapFromSource(FDisplay.index(focus, 0)).isValid())
+    if (focus < 0 || !FRows.mapFromSource(FDisplay.index(focus, 0)).isValid())
         return;
     std::vector<int> rows;
     rows.reserve(size_t(held.size()));
@@ -396,17 +399,22 @@ void TGridView::RestoreSelection()
             rows.push_back(row.row());
     }
     std::sort(rows.begin(), rows.end());
-    // One range per run of rows that follow each other under one parent (a group, grouped).
+    // One range per run of rows that follow each other under one parent (a group, grouped),
+    // over all columns: the selection model merges the ranges it widens itself one into the
+    // other, each with all before it.
     QItemSelection selection;
     for (const int row : rows) {
         const QModelIndex index = ViewIndexOfRow(row);
+        const QModelIndex last = index.siblingAtColumn(ItemView()->model()->columnCount(index.parent()) - 1);
         if (!selection.isEmpty() && selection.last().parent() == index.parent() &&
             selection.last().bottom() + 1 == index.row())
-            selection.last() = QItemSelectionRange(selection.last().topLeft(), index);
+            selection.last() = QItemSelectionRange(selection.last().topLeft(), last);
         else
-            selection.append(QItemSelectionRange(index));
+            selection.append(QItemSelectionRange(index.siblingAtColumn(0), last));
     }
-    ItemView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QItemSelectionModel &selectionModel = *ItemView()->selectionModel();
+    const QSignalBlocker unheard(selectionModel);
+    selectionModel.select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 void TGridView::SetNoDataText(const QString &Text)
