@@ -174,11 +174,11 @@ QString KeywordKeeping(const QString &Artist, const QString &Table, qint64 Targe
     for (const QString &part : parts) {
         count.Bind(0, QLatin1Char('%') + part + QLatin1Char('%'));
         count.Step();
-        const qint64 off = qAbs(count.Value(0).toLongLong() - Target);
+        const qint64 away = qAbs(count.Value(0).toLongLong() - Target);
         count.Reset();
-        if (distance < 0 || off < distance) {
+        if (distance < 0 || away < distance) {
             nearest = part;
-            distance = off;
+            distance = away;
         }
     }
     return nearest;
@@ -262,14 +262,16 @@ int MeasureFilters(const QString &FileName)
         selectedCounts << QStringLiteral("selected_%1=%2").arg(QLatin1String(shown.Name)).arg(selected);
     }
 
-    PrintFigures(QStringList{QStringLiteral("releases=%1").arg(releases.RowCount()), QStringLiteral("artist=%1").arg(artist),
-                  QStringLiteral("builder_rows=%1").arg(builderRows)} + selectedCounts);
+    PrintFigures(QStringList{QStringLiteral("releases=%1").arg(releases.RowCount()),
+                             QStringLiteral("artist=%1").arg(artist), QStringLiteral("builder_rows=%1").arg(builderRows)} +
+                 selectedCounts);
     PrintFigures(QStringList{QStringLiteral("keystroke_ms=%1").arg(keystroke, 0, 'f', 1),
-                  QStringLiteral("narrowing_ms=%1").arg(narrowing, 0, 'f', 1),
-                  QStringLiteral("az_ms=%1").arg(letters, 0, 'f', 1),
-                  QStringLiteral("status_ms=%1").arg(statuses, 0, 'f', 1),
-                  QStringLiteral("builder_ms=%1").arg(builder, 0, 'f', 1),
-                  QStringLiteral("raw_like_ms=%1").arg(rawLike, 0, 'f', 1)} + selectedFigures);
+                             QStringLiteral("narrowing_ms=%1").arg(narrowing, 0, 'f', 1),
+                             QStringLiteral("az_ms=%1").arg(letters, 0, 'f', 1),
+                             QStringLiteral("status_ms=%1").arg(statuses, 0, 'f', 1),
+                             QStringLiteral("builder_ms=%1").arg(builder, 0, 'f', 1),
+                             QStringLiteral("raw_like_ms=%1").arg(rawLike, 0, 'f', 1)} +
+                 selectedFigures);
     return 0;
 }
 
