@@ -373,8 +373,8 @@ void TGridView::ClearSelection()
 void TGridView::HoldSelection()
 {
     // The selection model would keep each selected cell as a persistent index through the
-    // layout change, and the proxy moves those one by one: with many scattered rows selected
-    // that takes minutes.
+    // layout change, for the proxy to move one by one: a few thousand cells of rows scattered
+    // through the view kept the window busy for good.
     FHeldSelection = SelectedRecords();
     FHeldFocus = DataSet()->RecNo();
     // Unheard, as the selection model's own change of layout is: the layout change repaints
