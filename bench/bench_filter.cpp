@@ -13,6 +13,11 @@
 //   raw_like_ms   SELECT ID FROM Releases WHERE Artist LIKE ? with the last keyword's pattern
 //                 on a connection of its own, stepped to the end (median of 5): what reading
 //                 the rows alone costs, beside the figures
+//   selected_<view>_ms  keystroke_ms by title with many rows selected, in the album table,
+//                 the tracks, the thumbnails, the cards and the album table grouped by genre:
+//                 before each letter, the rows the search by artist for a part of that release's
+//                 artist keeps (the part whose rows come nearest 20,000, at most half of the view)
+//                 are selected with Select all, and Show all leaves them scattered through the view
 
 #include "bench/uBench.h"
 #include "bench/uBenchWindow.h"
@@ -24,6 +29,7 @@
 #include "ui/mainwindow/frmMainCommands.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/grid/TGridView.h"
 
 #include <algorithm>
@@ -57,13 +63,25 @@ QAction &Command(TKRVMainForm &Form, const char *Name)
     return *Form.Commands->Action(QLatin1String(Name));
 }
 
-double MeasureKeystrokes(TKRVMainForm &Form, TGridView &View, const QString &FieldName, const QString &Keyword)
+void SearchBy(TKRVMainForm &Form, const QString &FieldName, const QString &Keyword)
 {
     QComboBox &searchBy = *Form.Commands->edtSearchBy;
-    searchBy.setCurrentIndex(searchBy.findData(FieldName, SearchByFieldRole));
+    const int entry = searchBy.findData(FieldName, SearchByFieldRole);
+    if (entry < 0)
+        throw std::runtime_error("filter: the view cannot be searched by " + FieldName.toStdString());
+    searchBy.setCurrentIndex(entry);
+    Form.SearchEditor()->SetValue(Keyword);
+}
+
+// The search after each of the first four letters of Keyword (the slowest); Prepare runs
+// before each, untimed.
+double MeasureKeystrokes(TKRVMainForm &Form, TGridView &View, const QString &FieldName, const QString &Keyword,
+                         const std::function<void()> &Prepare = [] {})
+{
     double slowest = 0;
     for (int length = 1; length <= qMin(4, int(Keyword.size())); ++length) {
-        Form.SearchEditor()->SetValue(Keyword.left(length));
+        Prepare();
+        SearchBy(Form, FieldName, Keyword.left(length));
         slowest = qMax(slowest, TimeToPaint(View, [&] { Command(Form, "actSearch").trigger(); }));
     }
     return slowest;
@@ -141,6 +159,69 @@ double MeasureRawLike(const QString &FileName, const QString &Pattern)
     return runs[runs.size() / 2];
 }
 
+// Of the words and letters of Artist, the one whose search in Table's Artist keeps a row
+// count nearest Target.
+QString KeywordKeeping(const QString &Artist, const QString &Table, qint64 Target)
+{
+    QStringList parts = Artist.split(u' ', Qt::SkipEmptyParts);
+    for (const QChar letter : Artist)
+        if (letter.isLetter())
+            parts << QString(letter);
+    TSQLiteStatement count(DataModuleMain->ADConnection,
+                           QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Artist LIKE ?").arg(Table));
+    QString nearest;
+    qint64 distance = -1;
+    for (const QString &part : parts) {
+        count.Bind(0, QLatin1Char('%') + part + QLatin1Char('%'));
+        count.Step();
+        const qint64 away = qAbs(count.Value(0).toLongLong() - Target);
+        count.Reset();
+        if (distance < 0 || away < distance) {
+            nearest = part;
+            distance = away;
+        }
+    }
+    return nearest;
+}
+
+struct TSelectedView
+{
+    const char *Name;
+    TMainView View;
+    bool Grouped;
+};
+
+// keystroke_ms by title in View after Select all under the search by artist for a part of
+// Artist and Show all; Selected gets how many rows were selected when the letter was typed.
+double MeasureUnderSelection(TKRVMainForm &Form, const TSelectedView &Shown, const QString &Artist,
+                             const QString &Title, qsizetype &Selected)
+{
+    Command(Form, ViewActionNames[size_t(Shown.View)]).trigger();
+    TGridView &view = *Form.GridMain->FocusedView();
+    TDataSet &dataSet = *view.DataSet();
+    Command(Form, "actShowAll").trigger();
+    if (!WaitFor([&] { return dataSet.AllFetched() && view.RowCount() == dataSet.RowCount(); }, 600000))
+        throw std::runtime_error("filter: the rows were never read");
+    if (Shown.Grouped)
+        static_cast<TGridTableView &>(view).GroupBy(view.FindItemByFieldName(QStringLiteral("GenreId"))->Name);
+    TimeToPaint(view, [] {});
+    const bool tracks = &dataSet == &DataModuleMain->qTracksAll;
+    const QString earlier = KeywordKeeping(Artist, tracks ? QStringLiteral("Tracks") : QStringLiteral("Releases"),
+                                           qMin<qint64>(20000, dataSet.RowCount() / 2));
+    const double slowest = MeasureKeystrokes(Form, view, QStringLiteral("ReleaseName"), Title, [&] {
+        Command(Form, "actShowAll").trigger();
+        SearchBy(Form, QStringLiteral("Artist"), earlier);
+        Command(Form, "actSearch").trigger();
+        Command(Form, "actSelectAll").trigger();
+        Command(Form, "actShowAll").trigger();
+        Selected = view.SelectedRecords().size();
+    });
+    Command(Form, "actShowAll").trigger();
+    if (Shown.Grouped)
+        static_cast<TGridTableView &>(view).Ungroup(view.FindItemByFieldName(QStringLiteral("GenreId"))->Name);
+    return slowest;
+}
+
 int MeasureFilters(const QString &FileName)
 {
     const TBenchProgram program(FileName, "filter");
@@ -170,15 +251,27 @@ int MeasureFilters(const QString &FileName)
     const double builder = MeasureBuilder(albums);
     const int builderRows = albums.RowCount();
     const double rawLike = MeasureRawLike(FileName, keywordPattern);
+    static const TSelectedView selectedViews[] = {{"albums", mvAlbumTable, false}, {"tracks", mvTracks, false},
+                                                  {"thumbs", mvThumbs, false}, {"cards", mvCards, false},
+                                                  {"grouped", mvAlbumTable, true}};
+    QStringList selectedFigures, selectedCounts;
+    for (const TSelectedView &shown : selectedViews) {
+        qsizetype selected = 0;
+        const double ms = MeasureUnderSelection(form, shown, artist, title, selected);
+        selectedFigures << QStringLiteral("selected_%1_ms=%2").arg(QLatin1String(shown.Name)).arg(ms, 0, 'f', 1);
+        selectedCounts << QStringLiteral("selected_%1=%2").arg(QLatin1String(shown.Name)).arg(selected);
+    }
 
-    PrintFigures({QStringLiteral("releases=%1").arg(releases.RowCount()), QStringLiteral("artist=%1").arg(artist),
-                  QStringLiteral("builder_rows=%1").arg(builderRows)});
-    PrintFigures({QStringLiteral("keystroke_ms=%1").arg(keystroke, 0, 'f', 1),
-                  QStringLiteral("narrowing_ms=%1").arg(narrowing, 0, 'f', 1),
-                  QStringLiteral("az_ms=%1").arg(letters, 0, 'f', 1),
-                  QStringLiteral("status_ms=%1").arg(statuses, 0, 'f', 1),
-                  QStringLiteral("builder_ms=%1").arg(builder, 0, 'f', 1),
-                  QStringLiteral("raw_like_ms=%1").arg(rawLike, 0, 'f', 1)});
+    PrintFigures(QStringList{QStringLiteral("releases=%1").arg(releases.RowCount()),
+                             QStringLiteral("artist=%1").arg(artist), QStringLiteral("builder_rows=%1").arg(builderRows)} +
+                 selectedCounts);
+    PrintFigures(QStringList{QStringLiteral("keystroke_ms=%1").arg(keystroke, 0, 'f', 1),
+                             QStringLiteral("narrowing_ms=%1").arg(narrowing, 0, 'f', 1),
+                             QStringLiteral("az_ms=%1").arg(letters, 0, 'f', 1),
+                             QStringLiteral("status_ms=%1").arg(statuses, 0, 'f', 1),
+                             QStringLiteral("builder_ms=%1").arg(builder, 0, 'f', 1),
+                             QStringLiteral("raw_like_ms=%1").arg(rawLike, 0, 'f', 1)} +
+                 selectedFigures);
     return 0;
 }
 

@@ -1,6 +1,8 @@
 // The main window's search and filters on a small collection: the A-Z panel, the status
 // entries, the keyword search, Show all, and criteria kept per view.
 
+#include "core/db/TSQLiteConnection.h"
+#include "core/db/TSQLiteStatement.h"
 #include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
@@ -19,8 +21,10 @@
 
 #include <memory>
 
+#include <QAbstractItemView>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -119,6 +123,29 @@ TFilterCriterion Condition(const TFilterBuilderDialog &Dialog, const QString &Fi
     criterion.Value = Value;
     criterion.DisplayText = Text;
     return criterion;
+}
+
+// Release i of 1..Count, with 12 tracks by the release's artist: "The <first> <second>", the
+// first word chosen by i % 13, the second by i % 14, so that each word's releases lie scattered
+// through the collection.
+void MakeGeneratedCollection(const QString &Path, int Count)
+{
+    static const char *const first[] = {"Blue", "Silver", "Midnight", "Electric", "Velvet", "Golden", "Broken",
+                                        "Crimson", "Quiet", "Wild", "Northern", "Hollow", "Paper"};
+    static const char *const second[] = {"Rivers", "Horizon", "Machines", "Garden", "Echoes", "Highway", "Lanterns",
+                                         "Orchestra", "Satellites", "Harbour", "Ghosts", "Summer", "Engines", "Tides"};
+    TDataModuleMain module;
+    module.CreateDatabase(Path, TDataModuleMain::GetNewDatabaseScript());
+    module.OpenDatabase(Path);
+    QStringList releases;
+    for (int i = 1; i <= Count; ++i)
+        releases << QStringLiteral("(%1, 'The %2 %3', 'Release %1')").arg(i).arg(QLatin1String(first[i % 13]),
+                                                                             QLatin1String(second[i % 14]));
+    module.ExecSQL(QStringLiteral("INSERT INTO Releases (ID, Artist, ReleaseName) VALUES %1;"
+                                  "WITH RECURSIVE t(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM t WHERE n < 12) "
+                                  "INSERT INTO Tracks (ReleaseId, Artist, TrackNo, TrackTitle, DiscNo) "
+                                  "SELECT ID, Artist, n, 'Track ' || n, 1 FROM Releases, t")
+                       .arg(releases.join(u',')));
 }
 
 } // namespace
@@ -525,6 +552,80 @@ private slots:
         QCOMPARE(criterion, TFilterCriterionId(0));
         QVERIFY(grid.FocusedView()->Filter().IsEmpty());
         QCOMPARE(ShownIds(form).size(), 6);
+    }
+
+    // Select all under a search, Show all, and a new search: the search comes back at once
+    // however scattered the selection became. The selected records it still shows stay
+    // selected while it shows the focused one; when it hides that, its first row takes the
+    // focus and the selection.
+    void searchAfterSelectAllUnderAnEarlierSearch_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("tracks, the focused one hidden") << int(mvTracks) << "Garden";
+        QTest::newRow("tracks, the focused one shown") << int(mvTracks) << "Blue";
+        QTest::newRow("album table, the focused one hidden") << int(mvAlbumTable) << "Garden";
+        QTest::newRow("album table, the focused one shown") << int(mvAlbumTable) << "Blue";
+    }
+
+    void searchAfterSelectAllUnderAnEarlierSearch()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, keyword);
+        DBPath = FFiles.filePath(QStringLiteral("generated.db"));
+        if (!QFile::exists(DBPath))
+            MakeGeneratedCollection(DBPath, 300);
+        const QString table = view == mvTracks ? QStringLiteral("Tracks") : QStringLiteral("Releases");
+        const auto stored = [&](const QString &Where) {
+            TSQLiteConnection probe;
+            probe.Open(DBPath, TOpenMode::ReadOnly);
+            std::vector<qint64> ids;
+            TSQLiteStatement select(probe, QStringLiteral("SELECT ID FROM %1 WHERE %2 ORDER BY ID").arg(table, Where));
+            while (select.Step())
+                ids.push_back(select.Value(0).toLongLong());
+            return ids;
+        };
+        CurrentView = TMainView(view);
+        TKRVMainForm form;
+        form.show();
+        TGridView &grid = *form.GridMain->FocusedView();
+        const int all = int(stored(QStringLiteral("1")).size());
+        QTRY_COMPARE(grid.RowCount(), all);
+
+        ChooseSearchBy(form, "Artist");
+        TypeKeyword(form, "Orchestra");
+        PressEnter(form);
+        QCOMPARE(grid.RowCount(), int(stored("Artist LIKE '%Orchestra%'").size()));
+        // The first row of "The Blue Orchestra" is clicked, then Ctrl+A.
+        QAbstractItemView &items = *grid.ItemView();
+        const int artist = grid.Display().ColumnOf(QStringLiteral("Artist"));
+        int row = 0;
+        while (items.model()->index(row, artist).data().toString() != QLatin1String("The Blue Orchestra"))
+            QVERIFY(++row < grid.RowCount());
+        const QModelIndex blue = items.model()->index(row, artist);
+        items.scrollTo(blue);
+        QTest::mouseClick(items.viewport(), Qt::LeftButton, {}, items.visualRect(blue).center());
+        const int clicked = grid.FocusedRecord();
+        QCOMPARE(grid.Display().index(clicked, artist).data().toString(), QString("The Blue Orchestra"));
+        QTest::keyClick(&items, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(grid.SelectedRecords().size(), grid.RowCount());
+        Action(form, "actShowAll")->trigger();
+        QCOMPARE(grid.RowCount(), all);
+        QCOMPARE(grid.FocusedRecord(), clicked);
+
+        TypeKeyword(form, keyword);
+        Action(form, "actSearch")->trigger();
+        QCOMPARE(grid.RowCount(), int(stored(QStringLiteral("Artist LIKE '%%1%'").arg(keyword)).size()));
+        std::vector<qint64> selected = grid.SelectedKeys();
+        std::sort(selected.begin(), selected.end());
+        if (keyword == QLatin1String("Blue")) {
+            QCOMPARE(grid.FocusedRecord(), clicked);
+            QCOMPARE(selected, stored(QStringLiteral("Artist LIKE '%Blue%' AND Artist LIKE '%Orchestra%'")));
+        } else {
+            QCOMPARE(grid.FocusedRecord(), grid.Rows().mapToSource(grid.Rows().index(0, 0)).row());
+            QCOMPARE(selected, std::vector<qint64>{*grid.DataSet()->RowKey(grid.FocusedRecord())});
+        }
+        QVERIFY(FMessages.isEmpty());
     }
 
     // Criteria stay with the view they were made in; the tracks have no status and no

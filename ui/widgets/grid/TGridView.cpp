@@ -13,8 +13,10 @@
 #include "ui/widgets/grid/TGridFilterBox.h"
 #include "ui/widgets/grid/TGridItemLayout.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -412,6 +415,53 @@ void TGridView::ClearSelection()
     ItemView()->clearSelection();
 }
 
+void TGridView::HoldSelection()
+{
+    // The selection model would keep each selected cell as a persistent index through the
+    // layout change, for the proxy to move one by one: a few thousand cells of rows scattered
+    // through the view kept the window busy for good.
+    FHeldSelection = SelectedRecords();
+    FHeldFocus = DataSet()->RecNo();
+    // Unheard, as the selection model's own change of layout is: the layout change repaints
+    // the whole view, which would otherwise measure every range to repaint it.
+    QItemSelectionModel &selectionModel = *ItemView()->selectionModel();
+    const QSignalBlocker unheard(selectionModel);
+    selectionModel.clearSelection();
+}
+
+void TGridView::RestoreSelection()
+{
+    const QList<int> held = std::exchange(FHeldSelection, {});
+    const int focus = std::exchange(FHeldFocus, -1);
+    // A filter that hides the focused record moves focus and selection to its first row.
+    if (focus < 0 || !FRows.mapFromSource(FDisplay.index(focus, 0)).isValid())
+        return;
+    std::vector<int> rows;
+    rows.reserve(size_t(held.size()));
+    for (const int record : held) {
+        const QModelIndex row = FRows.mapFromSource(FDisplay.index(record, 0));
+        if (row.isValid())
+            rows.push_back(row.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    // One range per run of rows that follow each other under one parent (a group, grouped),
+    // over all columns: the selection model merges the ranges it widens itself one into the
+    // other, each with all before it.
+    QItemSelection selection;
+    for (const int row : rows) {
+        const QModelIndex index = ViewIndexOfRow(row);
+        const QModelIndex last = index.siblingAtColumn(ItemView()->model()->columnCount(index.parent()) - 1);
+        if (!selection.isEmpty() && selection.last().parent() == index.parent() &&
+            selection.last().bottom() + 1 == index.row())
+            selection.last() = QItemSelectionRange(selection.last().topLeft(), last);
+        else
+            selection.append(QItemSelectionRange(index.siblingAtColumn(0), last));
+    }
+    QItemSelectionModel &selectionModel = *ItemView()->selectionModel();
+    const QSignalBlocker unheard(selectionModel);
+    selectionModel.select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 void TGridView::SetNoDataText(const QString &Text)
 {
     FNoDataText = Text;
@@ -442,7 +492,9 @@ void TGridView::AttachItemView(QWidget *Content)
         emit DataChanged(this);
         FocusFromDataSet();
     });
+    connect(&FRows, &TGridViewProxy::RowSetAboutToBeReplaced, this, &TGridView::HoldSelection);
     connect(&FRows, &QAbstractItemModel::layoutChanged, this, [this] {
+        RestoreSelection();
         // filtered or sorted: the data set's record again, where it shows
         FocusFromDataSet();
         emit DataChanged(this);

@@ -171,6 +171,10 @@ private:
     void RefocusDataSetRecord();
     // Focuses and selects the record on Row of Rows(); false when the view has no such row.
     bool FocusRow(int Row);
+    // Around a filter change: the selection is held as records and the item view's emptied,
+    // then the held records still shown are selected again, while the focused one stays shown.
+    void HoldSelection();
+    void RestoreSelection();
 
     QString FName;
     QString FCaption;
@@ -186,6 +190,9 @@ private:
     QPersistentModelIndex FLastRecord;
     bool FFollowing = false;
     QMetaObject::Connection FCurrentConnection;
+    // The selected records and the focused one while the rows are filtered anew; -1: none held.
+    QList<int> FHeldSelection;
+    int FHeldFocus = -1;
 };
 
 // The selection a key or click makes in a view's item view, Default being the item view's own:

@@ -57,6 +57,7 @@ void TGridViewProxy::Refilter()
     }
     // One layout change for the whole new row set: removing and inserting the rows that
     // changed, range by range, costs the views above a rebuild per range.
+    emit RowSetAboutToBeReplaced();
     invalidate();
     rowCount(); // the new mapping is built while the answers stand
     FAnswers.clear();

@@ -34,6 +34,8 @@ public:
     static int CompareValues(const QVariant &A, const QVariant &B);
 
 signals:
+    // A filter change is about to give the views a new row set in one layout change.
+    void RowSetAboutToBeReplaced();
     // A filter change gave the views a new row set in one layout change.
     void RowSetReplaced();
 
