@@ -133,6 +133,15 @@ class TestEditRelease : public QObject
         TDataModuleMain::EditIfBrowsing(Module().qReleasesMain);
         Module().qReleasesMain.FieldByName(Field)->SetValue(Value);
     }
+    // The release editor, or the track editor on the release's tracks.
+    std::unique_ptr<TRibbonEditorForm> OpenEditor(bool Track)
+    {
+        if (!Track)
+            return std::make_unique<TReleaseEditForm>(nullptr);
+        auto editor = std::make_unique<TEditTrackForm>(nullptr);
+        editor->BindDataSource(&Module().dsTracksDetail);
+        return editor;
+    }
     // The main window's moves, by key order.
     void Connect(TReleaseEditForm &Editor)
     {
@@ -577,14 +586,10 @@ private slots:
     void enterRunsNoButton()
     {
         QFETCH(bool, TrackEditor);
-        std::unique_ptr<QDialog> window;
+        const std::unique_ptr<TRibbonEditorForm> window = OpenEditor(TrackEditor);
         if (TrackEditor) {
-            auto trackEditor = std::make_unique<TEditTrackForm>(nullptr);
-            trackEditor->BindDataSource(&Module().dsTracksDetail);
-            trackEditor->pcMain->setCurrentWidget(trackEditor->findChild<QWidget *>(QStringLiteral("tsLyrics")));
-            window = std::move(trackEditor);
-        } else {
-            window = std::make_unique<TReleaseEditForm>(nullptr);
+            auto &trackEditor = static_cast<TEditTrackForm &>(*window);
+            trackEditor.pcMain->setCurrentWidget(trackEditor.findChild<QWidget *>(QStringLiteral("tsLyrics")));
         }
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -827,18 +832,9 @@ private slots:
     {
         QFETCH(bool, track);
         QFETCH(QString, page);
-        std::unique_ptr<TRibbonEditorForm> editor;
-        QTabWidget *tabs = nullptr;
-        if (track) {
-            auto trackEditor = std::make_unique<TEditTrackForm>(nullptr);
-            trackEditor->BindDataSource(&Module().dsTracksDetail);
-            tabs = trackEditor->pcMain;
-            editor = std::move(trackEditor);
-        } else {
-            auto releaseEditor = std::make_unique<TReleaseEditForm>(nullptr);
-            tabs = releaseEditor->LayoutControlGroup_Root;
-            editor = std::move(releaseEditor);
-        }
+        const std::unique_ptr<TRibbonEditorForm> editor = OpenEditor(track);
+        QTabWidget *tabs = track ? static_cast<TEditTrackForm &>(*editor).pcMain
+                                 : static_cast<TReleaseEditForm &>(*editor).LayoutControlGroup_Root;
         QWidget *shown = tabs->findChild<QWidget *>(page);
         tabs->setCurrentWidget(shown);
         editor->show();
@@ -861,14 +857,7 @@ private slots:
     void numberBoxesShowTheirWholeNumber()
     {
         QFETCH(bool, track);
-        std::unique_ptr<TRibbonEditorForm> editor;
-        if (track) {
-            auto trackEditor = std::make_unique<TEditTrackForm>(nullptr);
-            trackEditor->BindDataSource(&Module().dsTracksDetail);
-            editor = std::move(trackEditor);
-        } else {
-            editor = std::make_unique<TReleaseEditForm>(nullptr);
-        }
+        const std::unique_ptr<TRibbonEditorForm> editor = OpenEditor(track);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         const QList<QAbstractSpinBox *> boxes = editor->findChildren<QAbstractSpinBox *>();
