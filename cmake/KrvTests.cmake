@@ -1,5 +1,5 @@
 # Every test is added by krv_add_test, which starts it through a launcher giving it a home,
-# settings, data and temporary folder of its own under test-users/<name>: no test property set
+# settings and data folder of its own under test-users/<name>: no test property set
 # later (ENVIRONMENT included) can send a test to the user's own folders. The offscreen platform
 # and the C locale are set as modifications, which a later ENVIRONMENT adds to.
 set(KRV_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/KrvTestUser.sh)

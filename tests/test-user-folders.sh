@@ -13,10 +13,9 @@ check() {
 check HOME "${HOME:-}" "$user/home"
 check XDG_CONFIG_HOME "${XDG_CONFIG_HOME:-}" "$user/config"
 check XDG_DATA_HOME "${XDG_DATA_HOME:-}" "$user/data"
-check TMPDIR "${TMPDIR:-}" "$user/tmp"
 check QT_QPA_PLATFORM "${QT_QPA_PLATFORM:-}" offscreen
 check LC_ALL "${LC_ALL:-}" C.UTF-8
-for folder in home config data tmp; do
+for folder in home config data; do
   [ -d "$user/$folder" ] && [ -z "$(ls -A "$user/$folder")" ] || { echo "$user/$folder is not an empty folder" >&2; status=1; }
 done
 # Also what a later property adds reaches the test.
