@@ -2,7 +2,6 @@
 
 #include "core/db/TField.h"
 #include "core/uEditRepository.h"
-#include "ui/uOpenCellEditors.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TFilterText.h"
@@ -15,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -138,8 +138,7 @@ public:
         default:
             if (!field || FilterOperatorValueCount(OperatorOf(row)) < Index.column() - colOperator)
                 return nullptr;
-            return field->Editor ? CreateRepositoryEditor(*field->Editor, Parent)
-                                 : CreateRepositoryEditor(PlainEditorKind(field->DataType), Parent);
+            return ValueEditor(*field, Parent);
         }
     }
 
@@ -152,7 +151,12 @@ public:
                                                                   : row->data(colField, OperatorRole);
             combo->setCurrentIndex(qMax(0, combo->findData(current)));
         } else if (auto *value = qobject_cast<TValueEditor *>(Editor)) {
-            value->SetValue(row->data(colField, Index.column() == colValue ? ValueRole : Value2Role));
+            const QVariant stored = row->data(colField, Index.column() == colValue ? ValueRole : Value2Role);
+            // The row hands back each committed value; showing it again would move the caret.
+            if (value->Value() != stored) {
+                const QSignalBlocker quiet(value); // showing the stored value is no change to commit
+                value->SetValue(stored);
+            }
         }
     }
 
@@ -187,6 +191,17 @@ public:
     }
 
 private:
+    // A value's editor hands each change to its row at once: OK, clicked while the cell is
+    // still open, finds the value typed or picked there.
+    TValueEditor *ValueEditor(const TFilterField &Field, QWidget *Parent) const
+    {
+        TValueEditor *editor = Field.Editor ? CreateRepositoryEditor(*Field.Editor, Parent)
+                                            : CreateRepositoryEditor(PlainEditorKind(Field.DataType), Parent);
+        auto *self = const_cast<TFilterRowDelegate *>(this);
+        connect(editor, &TValueEditor::ValueChanged, self, [self, editor] { emit self->commitData(editor); });
+        return editor;
+    }
+
     QTreeWidgetItem *RowOf(const QModelIndex &Index) const
     {
         return FDialog.Tree()->itemFromIndex(Index.siblingAtColumn(colField));
@@ -400,12 +415,6 @@ TFilterNode TFilterBuilderDialog::NodeOf(const QTreeWidgetItem *Row) const
         return group;
     }
     return TFilterNode::Leaf(CriterionOfRow(Row));
-}
-
-void TFilterBuilderDialog::accept()
-{
-    CommitOpenCellEditors(*this);
-    QDialog::accept();
 }
 
 TFilterNode TFilterBuilderDialog::Result() const

@@ -66,9 +66,6 @@ public:
     // The field of an item; nullptr when the builder offers none.
     const TFilterField *FindField(const QString &ItemName) const;
 
-    // OK takes the value of a cell still open.
-    void accept() override;
-
 private:
     void ApplyLanguage();
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, const TFilterNode &Node);
