@@ -62,11 +62,7 @@ std::optional<QVariant> TFormattedEdit::TypedValue() const
 
 void TFormattedEdit::TextEdited()
 {
-    const QVariant value = TypingValue(TypedValue(), FValue);
-    if (value == FValue)
-        return;
-    FValue = value;
-    emit ValueChanged();
+    TakeTyped(TypedValue(), FValue);
 }
 
 void TFormattedEdit::EditingFinished()

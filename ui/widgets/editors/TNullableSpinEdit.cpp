@@ -100,11 +100,7 @@ std::optional<QVariant> TNullableSpinEdit::TypedValue() const
 void TNullableSpinEdit::TextChanged()
 {
     // "-" or a number out of range reads nothing
-    const QVariant value = TypingValue(TypedValue(), FShownValue);
-    if (value == FShownValue)
-        return;
-    FShownValue = value;
-    emit ValueChanged();
+    TakeTyped(TypedValue(), FShownValue);
 }
 
 QString TNullableSpinEdit::UnreadableText() const

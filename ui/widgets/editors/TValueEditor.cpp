@@ -16,12 +16,16 @@ void TValueEditor::SetInner(QWidget *Inner)
     setSizePolicy(Inner->sizePolicy());
 }
 
-QVariant TValueEditor::TypingValue(const std::optional<QVariant> &Typed, const QVariant &Current)
+void TValueEditor::TakeTyped(const std::optional<QVariant> &Typed, QVariant &Value)
 {
     if (!FTypingStart)
-        FTypingStart = Current;
+        FTypingStart = Value;
     // a text that stops reading takes back what its readable start had set
-    return Typed.value_or(*FTypingStart);
+    QVariant typed = Typed.value_or(*FTypingStart);
+    if (typed == Value)
+        return;
+    Value = std::move(typed);
+    emit ValueChanged();
 }
 
 bool TValueEditor::LeavesEditor(const QEvent *Event)

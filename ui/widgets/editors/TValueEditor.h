@@ -38,9 +38,9 @@ signals:
 protected:
     // Lays out Inner as the one child that fills the editor and takes its focus.
     void SetInner(QWidget *Inner);
-    // The value of a typed text: Typed when it reads, else the value from before the typing
-    // began (Current while this is the typing's first change).
-    QVariant TypingValue(const std::optional<QVariant> &Typed, const QVariant &Current);
+    // Takes a typed text's value into Value, telling of a change: Typed when it reads, else
+    // the value from before the typing began (Value while this is the typing's first change).
+    void TakeTyped(const std::optional<QVariant> &Typed, QVariant &Value);
     // Ends the typing now going on: the next change begins another.
     void EndTyping() { FTypingStart.reset(); }
     // Event takes the focus out of the editor (not into a popup of its own, a context menu, nor
