@@ -527,30 +527,40 @@ void TDataSet::Refresh()
 
 void TDataSet::Resume()
 {
-    const TSQLiteConnection::TFileStamp now = FConnection->FileStamp();
-    if (now != FReadFrom && !FKeyField) {
-        // Rows without a key cannot be told apart: the rows held are read again.
-        Refresh();
-        return;
-    }
     auto statement = NewStatement(FPlan->FetchSql);
     BindParams(*statement);
-    if (now == FReadFrom) {
-        // The same rows in the same order: the statement steps past those consumed.
-        for (qint64 i = 0; i < FConsumed; ++i)
-            if (!statement->Step()) {
-                FStatementDone = true;
-                return;
-            }
-    } else {
+    if (FConsumed > 0 && !StepPastConsumed(*statement)) {
+        if (!FKeyField) {
+            // Rows without a key cannot be told apart: the rows held are read again.
+            statement.reset();
+            Refresh();
+            return;
+        }
         // Rows written since may stand before the point reached, and rows read may be gone:
         // the statement reads from the start again, leaving out by key the rows held.
-        FReadFrom = now;
+        statement->Reset();
         FConsumed = 0;
         FDedupeActive = false;
         ActivateDedupe();
     }
     FStatement = std::move(statement);
+}
+
+bool TDataSet::StepPastConsumed(TSQLiteStatement &Statement)
+{
+    // The stamp is read once the first step has opened the statement's read: read before it,
+    // it would miss a commit landing in between, and the steps would count over other rows.
+    if (!Statement.Step())
+        return false;
+    const TSQLiteConnection::TFileStamp now = FConnection->FileStamp();
+    if (now != FReadFrom) {
+        FReadFrom = now;
+        return false;
+    }
+    for (qint64 i = 1; i < FConsumed; ++i)
+        if (!Statement.Step())
+            return false;
+    return true;
 }
 
 bool TDataSet::HoldsRowOf(const TSQLiteStatement &Statement) const

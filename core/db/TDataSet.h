@@ -6,9 +6,10 @@
 // Rows are fetched from the statement on demand (a rowset at a time) and kept compactly;
 // blob columns of a table whose key is in the result are not read with the rows but by key
 // when their value is asked for. A statement dropped half-read (the file left to other
-// programs) is run again when more rows are wanted: past the rows consumed when the file is
-// unchanged, else from the start leaving out the rows held by key (without a key, the rows
-// held are read again), so every stored row is held once. Attached views follow through the Qt signals below, which
+// programs) is run again when more rows are wanted: past the rows consumed when the file, as
+// its new read finds it, is unchanged, else from the start leaving out the rows held by key
+// (without a key, the rows held are read again), so every stored row is held once. Attached
+// views follow through the Qt signals below, which
 // report inserted, removed and changed rows (a refresh compares rows by key), so views are
 // reset only when the data set opens, closes or changes its columns.
 
@@ -253,6 +254,9 @@ private:
     void BindParams(TSQLiteStatement &Statement) const;
     void ExecuteQuery();
     void Resume();
+    // Steps a statement run again past the rows consumed; false when the file changed since
+    // they were read (the rows then have to be read from the start).
+    bool StepPastConsumed(TSQLiteStatement &Statement);
     TRowRef BuildRow(const TSQLiteStatement &Statement);
     int FetchInto(std::vector<TRowRef> &Rows, int Count);
     void AppendRows(std::vector<TRowRef> &&Rows);

@@ -82,7 +82,8 @@ public:
     // What a reader can tell of the file's rows: two equal stamps mean that no connection
     // changed a row in between (another connection's commits by PRAGMA data_version, this
     // one's writes by TotalChanges), so a query run again returns the same rows in the same
-    // order.
+    // order. Taken while a statement reads, it tells of the rows that statement reads; taken
+    // between statements, another program may commit before the next one opens its read.
     struct TFileStamp
     {
         qint64 OthersCommits = -1;

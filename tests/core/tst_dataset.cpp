@@ -11,10 +11,12 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <functional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,26 @@ int TraceStatement(unsigned, void *Context, void *Statement, void *)
     char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(Statement));
     log->append(QString::fromUtf8(sql));
     sqlite3_free(sql);
+    return 0;
+}
+
+// Who changes the file while a data set's statement is dropped: another program or the program's
+// own connection; or another program just as the statement, run again, begins.
+enum TWriter { OtherWhileDropped, OwnWhileDropped, OtherAsReadStarts };
+
+// Runs Action once, as the first statement of the connection whose text holds Sql begins: before
+// it opens its read of the file.
+struct TStatementStart
+{
+    QString Sql;
+    std::function<void()> Action;
+};
+
+int RunAtStatementStart(unsigned, void *Context, void *Statement, void *)
+{
+    auto *start = static_cast<TStatementStart *>(Context);
+    if (start->Action && QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(Statement))).contains(start->Sql))
+        std::exchange(start->Action, nullptr)();
     return 0;
 }
 
@@ -221,12 +243,17 @@ private slots:
     // dropped, before and after the point reached: read on to the end, the data set holds
     // every stored row exactly once (a row read before another program deleted it may stay
     // until a refresh), with and without a filter, and keeps its current row: by key, or
-    // without one by its place, the rows held being read again.
+    // without one by its place, the rows held being read again. The same when the program's
+    // own connection writes (the file's version then stays as it was), and when another
+    // program commits just as the statement run again begins, before it opens its read (with
+    // a rollback journal and with a write-ahead log).
     void readingOnHoldsEveryStoredRowOnce_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("filtered");
         QTest::addColumn<bool>("keyed");
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<bool>("wal");
         // Point reached: row 150 of the rows shown, IDs 1 to 1000 but 3, "No" equal to ID.
         const std::vector<std::pair<const char *, const char *>> changes = {
             {"delete before", "DELETE FROM Releases WHERE ID IN (5, 8)"},
@@ -245,8 +272,22 @@ private slots:
                     // by key, a row read before it changed is not read again (until a refresh)
                     if (filtered || !keyed || sql != changes.back().second)
                             QTest::addRow("%s, %s, %s", name, filtered ? "filtered" : "plain", keyed ? "keyed" : "no key")
-                            << QString::fromLatin1(sql) << filtered << keyed;
-        QTest::newRow("nothing changed") << QString() << true << true;
+                            << QString::fromLatin1(sql) << filtered << keyed << int(OtherWhileDropped) << false;
+        QTest::newRow("nothing changed") << QString() << true << true << int(OtherWhileDropped) << false;
+
+        const auto beforeChanges = {changes[0], changes[2]};
+        for (const auto &[name, sql] : beforeChanges)
+            QTest::addRow("%s by this connection", name) << QString::fromLatin1(sql) << false << true
+                                                         << int(OwnWhileDropped) << false;
+        for (const bool wal : {false, true})
+            for (const auto &[name, sql] : beforeChanges)
+                QTest::addRow("%s as the read starts, %s", name, wal ? "write-ahead log" : "rollback journal")
+                    << QString::fromLatin1(sql) << false << true << int(OtherAsReadStarts) << wal;
+        // fewer rows stored than the statement had stepped past
+        QTest::newRow("most deleted as the read starts, rollback journal")
+            << QStringLiteral("DELETE FROM Releases WHERE ID <= 900") << false << true << int(OtherAsReadStarts) << false;
+        QTest::newRow("insert before as the read starts, no key, write-ahead log")
+            << QString::fromLatin1(changes[2].second) << false << false << int(OtherAsReadStarts) << true;
     }
 
     void readingOnHoldsEveryStoredRowOnce()
@@ -254,6 +295,10 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, filtered);
         QFETCH(bool, keyed);
+        QFETCH(int, writer);
+        QFETCH(bool, wal);
+        if (wal)
+            FOther.ExecSQL(QStringLiteral("PRAGMA journal_mode = WAL"));
         AddReleases(1000, false);
         FOther.ExecSQL(QStringLiteral("DELETE FROM Releases WHERE ID = 3"));
         // Without the key, rows are told apart by their catalogue number.
@@ -278,9 +323,16 @@ private slots:
         const QList<qint64> heldBefore = held();
 
         FConnection.ReleaseClientStatements();
-        if (!change.isEmpty())
-            FOther.ExecSQL(change);
+        TStatementStart readStart{ds.SQL(), nullptr};
+        if (writer == OtherAsReadStarts) {
+            readStart.Action = [&] { FOther.ExecSQL(change); };
+            sqlite3_trace_v2(FConnection.Handle(), SQLITE_TRACE_STMT, RunAtStatementStart, &readStart);
+        } else if (!change.isEmpty()) {
+            (writer == OwnWhileDropped ? FConnection : FOther).ExecSQL(change);
+        }
+        const auto untrace = qScopeGuard([&] { sqlite3_trace_v2(FConnection.Handle(), 0, nullptr, nullptr); });
         ds.FetchAll();
+        QVERIFY(!readStart.Action);
 
         const QList<qint64> heldAfter = held();
         const QSet<qint64> heldSet(heldAfter.begin(), heldAfter.end());
