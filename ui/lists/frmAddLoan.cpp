@@ -10,6 +10,7 @@
 
 #include "core/db/TTransactionLevel.h"
 #include "core/dmMain.h"
+#include "core/uDialogs.h"
 #include "core/uZRStrings.h"
 #include "ui/uDialogFrame.h"
 #include "ui/uHandlerGuard.h"
@@ -53,6 +54,8 @@ TAddLoanForm::TAddLoanForm(QWidget *Owner)
     edtReturnDate->setObjectName(QStringLiteral("edtReturnDate"));
     memDescription->setObjectName(QStringLiteral("memDescription"));
     actOK->setObjectName(QStringLiteral("actOK"));
+    for (TValueEditor *date : DateBoxes())
+        date->SetKeepsUnreadableText(true);
     memDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memDescription->setTabChangesFocus(true);
 
@@ -127,10 +130,31 @@ void TAddLoanForm::actOKUpdate()
 void TAddLoanForm::actOKExecute()
 {
     actOKUpdate();
-    if (!actOK->isEnabled())
+    if (!actOK->isEnabled() || RefusesUnreadableDate())
         return;
     PostLoans();
     accept();
+}
+
+std::array<TValueEditor *, 3> TAddLoanForm::DateBoxes() const
+{
+    return {edtLoanDate, edtDueDate, edtReturnDate};
+}
+
+bool TAddLoanForm::RefusesUnreadableDate()
+{
+    static const char *const fields[] = {"LoanDate", "DueDate", "ReturnDate"};
+    const std::array<TValueEditor *, 3> boxes = DateBoxes();
+    for (std::size_t each = 0; each < boxes.size(); ++each) {
+        const QString text = boxes[each]->UnreadableText();
+        if (text.isEmpty())
+            continue;
+        const QString label = DataModuleMain->qLoans.FieldDef(QLatin1String(fields[each])).DisplayLabel();
+        MessageDlgZR(this, TField::InvalidValueText(text, label), QString(), mtError, mbOK);
+        boxes[each]->setFocus();
+        return true;
+    }
+    return false;
 }
 
 // One level of its own around the rows, so a refused row leaves none of them stored.
