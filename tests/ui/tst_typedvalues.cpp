@@ -620,6 +620,8 @@ private slots:
             {"en_US", "loan dialog Tab OK", "ReturnDate", THow::Over, "2/29/23", Refused},
             {"C.UTF-8", "loan dialog Enter", "ReturnDate", THow::Over, "31 Apr 26", Refused},
             {"de_DE", "loan dialog Tab OK", "DueDate", THow::Over, "1.13.26", Refused},
+            {"en_US", "loan dialog OK", "LoanDate", THow::Over, "2/30/26", Refused},
+            {"en_GB", "loan dialog Enter", "LoanDate", THow::Over, "1/12/26x", Refused},
             {"en_US", "loan dialog Enter", "ReturnDate", THow::Over, "2/28/23", "2023-02-28"},
             // the filter builder, on a condition without a value
             {"en_GB", "filter builder Enter", "Quantity", THow::Over, "0", Refused},

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,8 +15,8 @@
 #include "core/uZRStrings.h"
 #include "ui/uDialogFrame.h"
 #include "ui/uHandlerGuard.h"
+#include "ui/widgets/editors/TFormattedEdit.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
-#include "ui/widgets/editors/TValueEditor.h"
 
 namespace {
 
@@ -76,7 +77,9 @@ TAddLoanForm::TAddLoanForm(QWidget *Owner)
     connect(actOK, &QAction::changed, this, [this] { btnOK->setEnabled(actOK->isEnabled()); });
     connect(clbAlbums, &QListWidget::itemChanged, this, &TAddLoanForm::actOKUpdate);
     connect(cbLoanTo, &TValueEditor::ValueChanged, this, &TAddLoanForm::actOKUpdate);
-    connect(edtLoanDate, &TValueEditor::ValueChanged, this, &TAddLoanForm::actOKUpdate);
+    // a loan date typed but not read enables OK too, which then says what it cannot read
+    connect(qobject_cast<TFormattedEdit *>(edtLoanDate)->LineEdit(), &QLineEdit::textChanged, this,
+            &TAddLoanForm::actOKUpdate);
     FormCreate();
 }
 
@@ -124,7 +127,8 @@ bool TAddLoanForm::AnyReleaseChecked() const
 
 void TAddLoanForm::actOKUpdate()
 {
-    actOK->setEnabled(AnyReleaseChecked() && !cbLoanTo->IsEmpty() && !edtLoanDate->IsEmpty());
+    const bool loanDate = !edtLoanDate->IsEmpty() || !edtLoanDate->UnreadableText().isEmpty();
+    actOK->setEnabled(AnyReleaseChecked() && !cbLoanTo->IsEmpty() && loanDate);
 }
 
 void TAddLoanForm::actOKExecute()

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -214,8 +215,8 @@ private:
     TFilterBuilderDialog &FDialog;
 };
 
-// Keeps a value's cell open while it holds a text it cannot read, for OK to refuse; Enter, Tab
-// or another row then says why. Escape closes it, taking the text back.
+// Keeps a value's cell open while it holds a text it cannot read, for OK to refuse; Enter or Tab
+// in it then says why. Escape closes it, taking the text back.
 class TFilterTree : public QTreeWidget
 {
 public:
@@ -229,7 +230,7 @@ protected:
             QTreeWidget::closeEditor(Editor, Hint);
             return;
         }
-        if (Hint != QAbstractItemDelegate::NoHint)
+        if (Editor->isAncestorOf(QApplication::focusWidget()))
             FRefuse();
     }
 
