@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int MaxYear = 9999;
+// How far ahead a two-digit year may lie.
+constexpr int TwoDigitYearsAhead = 20;
 
 bool IsDigits(const QString &Text, int MinLength, int MaxLength)
 {
@@ -85,4 +87,11 @@ int YearOfDateText(const QString &S)
         return 0;
     const auto date = DateOfText(normalized);
     return date ? date->year() : 0;
+}
+
+int NearTwoDigitYear(int TwoDigitYear, int ThisYear)
+{
+    const int latest = ThisYear + TwoDigitYearsAhead;
+    const int back = ((latest - TwoDigitYear) % 100 + 100) % 100;
+    return latest - back;
 }

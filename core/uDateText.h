@@ -1,6 +1,7 @@
 #pragma once
 // Date texts of found releases: a year alone ("2018") or a full date ("2018-05-17").
-// Dates are read in the one format "yyyy-MM-dd" with "-" between the parts.
+// Dates are read in the one format "yyyy-MM-dd" with "-" between the parts. Also the century
+// of a year typed with two digits.
 
 #include <QDateTime>
 #include <QString>
@@ -15,3 +16,7 @@ QDateTime DateTextToDateTime(const QString &S);
 
 // The year of NormalizeDateText(S); 0 when there is none.
 int YearOfDateText(const QString &S);
+
+// A year typed with two digits (0 to 99) as the one ending so that lies at most 20 years after
+// ThisYear and less than 80 before it: in 2026 "46" is 2046 and "47" 1947.
+int NearTwoDigitYear(int TwoDigitYear, int ThisYear);

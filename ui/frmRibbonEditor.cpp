@@ -9,7 +9,6 @@
 #include "ui/uThemes.h"
 #include "ui/widgets/editors/TBindingGroup.h"
 #include "ui/widgets/editors/TNullableCheckBox.h"
-#include "ui/widgets/editors/TNullableSpinEdit.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/ribbon/TKeyboardStatePanel.h"
@@ -225,13 +224,6 @@ TValueEditor *TRibbonEditorForm::RepositoryEditor(const QString &ItemName, QWidg
     const TEditRepositoryItem *item = DataModuleMain ? DataModuleMain->cxEditRepository.Find(ItemName) : nullptr;
     TValueEditor *editor = item ? CreateRepositoryEditor(*item, Parent) : nullptr;
     return editor ? editor : CreateRepositoryEditor(TValueEditorKind::Text, Parent);
-}
-
-TValueEditor *TRibbonEditorForm::SpinEditor(int Minimum, QWidget *Parent)
-{
-    auto *spin = static_cast<TNullableSpinEdit *>(CreateRepositoryEditor(TValueEditorKind::Number, Parent));
-    spin->SetRange(Minimum, std::numeric_limits<int>::max());
-    return spin;
 }
 
 QPushButton *TRibbonEditorForm::ActionButton(QAction *Action, QWidget *Parent)

@@ -82,7 +82,6 @@ protected:
 
     // The editor of the database module's repository item ItemName.
     static class TValueEditor *RepositoryEditor(const QString &ItemName, QWidget *Parent);
-    static class TValueEditor *SpinEditor(int Minimum, QWidget *Parent);
     // A push button that runs Action and follows its caption and enabled state.
     static class QPushButton *ActionButton(QAction *Action, QWidget *Parent);
     // A row of Form: the field's caption (set by ApplyFieldCaptions) and Editor bound to the

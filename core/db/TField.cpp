@@ -156,7 +156,12 @@ QString TField::DisplayLabel() const
 
 QString TField::InvalidValueText(const QString &Text) const
 {
-    return QStringLiteral("\"%1\" is not a valid value for the field \"%2\".").arg(Text, DisplayLabel());
+    return InvalidValueText(Text, DisplayLabel());
+}
+
+QString TField::InvalidValueText(const QString &Text, const QString &Label)
+{
+    return QStringLiteral("\"%1\" is not a valid value for the field \"%2\".").arg(Text, Label);
 }
 
 void TField::SetDisplayLabel(const QString &Label)

@@ -94,6 +94,8 @@ public:
     QVariant Convert(const QVariant &Value) const;
     // The message that Text is no value this field can take.
     QString InvalidValueText(const QString &Text) const;
+    // The same for a field shown with the label Label.
+    static QString InvalidValueText(const QString &Text, const QString &Label);
     // Converts a stored value (storage class from SQLite) to this field's type. A whole
     // number beyond a 32-bit field's range stays a 64-bit number rather than wrapping.
     QVariant FromStorage(const QVariant &Stored) const;

@@ -81,6 +81,31 @@ private slots:
         QFETCH(int, expected);
         QCOMPARE(YearOfDateText(text), expected);
     }
+
+    // A two-digit year reads as the one at most 20 years ahead of the year it is typed in, in
+    // whichever century that falls.
+    void nearTwoDigitYear_data()
+    {
+        QTest::addColumn<int>("thisYear");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("expected");
+        const int rows[][3] = {
+            {2026, 26, 2026}, {2026, 46, 2046}, {2026, 47, 1947}, {2026, 50, 1950}, {2026, 0, 2000}, {2026, 99, 1999},
+            {2080, 0, 2100},  {2080, 1, 2001},  {2080, 5, 2005},  {2080, 99, 2099},
+            {2085, 5, 2105},  {2085, 6, 2006},
+            {2099, 5, 2105},  {2099, 19, 2119}, {2099, 20, 2020}, {2099, 99, 2099},
+            {1999, 19, 2019}, {1999, 20, 1920},
+        };
+        for (const auto &[thisYear, typed, expected] : rows)
+            QTest::addRow("'%02d' in %d", typed, thisYear) << thisYear << typed << expected;
+    }
+    void nearTwoDigitYear()
+    {
+        QFETCH(int, thisYear);
+        QFETCH(int, typed);
+        QFETCH(int, expected);
+        QCOMPARE(NearTwoDigitYear(typed, thisYear), expected);
+    }
 };
 
 KRV_TEST_MAIN(TestDateText)

@@ -4,7 +4,9 @@
 // first key is the one that puts the record into edit state), saved and read back from the
 // file. A text a box cannot read changes nothing, whatever readable text it passed through on
 // the way, in every window that takes typed values: the editors, multi-edit, the loan dialog,
-// the loan manager's cells and the filter builder, under every locale the README names.
+// the loan manager's cells, the default values and the filter builder, under every locale the
+// README names. The dialogs that start with no value (multi-edit, the loan dialog, the filter
+// builder) keep such a text, however the box is left, and their OK refuses it.
 
 #include "core/dmImages.h"
 #include "core/uDialogs.h"
@@ -19,6 +21,7 @@
 #include "ui/editing/frmMultiEdit.h"
 #include "ui/lists/frmAddLoan.h"
 #include "ui/lists/frmLoanManager.h"
+#include "ui/dialogs/frmOptions.h"
 #include "ui/mainwindow/frmMain.h"
 #include "ui/mainwindow/frmMainCommands.h"
 #include "ui/widgets/editors/TValueEditor.h"
@@ -34,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 namespace {
@@ -93,6 +97,26 @@ QWidget *TypeInto(QWidget &Window, const QString &BoxName, const QString &Text, 
 
 // The value a row expects when what was typed must change nothing.
 const QVariant Unchanged = QStringLiteral("(unchanged)");
+// What a row of a dialog that starts with no value expects of a text it cannot read: OK (or
+// Enter) says so naming the field, the dialog stays open with the text, and nothing is stored.
+const QVariant Refused = QStringLiteral("(refused)");
+
+// The day Month-Day of the year a two-digit year TwoDigits stands for today: the last year
+// ending so, at most 20 years from now.
+QVariant NearDate(int TwoDigits, int Month, int Day)
+{
+    int year = QDate::currentDate().year() + 20;
+    while (year % 100 != TwoDigits)
+        --year;
+    return QDate(year, Month, Day).toString(Qt::ISODate);
+}
+
+// How a dialog is closed after the typing.
+enum class TFinish {
+    Enter, // Enter in the box
+    OK,    // a click on OK, the box still having the focus
+    TabOK, // Tab out of the box, then a click on OK
+};
 
 // Stored is the value Expected: a number within rounding, anything else by its text.
 bool SameStored(const QVariant &Stored, const QVariant &Expected)
@@ -207,9 +231,34 @@ class TestTypedValues : public QObject
         QVERIFY(!editor.isVisible());
     }
 
-    // Multi-edit on both releases, closed by Enter in the box or a click on OK. A text the box
-    // cannot read keeps the dialog open with the box's text and a message; Cancel then closes it.
-    void TypeInMultiEdit(const QString &Field, THow How, const QString &Typed, bool Enter, bool Reads)
+    // The invalid-value message for Typed in the field labelled Label was shown, once.
+    void ExpectRefusal(const QString &Typed, const QString &Label)
+    {
+        QCOMPARE(FMessages, QStringList{QStringLiteral("\"%1\" is not a valid value for the field \"%2\".").arg(Typed, Label)});
+        FMessages.clear();
+    }
+
+    // Closes Dialog as Finish says, Input having the focus; returns whether it stayed open, and
+    // the text Input shows then.
+    static std::pair<bool, QString> Finish(QDialog &Dialog, QWidget *Input, QPushButton *OK, TFinish Finish)
+    {
+        if (Finish == TFinish::Enter) {
+            QTest::keyClick(Input, Qt::Key_Return);
+        } else {
+            if (Finish == TFinish::TabOK) {
+                QTest::keyClick(Input, Qt::Key_Tab);
+                if (Input->hasFocus())
+                    return {true, QStringLiteral("(Tab did not leave the box)")};
+            }
+            QTest::mouseClick(OK, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        return {Dialog.isVisible(), ShownText(Input)};
+    }
+
+    // Multi-edit on both releases, closed as Finish says. A text the box cannot read keeps the
+    // dialog open with the box's text and a message; Cancel then closes it.
+    void TypeInMultiEdit(const QString &Field, THow How, const QString &Typed, TFinish Closing, bool Reads)
     {
         DBPath = FCollection->Path();
         CurrentView = mvAlbumTable;
@@ -217,8 +266,7 @@ class TestTypedValues : public QObject
         TGridView &grid = *main.GridMain->FocusedView();
         QTRY_VERIFY(main.GridMain->ItemCount() > 0);
         SelectRecords(grid, QStringLiteral("ReleaseName"), {QStringLiteral("Holding"), QStringLiteral("Empty")});
-        bool openAfter = false;
-        QString textAfter;
+        std::pair<bool, QString> after;
         WhenModal([&](QDialog &Dialog) {
             auto &form = static_cast<TMultiEditForm &>(Dialog);
             form.cbField->setCurrentIndex(form.cbField->findData(Field));
@@ -227,38 +275,61 @@ class TestTypedValues : public QObject
             QWidget *input = form.FValueEditor->focusProxy();
             input->setFocus();
             TypeInFocused(input, How, Typed);
-            if (Enter)
-                QTest::keyClick(input, Qt::Key_Return);
-            else
-                QTest::mouseClick(form.btnOK, Qt::LeftButton);
-            openAfter = form.isVisible();
-            textAfter = ShownText(input);
-            if (openAfter)
+            after = Finish(form, input, form.btnOK, Closing);
+            if (after.first)
                 form.btnCancel->click();
         });
         main.Commands->Action(QStringLiteral("actMultiEdit"))->trigger();
-        QCOMPARE(openAfter, !Reads);
+        QCOMPARE(after.first, !Reads);
         if (Reads)
             return;
-        QCOMPARE(textAfter, Typed);
-        const QString label = Module().qReleasesMain.FieldByName(Field)->DisplayLabel();
-        QCOMPARE(FMessages, QStringList{QStringLiteral("\"%1\" is not a valid value for the field \"%2\".").arg(Typed, label)});
-        FMessages.clear();
+        QCOMPARE(after.second, Typed);
+        ExpectRefusal(Typed, Module().qReleasesMain.FieldByName(Field)->DisplayLabel());
     }
 
-    // The loan dialog lending the holding release, its due date set before the typing to the
-    // one of the loan it takes the place of.
-    void TypeInLoanDialog(THow How, const QString &Typed)
+    // The loan dialog lending the holding release, its loan date set before the typing unless
+    // that is the box typed into. A text a box cannot read keeps the dialog open with the text
+    // and a message; Cancel then closes it.
+    void TypeInLoanDialog(const QString &Field, THow How, const QString &Typed, TFinish Closing, bool Reads)
     {
         TAddLoanForm form(nullptr);
         form.AddRelease(int(FHolding), QStringLiteral("A - Holding"));
         form.cbLoanTo->SetValue(1);
-        form.edtLoanDate->SetValue(QDate(2024, 2, 1));
-        form.edtDueDate->SetValue(QDate(2024, 2, 29));
+        if (Field != QLatin1String("LoanDate"))
+            form.edtLoanDate->SetValue(QDate(2024, 2, 1));
         Module().ExecSQL(QStringLiteral("DELETE FROM Loans"));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        TypeInto(form, QStringLiteral("edtDueDate"), Typed, How);
+        QWidget *input = TypeInto(form, QStringLiteral("edt") + Field, Typed, How);
+        const auto [open, text] = Finish(form, input, form.btnOK, Closing);
+        QCOMPARE(open, !Reads);
+        if (Reads)
+            return;
+        QCOMPARE(text, Typed);
+        ExpectRefusal(Typed, Module().qLoans.FieldDef(Field).DisplayLabel());
+        form.reject();
+    }
+
+    // The options' default value of Field, typed into its cell, then OK.
+    void TypeInDefaultValues(const QString &Field, THow How, const QString &Typed)
+    {
+        TOptionsForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.LayoutControlGroup->setCurrentWidget(form.tsDefaultValues);
+        QTableView &cells = *form.vgDefaultValues;
+        QModelIndex cell;
+        for (int row = 0; row < cells.model()->rowCount() && !cell.isValid(); ++row)
+            if (cells.model()->index(row, 0).data(TDataSetModel::FieldNameRole) == Field)
+                cell = cells.model()->index(row, 0);
+        QVERIFY(cell.isValid());
+        cells.setFocus();
+        cells.setCurrentIndex(cell);
+        if (!cells.viewport()->findChild<TValueEditor *>())
+            cells.edit(cell);
+        QWidget *input = QApplication::focusWidget();
+        QVERIFY(input && qobject_cast<TValueEditor *>(input->parentWidget()));
+        TypeInFocused(input, How, Typed);
         QTest::mouseClick(form.btnOK, Qt::LeftButton);
         QVERIFY(!form.isVisible());
     }
@@ -289,16 +360,20 @@ class TestTypedValues : public QObject
         QVERIFY(!form.isVisible());
     }
 
-    // The filter builder's value of a condition on the date purchased, closed by Return; the
-    // value the builder gives back.
-    QVariant TypeInFilterBuilder(THow How, const QString &Typed)
+    // The filter builder's value of a condition on Field (holding the date purchased of the
+    // holding release, or none), closed as Finish says (Enter closes the cell, then OK); the
+    // value the builder gives back. A text the cell cannot read keeps the dialog open with the
+    // text and a message; Cancel then closes it.
+    QVariant TypeInFilterBuilder(const QString &Field, THow How, const QString &Typed, TFinish Closing, bool Reads)
     {
+        const bool date = Field == QLatin1String("DatePurchased");
         TFilterCriterion criterion;
-        criterion.ItemName = criterion.FieldName = QStringLiteral("DatePurchased");
+        criterion.ItemName = criterion.FieldName = Field;
         criterion.Operator = TFilterOperator::Equal;
-        criterion.Value = QDate(2024, 2, 29);
-        const TFilterField field{criterion.ItemName, criterion.FieldName, QStringLiteral("Date purchased"),
-                                 TFilterValueKind::Ordered, nullptr, ftDate};
+        criterion.Value = date ? QVariant(QDate(2024, 2, 29)) : QVariant();
+        const TFilterField field{criterion.ItemName, criterion.FieldName,
+                                 Module().qReleasesMain.FieldByName(Field)->DisplayLabel(), TFilterValueKind::Ordered,
+                                 nullptr, date ? ftDate : ftInteger};
         TFilterBuilderDialog dialog(TFilterNode::Group(TFilterGroupKind::And, {TFilterNode::Leaf(criterion)}), {field});
         dialog.show();
         if (!QTest::qWaitForWindowActive(&dialog))
@@ -312,10 +387,29 @@ class TestTypedValues : public QObject
         if (!input || !qobject_cast<TValueEditor *>(input->parentWidget()))
             return QStringLiteral("(no editor)");
         TypeInFocused(input, How, Typed);
-        QTest::keyClick(input, Qt::Key_Return); // the view takes the value, then closes the cell
-        if (!QTest::qWaitFor([&] { return !tree.indexWidget(cell); }))
-            return QStringLiteral("(cell still open)");
-        dialog.accept();
+        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("btnOK"));
+        std::pair<bool, QString> after;
+        if (Closing == TFinish::Enter) {
+            QTest::keyClick(input, Qt::Key_Return); // the view takes the value, then closes the cell
+            QApplication::processEvents();
+            if (!Reads)
+                after = {dialog.isVisible(), tree.indexWidget(cell) ? ShownText(input) : QStringLiteral("(cell closed)")};
+            else if (!QTest::qWaitFor([&] { return !tree.indexWidget(cell); }))
+                return QStringLiteral("(cell still open)");
+            else
+                QTest::mouseClick(ok, Qt::LeftButton);
+        } else {
+            after = Finish(dialog, input, ok, Closing);
+        }
+        if (Reads != (dialog.result() == QDialog::Accepted && !dialog.isVisible()))
+            return QStringLiteral("(closed: %1)").arg(!dialog.isVisible());
+        if (!Reads) {
+            if (after != std::pair<bool, QString>{true, Typed})
+                return QStringLiteral("(shows '%1')").arg(after.second);
+            ExpectRefusal(Typed, field.Caption);
+            dialog.reject();
+            return Refused;
+        }
         const TFilterNode result = dialog.Result();
         return result.Children.empty() ? QVariant() : result.Children.front().Criterion.Value;
     }
@@ -355,8 +449,9 @@ private slots:
                                         "INSERT INTO Loans (ID, FriendID, ReleaseId, LoanDate, DueDate) VALUES (1, 1, %1, "
                                         "'2024-02-01', '2024-02-29')")
                              .arg(FHolding));
+        Module().ExecSQL(QStringLiteral("UPDATE DefaultValues SET Quantity = 3, BPM = 100"));
         Module().qReleasesMain.Refresh();
-        for (TDataSet *each : {&Module().qLoans, &Module().qFriends})
+        for (TDataSet *each : {&Module().qLoans, &Module().qFriends, &Module().qDefaultValues})
             each->Active() ? each->Refresh() : each->Open();
     }
 
@@ -456,7 +551,7 @@ private slots:
             {"en_GB", "release editor", "Price", THow::Over, "12.50", 12.5},
             {"de_DE", "release editor", "Price", THow::Over, "12,50", 12.5},
             {"en_US", "release editor", "DatePurchased", THow::Emptied, "", none},
-            {"de_DE", "release editor", "DatePurchased", THow::Over, "1.12.50", "1950-12-01"},
+            {"de_DE", "release editor", "DatePurchased", THow::Over, "1.12.50", NearDate(50, 12, 1)},
             {"en_US", "release editor", "No", THow::Over, "12a3", 123},
             // readable start, then unreadable
             {"en_US", "release editor", "Price", THow::Over, "9x", Unchanged},
@@ -464,49 +559,80 @@ private slots:
             {"C.UTF-8", "release editor", "Price", THow::Over, "12,50", Unchanged},
             {"en_US", "track editor", "TrackLength", THow::Over, "3:75", Unchanged},
             {"en_US", "loan manager", "DueDate", THow::Over, "12/1/26x", Unchanged},
-            {"en_US", "filter builder", "DatePurchased", THow::Over, "12/1/26x", Unchanged},
+            {"en_US", "filter builder Enter", "DatePurchased", THow::Over, "12/1/26x", Refused},
+            {"en_US", "filter builder OK", "DatePurchased", THow::Over, "1/8/74x", Refused},
             // emptied, then unreadable
             {"en_US", "release editor", "DatePurchased", THow::Emptied, "1959-08-17", Unchanged},
-            {"de_DE", "loan dialog", "DueDate", THow::Emptied, "1959-08-17", Unchanged},
+            {"de_DE", "loan dialog OK", "DueDate", THow::Emptied, "1959-08-17", Refused},
             {"de_DE", "loan manager", "DueDate", THow::Emptied, "2001-02-30", Unchanged},
-            {"en_GB", "filter builder", "DatePurchased", THow::Emptied, "2001-02-30", Unchanged},
+            {"en_GB", "filter builder Enter", "DatePurchased", THow::Emptied, "2001-02-30", Refused},
             // out of range
             {"de_DE", "release editor", "ReleaseYear", THow::Over, twenty, Unchanged},
             {"en_US", "release editor", "Quantity", THow::Over, twenty, Unchanged},
             {"en_GB", "release editor", "Price", THow::Over, twenty, Unchanged},
             {"C.UTF-8", "release editor", "No", THow::Over, twenty, Unchanged},
             {"de_DE", "track editor", "DiscNo", THow::Over, twenty, Unchanged},
+            {"en_US", "loan manager", "DueDate", THow::Over, "2/29/23", Unchanged},
+            // negative or below the field's least value, wherever it is typed
+            {"de_DE", "release editor", "Quantity", THow::Over, "0", Unchanged},
+            {"de_DE", "multi-edit Enter", "Quantity", THow::Over, "-5", Refused},
+            {"en_US", "multi-edit OK", "Quantity", THow::Over, "0", Refused},
+            {"en_GB", "multi-edit Tab OK", "ReleaseYear", THow::Over, "-1", Refused},
+            {"de_DE", "default values", "Quantity", THow::Over, "-2", Unchanged},
+            {"en_US", "default values", "BPM", THow::Over, "-1", Unchanged},
+            {"en_US", "filter builder OK", "Quantity", THow::Over, "-5", Refused},
+            // ... and within it
+            {"de_DE", "multi-edit Enter", "Quantity", THow::Over, "5", 5},
+            {"de_DE", "default values", "Quantity", THow::Over, "2", 2},
+            {"en_US", "filter builder OK", "Quantity", THow::Over, "1", 1},
             // a two-digit year
-            {"en_GB", "release editor", "DatePurchased", THow::Over, "5/1/21", "2021-01-05"},
-            {"C.UTF-8", "release editor", "ReleaseDate", THow::Over, "17 Dec 26", "2026-12-17"},
-            {"en_US", "release editor", "ReleaseDate", THow::Over, "12/1/26", "2026-12-01"},
-            {"en_GB", "loan dialog", "DueDate", THow::Over, "1/12/26", "2026-12-01"},
-            {"en_GB", "loan dialog", "DueDate", THow::Over, "01/12/26", "2026-12-01"},
-            {"C.UTF-8", "loan dialog", "DueDate", THow::Over, "17 Dec 26", "2026-12-17"},
-            {"en_GB", "loan manager", "DueDate", THow::Over, "1/12/26", "2026-12-01"},
-            {"C.UTF-8", "loan manager", "DueDate", THow::Over, "17 Dec 26", "2026-12-17"},
-            {"en_GB", "filter builder", "DatePurchased", THow::Over, "01/12/26", "2026-12-01"},
-            {"de_DE", "filter builder", "DatePurchased", THow::Over, "1.12.26", "2026-12-01"},
+            {"en_GB", "release editor", "DatePurchased", THow::Over, "5/1/21", NearDate(21, 1, 5)},
+            {"C.UTF-8", "release editor", "ReleaseDate", THow::Over, "17 Dec 26", NearDate(26, 12, 17)},
+            {"en_US", "release editor", "ReleaseDate", THow::Over, "12/1/26", NearDate(26, 12, 1)},
+            {"en_GB", "loan dialog OK", "DueDate", THow::Over, "1/12/26", NearDate(26, 12, 1)},
+            {"en_GB", "loan dialog Tab OK", "DueDate", THow::Over, "01/12/26", NearDate(26, 12, 1)},
+            {"C.UTF-8", "loan dialog Enter", "DueDate", THow::Over, "17 Dec 26", NearDate(26, 12, 17)},
+            {"en_GB", "loan manager", "DueDate", THow::Over, "1/12/26", NearDate(26, 12, 1)},
+            {"C.UTF-8", "loan manager", "DueDate", THow::Over, "17 Dec 26", NearDate(26, 12, 17)},
+            {"en_GB", "filter builder Enter", "DatePurchased", THow::Over, "01/12/26", NearDate(26, 12, 1)},
+            {"de_DE", "filter builder Tab OK", "DatePurchased", THow::Over, "1.12.26", NearDate(26, 12, 1)},
             // separators moved: a digit put into a price, and a price typed with them misplaced
             {"en_US", "release editor", "Price", THow::Inserted, "9", 12349.5},
             {"de_DE", "release editor", "Price", THow::Inserted, "9", 12349.5},
             {"en_US", "release editor", "Price", THow::Over, "1,2349.50", Unchanged},
             {"de_DE", "release editor", "Price", THow::Over, "1.2349,50", Unchanged},
-            // multi-edit, by Enter and by OK
-            {"en_US", "multi-edit Enter", "DatePurchased", THow::Over, "2001-02-30", Unchanged},
-            {"en_US", "multi-edit OK", "DatePurchased", THow::Over, "2001-02-30", Unchanged},
-            {"en_US", "multi-edit Enter", "Price", THow::Over, "abc", Unchanged},
-            {"de_DE", "multi-edit OK", "Price", THow::Over, "9x", Unchanged},
-            {"C.UTF-8", "multi-edit Enter", "Quantity", THow::Over, twenty, Unchanged},
-            {"en_GB", "multi-edit OK", "DatePurchased", THow::Over, "1/12/26", "2026-12-01"},
+            // multi-edit, by Enter, by OK and by Tab then OK
+            {"en_US", "multi-edit Enter", "DatePurchased", THow::Over, "2001-02-30", Refused},
+            {"en_US", "multi-edit OK", "DatePurchased", THow::Over, "2001-02-30", Refused},
+            {"en_US", "multi-edit Tab OK", "DatePurchased", THow::Over, "2001-02-30", Refused},
+            {"en_US", "multi-edit Enter", "Price", THow::Over, "abc", Refused},
+            {"en_US", "multi-edit Tab OK", "Price", THow::Over, "abc", Refused},
+            {"de_DE", "multi-edit OK", "Price", THow::Over, "9x", Refused},
+            {"C.UTF-8", "multi-edit Tab OK", "Price", THow::Over, "9x", Refused},
+            {"C.UTF-8", "multi-edit Enter", "Quantity", THow::Over, twenty, Refused},
+            {"en_GB", "multi-edit OK", "DatePurchased", THow::Over, "1/12/26", NearDate(26, 12, 1)},
+            {"en_GB", "multi-edit Tab OK", "DatePurchased", THow::Over, "1/12/26", NearDate(26, 12, 1)},
             {"de_DE", "multi-edit Enter", "Price", THow::Over, "12,5", 12.5},
-            {"C.UTF-8", "multi-edit Enter", "ReleaseDate", THow::Over, "17 Dec 26", "2026-12-17"},
+            {"de_DE", "multi-edit Tab OK", "Price", THow::Over, "12,5", 12.5},
+            {"C.UTF-8", "multi-edit Enter", "ReleaseDate", THow::Over, "17 Dec 26", NearDate(26, 12, 17)},
+            // the loan dialog, whose boxes start empty
+            {"en_US", "loan dialog OK", "ReturnDate", THow::Over, "2/29/23", Refused},
+            {"en_US", "loan dialog Tab OK", "ReturnDate", THow::Over, "2/29/23", Refused},
+            {"C.UTF-8", "loan dialog Enter", "ReturnDate", THow::Over, "31 Apr 26", Refused},
+            {"de_DE", "loan dialog Tab OK", "DueDate", THow::Over, "1.13.26", Refused},
+            {"en_US", "loan dialog OK", "LoanDate", THow::Over, "2/30/26", Refused},
+            {"en_GB", "loan dialog Enter", "LoanDate", THow::Over, "1/12/26x", Refused},
+            {"en_US", "loan dialog Enter", "ReturnDate", THow::Over, "2/28/23", "2023-02-28"},
+            // the filter builder, on a condition without a value
+            {"en_GB", "filter builder Enter", "Quantity", THow::Over, "0", Refused},
+            {"de_DE", "filter builder Enter", "Quantity", THow::Over, twenty, Refused},
         });
     }
 
     // Typed through the window as the user does and stored by its own command, the value is
     // read back from the file (the filter builder gives its value back): what was typed when
-    // it reads, the value from before the typing when it does not.
+    // it reads; when it does not, the value from before the typing in a window bound to a
+    // record, and in a dialog that starts with no value a refusal that stores nothing.
     void typedEndsStoredOrUnchanged()
     {
         QFETCH(QString, locale);
@@ -516,33 +642,48 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QVariant, stored);
         QLocale::setDefault(QLocale(locale));
-        const bool reads = stored != Unchanged;
+        const bool refused = stored == Refused;
+        const bool reads = stored != Unchanged && !refused;
         const THow typing = THow(how);
+        const TFinish closing = window.endsWith(QLatin1String("Enter")) ? TFinish::Enter
+                                : window.endsWith(QLatin1String("Tab OK")) ? TFinish::TabOK
+                                                                           : TFinish::OK;
         const QString box = field == QLatin1String("ReleaseYear") ? QStringLiteral("edtYear") : QStringLiteral("edt") + field;
         QString select = QStringLiteral("SELECT %1 FROM Releases WHERE ID = %2").arg(field).arg(FHolding);
         if (window == QLatin1String("track editor"))
             select = QStringLiteral("SELECT %1 FROM Tracks WHERE TrackTitle = 'Holding'").arg(field);
         else if (window.startsWith(QLatin1String("loan")))
             select = QStringLiteral("SELECT %1 FROM Loans WHERE ReleaseId = %2").arg(field).arg(FHolding);
-        const bool builder = window == QLatin1String("filter builder");
-        const QVariant before = builder ? QVariant(QStringLiteral("2024-02-29")) : Stored(select);
+        else if (window == QLatin1String("default values"))
+            select = QStringLiteral("SELECT %1 FROM DefaultValues").arg(field);
+        const bool builder = window.startsWith(QLatin1String("filter builder"));
+        const QVariant before = builder ? QVariant() : Stored(select);
         QVariant inFile;
         if (window == QLatin1String("release editor"))
             TypeInReleaseEditor(box, typing, typed, reads);
         else if (window == QLatin1String("track editor"))
             TypeInTrackEditor(box, typing, typed);
         else if (window.startsWith(QLatin1String("multi-edit")))
-            TypeInMultiEdit(field, typing, typed, window.endsWith(QLatin1String("Enter")), reads);
-        else if (window == QLatin1String("loan dialog"))
-            TypeInLoanDialog(typing, typed);
+            TypeInMultiEdit(field, typing, typed, closing, reads);
+        else if (window.startsWith(QLatin1String("loan dialog")))
+            TypeInLoanDialog(field, typing, typed, closing, reads);
         else if (window == QLatin1String("loan manager"))
             TypeInLoanManager(typing, typed);
+        else if (window == QLatin1String("default values"))
+            TypeInDefaultValues(field, typing, typed);
         else
-            inFile = TypeInFilterBuilder(typing, typed);
+            inFile = TypeInFilterBuilder(field, typing, typed, closing, reads);
         if (QTest::currentTestFailed())
             return;
-        if (!builder)
-            inFile = Stored(select);
+        if (builder) {
+            QVERIFY2(SameStored(inFile, stored), qPrintable(inFile.toString()));
+            return;
+        }
+        if (refused && window.startsWith(QLatin1String("loan dialog"))) {
+            QCOMPARE(FCollection->Count(QStringLiteral("Loans")), 0);
+            return;
+        }
+        inFile = Stored(select);
         QVERIFY2(SameStored(inFile, reads ? stored : before), qPrintable(inFile.toString()));
     }
 

@@ -256,7 +256,7 @@ QWidget *TReleaseEditForm::CreateGeneralTab()
     TValueEditor *date = CreateRepositoryEditor(TValueEditorKind::Date, info);
     date->setObjectName(QStringLiteral("edtReleaseDate"));
     FBindings->Bind(date, QStringLiteral("ReleaseDate"));
-    TValueEditor *year = SpinEditor(0, info);
+    TValueEditor *year = CreateFieldEditor(TValueEditorKind::Number, QStringLiteral("ReleaseYear"), info);
     year->setObjectName(QStringLiteral("edtYear"));
     AddFieldRow(form, FBindings, QStringLiteral("ReleaseYear"), year, date);
     const auto lookup = [&](const char *Control, const char *Field, const char *Item, QWidget *Button, QFormLayout *Into,
@@ -316,7 +316,7 @@ QWidget *TReleaseEditForm::CreateAdditionalTab()
     TValueEditor *store = CreateRepositoryEditor(TValueEditorKind::Text, purchase);
     store->setObjectName(QStringLiteral("edtStore"));
     AddFieldRow(form, FBindings, QStringLiteral("PurchaseStore"), store);
-    TValueEditor *quantity = SpinEditor(1, purchase);
+    TValueEditor *quantity = CreateFieldEditor(TValueEditorKind::Number, QStringLiteral("Quantity"), purchase);
     quantity->setObjectName(QStringLiteral("edtQuantity"));
     AddFieldRow(form, FBindings, QStringLiteral("Quantity"), quantity);
     btnBuyNow = new QToolButton(purchase);

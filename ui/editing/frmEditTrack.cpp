@@ -46,8 +46,10 @@ TEditTrackForm::TEditTrackForm(QWidget *Owner) : TRibbonEditorForm(Owner, QStrin
     AddFieldRow(left, FBindings, QStringLiteral("Artist"), CreateRepositoryEditor(TValueEditorKind::Text, Body));
     AddFieldRow(left, FBindings, QStringLiteral("TrackTitle"), CreateRepositoryEditor(TValueEditorKind::Text, Body));
     auto *right = new QFormLayout;
-    AddFieldRow(right, FBindings, QStringLiteral("DiscNo"), SpinEditor(0, Body));
-    AddFieldRow(right, FBindings, QStringLiteral("TrackNo"), SpinEditor(0, Body));
+    AddFieldRow(right, FBindings, QStringLiteral("DiscNo"),
+                CreateFieldEditor(TValueEditorKind::Number, QStringLiteral("DiscNo"), Body));
+    AddFieldRow(right, FBindings, QStringLiteral("TrackNo"),
+                CreateFieldEditor(TValueEditorKind::Number, QStringLiteral("TrackNo"), Body));
     top->addLayout(left, 3);
     top->addLayout(right, 1);
     layout->addLayout(top);
@@ -124,7 +126,8 @@ QWidget *TEditTrackForm::CreateGeneralTab()
     auto *form = new QFormLayout(general);
     AddFieldRow(form, FBindings, QStringLiteral("TrackLength"), RepositoryEditor(QStringLiteral("TimeItemTrackLength"), general));
     AddFieldRow(form, FBindings, QStringLiteral("GenreId"), RepositoryEditor(QStringLiteral("LookupComboBoxItemGenre"), general));
-    AddFieldRow(form, FBindings, QStringLiteral("BPM"), SpinEditor(0, general));
+    AddFieldRow(form, FBindings, QStringLiteral("BPM"),
+                CreateFieldEditor(TValueEditorKind::Number, QStringLiteral("BPM"), general));
     AddFieldRow(form, FBindings, QStringLiteral("Rating"), RepositoryEditor(QStringLiteral("ImageComboBoxItemRating"), general));
     TValueEditor *live = CreateRepositoryEditor(TValueEditorKind::CheckBox, general);
     live->setObjectName(QStringLiteral("cbIsLive"));

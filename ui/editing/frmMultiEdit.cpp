@@ -79,13 +79,13 @@ const TMultiEditField TrackFields[] = {
     {"BPM", K::Number},
 };
 
-TValueEditor *CreateFieldEditor(const TMultiEditField &Field, QWidget *Parent)
+TValueEditor *CreateEntryEditor(const TMultiEditField &Field, QWidget *Parent)
 {
     if (Field.EditorItem) {
         const TEditRepositoryItem *item = DataModuleMain->cxEditRepository.Find(QLatin1String(Field.EditorItem));
         return item ? CreateRepositoryEditor(*item, Parent) : nullptr;
     }
-    return CreateRepositoryEditor(Field.Kind, Parent);
+    return CreateFieldEditor(Field.Kind, QLatin1String(Field.FieldName), Parent);
 }
 
 void FillFields(QComboBox &List, TDataSet &DataSet, std::span<const TMultiEditField> Fields)
@@ -211,14 +211,14 @@ void TMultiEditForm::CreateReleaseValueEditor()
 {
     const int position = cbField->currentIndex();
     const bool inTable = position >= 0 && position < int(std::size(ReleaseFields));
-    PlaceValueEditor(inTable ? CreateFieldEditor(ReleaseFields[position], gbMain) : nullptr);
+    PlaceValueEditor(inTable ? CreateEntryEditor(ReleaseFields[position], gbMain) : nullptr);
 }
 
 void TMultiEditForm::CreateTrackValueEditor()
 {
     const int position = cbField->currentIndex();
     const bool inTable = position >= 0 && position < int(std::size(TrackFields));
-    PlaceValueEditor(inTable ? CreateFieldEditor(TrackFields[position], gbMain) : nullptr);
+    PlaceValueEditor(inTable ? CreateEntryEditor(TrackFields[position], gbMain) : nullptr);
 }
 
 void TMultiEditForm::PlaceValueEditor(TValueEditor *Editor)
@@ -232,6 +232,7 @@ void TMultiEditForm::PlaceValueEditor(TValueEditor *Editor)
         check->SetCaption(cbField->currentText());
     if (Editor) {
         Editor->setObjectName(QStringLiteral("FValueEditor"));
+        Editor->SetKeepsUnreadableText(true);
         FFields->setWidget(1, QFormLayout::FieldRole, Editor);
     }
 }

@@ -4,17 +4,19 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "core/db/TTransactionLevel.h"
 #include "core/dmMain.h"
+#include "core/uDialogs.h"
 #include "core/uZRStrings.h"
 #include "ui/uDialogFrame.h"
 #include "ui/uHandlerGuard.h"
+#include "ui/widgets/editors/TFormattedEdit.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
-#include "ui/widgets/editors/TValueEditor.h"
 
 namespace {
 
@@ -53,6 +55,8 @@ TAddLoanForm::TAddLoanForm(QWidget *Owner)
     edtReturnDate->setObjectName(QStringLiteral("edtReturnDate"));
     memDescription->setObjectName(QStringLiteral("memDescription"));
     actOK->setObjectName(QStringLiteral("actOK"));
+    for (TValueEditor *date : DateBoxes())
+        date->SetKeepsUnreadableText(true);
     memDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memDescription->setTabChangesFocus(true);
 
@@ -73,7 +77,9 @@ TAddLoanForm::TAddLoanForm(QWidget *Owner)
     connect(actOK, &QAction::changed, this, [this] { btnOK->setEnabled(actOK->isEnabled()); });
     connect(clbAlbums, &QListWidget::itemChanged, this, &TAddLoanForm::actOKUpdate);
     connect(cbLoanTo, &TValueEditor::ValueChanged, this, &TAddLoanForm::actOKUpdate);
-    connect(edtLoanDate, &TValueEditor::ValueChanged, this, &TAddLoanForm::actOKUpdate);
+    // a loan date typed but not read enables OK too, which then says what it cannot read
+    connect(qobject_cast<TFormattedEdit *>(edtLoanDate)->LineEdit(), &QLineEdit::textChanged, this,
+            &TAddLoanForm::actOKUpdate);
     FormCreate();
 }
 
@@ -121,16 +127,38 @@ bool TAddLoanForm::AnyReleaseChecked() const
 
 void TAddLoanForm::actOKUpdate()
 {
-    actOK->setEnabled(AnyReleaseChecked() && !cbLoanTo->IsEmpty() && !edtLoanDate->IsEmpty());
+    const bool loanDate = !edtLoanDate->IsEmpty() || !edtLoanDate->UnreadableText().isEmpty();
+    actOK->setEnabled(AnyReleaseChecked() && !cbLoanTo->IsEmpty() && loanDate);
 }
 
 void TAddLoanForm::actOKExecute()
 {
     actOKUpdate();
-    if (!actOK->isEnabled())
+    if (!actOK->isEnabled() || RefusesUnreadableDate())
         return;
     PostLoans();
     accept();
+}
+
+std::array<TValueEditor *, 3> TAddLoanForm::DateBoxes() const
+{
+    return {edtLoanDate, edtDueDate, edtReturnDate};
+}
+
+bool TAddLoanForm::RefusesUnreadableDate()
+{
+    static const char *const fields[] = {"LoanDate", "DueDate", "ReturnDate"};
+    const std::array<TValueEditor *, 3> boxes = DateBoxes();
+    for (std::size_t each = 0; each < boxes.size(); ++each) {
+        const QString text = boxes[each]->UnreadableText();
+        if (text.isEmpty())
+            continue;
+        const QString label = DataModuleMain->qLoans.FieldDef(QLatin1String(fields[each])).DisplayLabel();
+        MessageDlgZR(this, TField::InvalidValueText(text, label), QString(), mtError, mbOK);
+        boxes[each]->setFocus();
+        return true;
+    }
+    return false;
 }
 
 // One level of its own around the rows, so a refused row leaves none of them stored.

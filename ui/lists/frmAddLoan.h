@@ -1,6 +1,9 @@
 #pragma once
 // Lends the releases its caller lists to one friend: one loan row per checked release. The
-// rows are written together by OK, all or none.
+// rows are written together by OK, all or none; a date box holding a text it cannot read
+// keeps it, and OK refuses it.
+
+#include <array>
 
 #include <QDialog>
 
@@ -45,5 +48,10 @@ public:
 private:
     void FormCreate();
     bool AnyReleaseChecked() const;
+    // The loan, due and return date boxes, in their order.
+    std::array<TValueEditor *, 3> DateBoxes() const;
+    // A date box holds a text it cannot read: says so, naming the box, and leaves the text
+    // there to be mended.
+    bool RefusesUnreadableDate();
     void PostLoans();
 };

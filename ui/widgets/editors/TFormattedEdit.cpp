@@ -75,8 +75,10 @@ void TFormattedEdit::EditingFinished()
 bool TFormattedEdit::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == FEdit) {
-        if (LeavesEditor(Event))
-            ShowValue();
+        if (LeavesEditor(Event)) {
+            if (ShowsValueOnLeaving(TypedValue().has_value()))
+                ShowValue();
+        }
         // the focus changes the format; a text kept for mending stays
         else if (Event->type() == QEvent::FocusIn && TypedValue())
             FEdit->setText(EditText());

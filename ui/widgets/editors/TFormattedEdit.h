@@ -3,7 +3,8 @@
 // value given by SetValue is kept exactly until the user edits the text, so showing a value
 // with fewer decimals never changes it. Typed text counts once it parses, an empty text as
 // NULL; while the text cannot be read the value is the one it had when the typing began.
-// Leaving the editor shows the value in the format, so an unreadable text gives way to it.
+// Leaving the editor shows the value in the format, so an unreadable text gives way to it
+// (unless the box keeps such a text for its dialog to refuse).
 
 #include "ui/widgets/editors/TValueEditor.h"
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/editors/TNullableDateEdit.h"
 
 #include "core/dmImages.h"
+#include "core/uDateText.h"
 #include "ui/widgets/grid/TGridDisplayText.h"
 
 #include <QAction>
@@ -13,9 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A two-digit year lies at most this many years ahead; earlier ones are of the last century.
-constexpr int TwoDigitYearsAhead = 20;
 
 // The locale's short date with the full year, so shown years never lose their century.
 QString ShownDateFormat()
@@ -49,11 +47,7 @@ QDate WithNearCentury(const QString &Text, const QString &Format)
     if (!read.isValid())
         return {};
     const QCalendar::YearMonthDay parts = julian.partsFromDate(read);
-    const int thisYear = QDate::currentDate().year();
-    int year = thisYear / 100 * 100 + parts.year % 100;
-    if (year > thisYear + TwoDigitYearsAhead)
-        year -= 100;
-    return QDate(year, parts.month, parts.day);
+    return QDate(NearTwoDigitYear(parts.year % 100, QDate::currentDate().year()), parts.month, parts.day);
 }
 
 QDate DateOf(const QVariant &Value)

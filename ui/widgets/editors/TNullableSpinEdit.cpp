@@ -111,7 +111,7 @@ QString TNullableSpinEdit::UnreadableText() const
 bool TNullableSpinEdit::eventFilter(QObject *Watched, QEvent *Event)
 {
     // leaving the box with a text that does not read shows the value again
-    if (Watched == FSpin && LeavesEditor(Event))
+    if (Watched == FSpin && LeavesEditor(Event) && ShowsValueOnLeaving(TypedValue().has_value()))
         SetValue(FShownValue);
     return TValueEditor::eventFilter(Watched, Event);
 }

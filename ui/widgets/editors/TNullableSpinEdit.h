@@ -2,7 +2,7 @@
 // A whole-number editor with up/down steps that can also be empty (NULL). Stepping from
 // empty starts at 0 (or the nearest bound). While a typed text does not read (a lone sign, a
 // number out of range) the value is the one it had when the typing began, and leaving the
-// editor shows it again.
+// editor shows it again (unless the box keeps such a text for its dialog to refuse).
 
 #include "ui/widgets/editors/TValueEditor.h"
 

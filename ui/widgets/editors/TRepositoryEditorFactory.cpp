@@ -12,6 +12,12 @@
 #include "ui/widgets/editors/TTextEdit.h"
 #include "ui/widgets/editors/TTrackLengthEdit.h"
 
+#include <limits>
+#include <optional>
+
+#include <QHash>
+#include <QString>
+
 namespace {
 
 TValueEditor *CreateItemEditor(const TEditRepositoryItem &Item, QWidget *Parent)
@@ -37,6 +43,18 @@ TValueEditor *CreateItemEditor(const TEditRepositoryItem &Item, QWidget *Parent)
         return nullptr;
     }
     return nullptr;
+}
+
+// The least value a number field takes; fields not named take any whole number.
+std::optional<int> FieldMinimum(const QString &FieldName)
+{
+    static const QHash<QString, int> minimums = {{QStringLiteral("Quantity"), 1},
+                                                 {QStringLiteral("ReleaseYear"), 0},
+                                                 {QStringLiteral("DiscNo"), 0},
+                                                 {QStringLiteral("TrackNo"), 0},
+                                                 {QStringLiteral("BPM"), 0}};
+    const auto found = minimums.constFind(FieldName);
+    return found == minimums.cend() ? std::nullopt : std::optional<int>(*found);
 }
 
 } // namespace
@@ -66,4 +84,12 @@ TValueEditor *CreateRepositoryEditor(TValueEditorKind Kind, QWidget *Parent)
         return new TNullableCheckBox(Parent);
     }
     return nullptr;
+}
+
+TValueEditor *CreateFieldEditor(TValueEditorKind Kind, const QString &FieldName, QWidget *Parent)
+{
+    TValueEditor *editor = CreateRepositoryEditor(Kind, Parent);
+    if (const std::optional<int> minimum = FieldMinimum(FieldName); minimum && Kind == TValueEditorKind::Number)
+        static_cast<TNullableSpinEdit *>(editor)->SetRange(*minimum, std::numeric_limits<int>::max());
+    return editor;
 }

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+class QString;
 class QWidget;
 class TValueEditor;
 struct TEditRepositoryItem;
@@ -22,3 +23,6 @@ enum class TValueEditorKind : quint8 {
 // DataModuleImages. Picture items have no value editor here: null.
 TValueEditor *CreateRepositoryEditor(const TEditRepositoryItem &Item, QWidget *Parent);
 TValueEditor *CreateRepositoryEditor(TValueEditorKind Kind, QWidget *Parent);
+// The editor of Kind for the field FieldName: a number takes the field's range (Quantity from
+// 1; ReleaseYear, DiscNo, TrackNo and BPM from 0), the same in every window it is typed in.
+TValueEditor *CreateFieldEditor(TValueEditorKind Kind, const QString &FieldName, QWidget *Parent);

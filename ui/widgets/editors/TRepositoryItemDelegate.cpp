@@ -42,7 +42,7 @@ QWidget *TRepositoryItemDelegate::createEditor(QWidget *Parent, const QStyleOpti
         editor = CreateRepositoryEditor(*item, Parent);
     if (!editor) {
         TDataSet *dataSet = FDisplay.DataSet();
-        editor = CreateRepositoryEditor(KindOfField(dataSet ? dataSet->FindField(fieldName) : nullptr), Parent);
+        editor = CreateFieldEditor(KindOfField(dataSet ? dataSet->FindField(fieldName) : nullptr), fieldName, Parent);
     }
     editor->setAutoFillBackground(true);
     // Each change reaches the row at once: a button that takes the focus (OK, Save...) or

@@ -30,6 +30,10 @@ public:
     // The typed text the editor cannot read (its value stays the one it had before the
     // typing); empty while the text reads.
     virtual QString UnreadableText() const { return {}; }
+    // In a dialog that starts with no value (multi-edit, the loan dialog, the filter builder)
+    // there is nothing to show again: a text the box cannot read stays when the box is left,
+    // for the dialog's OK to refuse.
+    void SetKeepsUnreadableText(bool Keeps) { FKeepsUnreadableText = Keeps; }
 
 signals:
     // The value changed, by the user or by SetValue.
@@ -46,8 +50,11 @@ protected:
     // Event takes the focus out of the editor (not into a popup of its own, a context menu, nor
     // to another window, a message box, from which it comes back).
     static bool LeavesEditor(const QEvent *Event);
+    // Leaving the box with Readable or not shows the value again.
+    bool ShowsValueOnLeaving(bool Readable) const { return Readable || !FKeepsUnreadableText; }
 
 private:
     // The value before the first change of the typing now going on; nothing between typings.
     std::optional<QVariant> FTypingStart;
+    bool FKeepsUnreadableText = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/widgets/grid/TFilterBuilderDialog.h"
 
 #include "core/db/TField.h"
+#include "core/uDialogs.h"
 #include "core/uEditRepository.h"
 #include "ui/widgets/editors/TRepositoryEditorFactory.h"
 #include "ui/widgets/editors/TValueEditor.h"
@@ -8,7 +9,9 @@
 #include "ui/widgets/grid/TGridTexts.h"
 
 #include <algorithm>
+#include <functional>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -196,7 +200,8 @@ private:
     TValueEditor *ValueEditor(const TFilterField &Field, QWidget *Parent) const
     {
         TValueEditor *editor = Field.Editor ? CreateRepositoryEditor(*Field.Editor, Parent)
-                                            : CreateRepositoryEditor(PlainEditorKind(Field.DataType), Parent);
+                                            : CreateFieldEditor(PlainEditorKind(Field.DataType), Field.FieldName, Parent);
+        editor->SetKeepsUnreadableText(true);
         auto *self = const_cast<TFilterRowDelegate *>(this);
         connect(editor, &TValueEditor::ValueChanged, self, [self, editor] { emit self->commitData(editor); });
         return editor;
@@ -210,10 +215,33 @@ private:
     TFilterBuilderDialog &FDialog;
 };
 
+// Keeps a value's cell open while it holds a text it cannot read, for OK to refuse; Enter or Tab
+// in it then says why. Escape closes it, taking the text back.
+class TFilterTree : public QTreeWidget
+{
+public:
+    TFilterTree(QWidget *Parent, std::function<void()> Refuse) : QTreeWidget(Parent), FRefuse(std::move(Refuse)) {}
+
+protected:
+    void closeEditor(QWidget *Editor, QAbstractItemDelegate::EndEditHint Hint) override
+    {
+        const auto *value = qobject_cast<TValueEditor *>(Editor);
+        if (!value || value->UnreadableText().isEmpty() || Hint == QAbstractItemDelegate::RevertModelCache) {
+            QTreeWidget::closeEditor(Editor, Hint);
+            return;
+        }
+        if (Editor->isAncestorOf(QApplication::focusWidget()))
+            FRefuse();
+    }
+
+private:
+    std::function<void()> FRefuse;
+};
+
 } // namespace
 
 TFilterBuilderDialog::TFilterBuilderDialog(const TFilterNode &Root, std::vector<TFilterField> Fields, QWidget *Parent)
-    : QDialog(Parent), FFields(std::move(Fields)), FTree(new QTreeWidget(this)),
+    : QDialog(Parent), FFields(std::move(Fields)), FTree(new TFilterTree(this, [this] { RefusesUnreadableValue(); })),
       FAddCondition(new QPushButton(this)), FAddGroup(new QPushButton(this)), FRemove(new QPushButton(this)),
       FOK(new QPushButton(this)), FCancel(new QPushButton(this))
 {
@@ -271,6 +299,29 @@ void TFilterBuilderDialog::ApplyLanguage()
     FRemove->setText(GridText("cSFilterRemove", "&Remove"));
     FOK->setText(GridText("cSbtnOK", "&OK"));
     FCancel->setText(GridText("cSbtnCancel", "&Cancel"));
+}
+
+void TFilterBuilderDialog::accept()
+{
+    if (!RefusesUnreadableValue())
+        QDialog::accept();
+}
+
+bool TFilterBuilderDialog::RefusesUnreadableValue()
+{
+    for (QTreeWidgetItemIterator each(FTree); *each; ++each) {
+        for (const int column : {colValue, colValue2}) {
+            auto *editor = qobject_cast<TValueEditor *>(FTree->itemWidget(*each, column));
+            const QString text = editor ? editor->UnreadableText() : QString();
+            if (text.isEmpty())
+                continue;
+            const TFilterField *field = FieldOf(*each);
+            MessageDlgZR(this, TField::InvalidValueText(text, field ? field->Caption : QString()), QString(), mtError, mbOK);
+            editor->setFocus();
+            return true;
+        }
+    }
+    return false;
 }
 
 TFilterValueKind TFilterBuilderDialog::KindOf(const TEditRepositoryItem *Editor, int DataType)

@@ -2,7 +2,8 @@
 // The filter builder: edits a copy of a view's whole filter as a tree of AND and OR groups.
 // The user adds conditions and groups, removes them and drags conditions between groups;
 // each condition keeps its identity wherever it goes. OK gives the tree back (Result),
-// Cancel leaves the caller's filter as it was.
+// Cancel leaves the caller's filter as it was. A value's cell keeps a text it cannot read, and
+// OK refuses it.
 
 #include "ui/widgets/grid/TFilterCriteria.h"
 
@@ -45,6 +46,10 @@ public:
     // The operators offered for a kind of field, in the builder's order.
     static std::vector<TFilterOperator> OperatorsFor(TFilterValueKind Kind);
 
+    // OK: closes only while no value's cell holds a text it cannot read; otherwise says which
+    // and leaves it there to be mended.
+    void accept() override;
+
     // The edited tree.
     TFilterNode Result() const;
     const std::vector<TFilterField> &Fields() const { return FFields; }
@@ -68,6 +73,8 @@ public:
 
 private:
     void ApplyLanguage();
+    // A value's cell holds a text it cannot read: says so, naming the field, and gives it the focus.
+    bool RefusesUnreadableValue();
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, const TFilterNode &Node);
     QTreeWidgetItem *ChosenGroup() const;
     void ShowRow(QTreeWidgetItem *Row) const;
