@@ -1,7 +1,9 @@
 #include "core/uFileUtils.h"
 
+#include "core/uDialogs.h"
 #include "core/uFormat.h"
 #include "core/uStringUtils.h"
+#include "core/uZRStrings.h"
 
 #include <mutex>
 #include <stdexcept>
@@ -240,7 +242,7 @@ QString GetFileVersionText(const QString &FileName)
     return GetFileVersionInfoText(FileName, version);
 }
 
-void ShellOpen(const QString &Target)
+void ShellOpen(const QString &Target, QWidget *Owner)
 {
     const QUrl url = ShellOpenUrl(Target);
     if (url.isEmpty())
@@ -250,10 +252,12 @@ void ShellOpen(const QString &Target)
         const std::lock_guard lock(ShellOpenMutex);
         handler = ShellOpenHandler;
     }
-    if (handler)
-        handler(url);
-    else
-        QDesktopServices::openUrl(url);
+    // Qt hands the address to xdg-open (or the desktop's own opener); without one it only
+    // warns on stderr, which a user started from a menu never sees.
+    const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        MessageDlgZR(Owner, FormatArgs(Translate(QStringLiteral("cSNoProgramToOpen")), url.toDisplayString(QUrl::PreferLocalFile)),
+                     QString(), mtWarning, mbOK);
 }
 
 void SetShellOpenHandler(TShellOpenHandler Handler)

@@ -1,10 +1,22 @@
+#include "core/dmImages.h"
+#include "core/dmMain.h"
 #include "core/uFileUtils.h"
+#include "core/uFormat.h"
 #include "core/uTypes.h"
+#include "core/uZRStrings.h"
+#include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
+#include "ui/editing/frmEditRelease.h"
+#include "ui/mainwindow/frmMain.h"
+#include "ui/mainwindow/frmMainCommands.h"
 #include "ui/uThemes.h"
+#include "ui/widgets/export/TPdfOptionsDialog.h"
+
+#include <memory>
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 class TestHelp : public QObject
 {
@@ -21,6 +33,13 @@ private slots:
         SetShellOpenHandler([this](const QUrl &Url) { FOpened << Url; });
     }
     void cleanup() { SetShellOpenHandler({}); }
+
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+    }
+    void cleanupTestCase() { FinalizeGlobals(); }
 
     // Every page of the help, each topic's and the index, is there with a title, and every
     // link between the pages leads to a page that exists.
@@ -60,6 +79,88 @@ private slots:
     {
         ShowHelpTopic(nullptr, GetHelpFilePath(), QStringLiteral("no-such-topic"));
         QVERIFY(FOpened.isEmpty());
+    }
+    // When no program takes the page or the document, a box says so, naming it: from the main
+    // window's and an editor's Help, and after an export that opens what it wrote. Once with
+    // an opener that fails, once with the real one and no xdg-open (nor a browser) to find.
+    void failedOpeningIsShown_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("realOpener");
+        for (const bool real : {false, true}) {
+            const char *opener = real ? "real opener, none on PATH" : "opener fails";
+            for (const char *command : {"main window help", "editor help", "pdf open afterwards", "html export"})
+                QTest::addRow("%s, %s", command, opener) << QString::fromLatin1(command) << real;
+        }
+    }
+    void failedOpeningIsShown()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, realOpener);
+        QTemporaryDir files;
+        QTemporaryDir emptyBin;
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            qputenv("BROWSER", browser);
+        });
+        if (realOpener) {
+            qputenv("PATH", emptyBin.path().toLocal8Bit());
+            qunsetenv("BROWSER");
+            qunsetenv("DEFAULT_BROWSER");
+        }
+        SetShellOpenHandler(realOpener ? TShellOpenHandler() : TShellOpenHandler([this](const QUrl &Url) {
+            FOpened << Url;
+            return false;
+        }));
+        QStringList messages;
+        krvtest::RecordMessages(messages);
+        const auto unset = qScopeGuard([] { SetMessageDlgHandler({}); });
+        const QString exported = files.filePath(QStringLiteral("albums.") + (command.startsWith("pdf") ? "pdf" : "html"));
+        SetFileDialogHandler([&exported](QWidget *, const TFileDialogRequest &) { return exported; });
+        SetPdfOptionsHandler([](QWidget *, TPdfOptions &Options) {
+            Options.OpenAfterwards = true;
+            return true;
+        });
+
+        DBPath = files.filePath(QStringLiteral("c.db"));
+        {
+            TDataModuleMain module;
+            module.CreateDatabase(DBPath, TDataModuleMain::GetNewDatabaseScript());
+            module.OpenDatabase(DBPath);
+            module.ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Miles Davis', 'Kind of Blue')"));
+        }
+        TDataModuleMain module;
+        TKRVMainForm form;
+        QString opened;
+        if (command == "main window help") {
+            form.Commands->Action(QStringLiteral("actHelp"))->trigger();
+            opened = HelpFolder() + HelpTopicUserInterfaceOverview + QStringLiteral(".htm");
+        } else if (command == "editor help") {
+            TReleaseEditForm editor(&form);
+            editor.actHelp->trigger();
+            opened = HelpFolder() + HelpTopicEditingExistingAlbums + QStringLiteral(".htm");
+        } else {
+            form.Commands->Action(command.startsWith("pdf") ? QStringLiteral("actExportToPDF") : QStringLiteral("actExportToHTML"))->trigger();
+            QVERIFY(QFileInfo::exists(exported));
+            opened = exported;
+        }
+        QCOMPARE(messages, QStringList{FormatArgs(Translate(QStringLiteral("cSNoProgramToOpen")), opened)});
+        QVERIFY(messages.first().contains(QStringLiteral("xdg-open")));
+        if (!realOpener)
+            QCOMPARE(FOpened, QList<QUrl>{QUrl::fromLocalFile(opened)});
+    }
+
+    // An opened page says nothing.
+    void openedPageShowsNoMessage()
+    {
+        QStringList messages;
+        krvtest::RecordMessages(messages);
+        ShowHelpTopic(nullptr, GetHelpFilePath(), QLatin1String(HelpTopicLoanManager));
+        SetMessageDlgHandler({});
+        QCOMPARE(FOpened.size(), 1);
+        QVERIFY(messages.isEmpty());
     }
 };
 
