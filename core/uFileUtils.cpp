@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUuid>
 
@@ -48,6 +50,39 @@ QString NormalizeLineBreaks(QString Text)
     Text.replace(QChar('\r'), QChar('\n'));
     Text.replace(QChar('\n'), QLatin1String("\r\n"));
     return Text;
+}
+
+void ReportNotOpened(const QUrl &Url, QWidget *Owner)
+{
+    MessageDlgZR(Owner, FormatArgs(Translate(QStringLiteral("cSNoProgramToOpen")), Url.toDisplayString(QUrl::PreferLocalFile)),
+                 QString(), mtWarning, mbOK);
+}
+
+// Runs xdg-open on Url and says so when it finds no program for it; false when there is no
+// xdg-open. Qt starts it detached, so a failure would only reach stderr. xdg-open may wait
+// for the program it started: the process is left running when Korvane ends (never
+// killed with the viewer it started), so it has no parent.
+bool StartXdgOpen(const QUrl &Url)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty())
+        return false;
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [process, Url](int Code, QProcess::ExitStatus Status) {
+        process->deleteLater();
+        if (Status != QProcess::NormalExit || Code != 0)
+            ReportNotOpened(Url, nullptr);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, Url](QProcess::ProcessError Error) {
+        if (Error != QProcess::FailedToStart)
+            return; // the end is reported by finished
+        process->deleteLater();
+        ReportNotOpened(Url, nullptr);
+    });
+    process->start(program, {Url.isLocalFile() ? Url.toLocalFile() : Url.toString(QUrl::FullyEncoded)});
+    return true;
 }
 
 QUrl ShellOpenUrl(const QString &Target)
@@ -252,12 +287,8 @@ void ShellOpen(const QString &Target, QWidget *Owner)
         const std::lock_guard lock(ShellOpenMutex);
         handler = ShellOpenHandler;
     }
-    // Qt hands the address to xdg-open (or the desktop's own opener); without one it only
-    // warns on stderr, which a user started from a menu never sees.
-    const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
-    if (!opened)
-        MessageDlgZR(Owner, FormatArgs(Translate(QStringLiteral("cSNoProgramToOpen")), url.toDisplayString(QUrl::PreferLocalFile)),
-                     QString(), mtWarning, mbOK);
+    if (!(handler ? handler(url) : StartXdgOpen(url) || QDesktopServices::openUrl(url)))
+        ReportNotOpened(url, Owner);
 }
 
 void SetShellOpenHandler(TShellOpenHandler Handler)

@@ -56,8 +56,9 @@ QString GetFileVersionInfoText(const QString &FileName, TFileVersion &Version);
 QString GetFileVersionText(const QString &FileName);
 
 // Opens an http(s) address or an existing local file or folder with the user's program for
-// it; anything else opens nothing. When no program could be started for it (no xdg-open, no
-// browser found), a message box over Owner says so. Only from the GUI thread.
+// it (through xdg-open); anything else opens nothing. When no program opens it (no xdg-open,
+// or xdg-open found none), a message box says so: over Owner at once, or without an owner
+// once xdg-open has ended. Only from the GUI thread.
 void ShellOpen(const QString &Target, QWidget *Owner = nullptr);
 // Replaces what opening does (tests): the handler answers whether a program took the address.
 // An empty handler restores QDesktopServices::openUrl.

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -81,36 +82,46 @@ private slots:
         QVERIFY(FOpened.isEmpty());
     }
     // When no program takes the page or the document, a box says so, naming it: from the main
-    // window's and an editor's Help, and after an export that opens what it wrote. Once with
-    // an opener that fails, once with the real one and no xdg-open (nor a browser) to find.
+    // window's and an editor's Help, and after an export that opens what it wrote. With an
+    // opener that fails, with no xdg-open (nor a browser) on PATH, and with an xdg-open that
+    // finds no program; one that opens gets the file and nothing is said.
     void failedOpeningIsShown_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<bool>("realOpener");
-        for (const bool real : {false, true}) {
-            const char *opener = real ? "real opener, none on PATH" : "opener fails";
+        QTest::addColumn<QString>("opener");
+        for (const char *opener : {"opener fails", "no xdg-open", "xdg-open fails", "xdg-open opens"})
             for (const char *command : {"main window help", "editor help", "pdf open afterwards", "html export"})
-                QTest::addRow("%s, %s", command, opener) << QString::fromLatin1(command) << real;
-        }
+                QTest::addRow("%s, %s", command, opener) << QString::fromLatin1(command) << QString::fromLatin1(opener);
     }
     void failedOpeningIsShown()
     {
         QFETCH(QString, command);
-        QFETCH(bool, realOpener);
+        QFETCH(QString, opener);
         QTemporaryDir files;
-        QTemporaryDir emptyBin;
+        // PATH holds only this folder, with a stand-in xdg-open that notes its argument and
+        // ends as xdg-open does when it finds no program (3), or opens (0).
+        QTemporaryDir bin;
+        const QString argumentFile = files.filePath(QStringLiteral("xdg-open-argument"));
+        if (opener.startsWith(QLatin1String("xdg-open"))) {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                             .arg(argumentFile, opener == "xdg-open fails" ? "3" : "0")
+                             .toLocal8Bit());
+            script.close();
+            script.setPermissions(script.permissions() | QFile::ExeOwner);
+        }
         const QByteArray path = qgetenv("PATH");
         const QByteArray browser = qgetenv("BROWSER");
         const auto restore = qScopeGuard([&] {
             qputenv("PATH", path);
             qputenv("BROWSER", browser);
         });
-        if (realOpener) {
-            qputenv("PATH", emptyBin.path().toLocal8Bit());
-            qunsetenv("BROWSER");
-            qunsetenv("DEFAULT_BROWSER");
-        }
-        SetShellOpenHandler(realOpener ? TShellOpenHandler() : TShellOpenHandler([this](const QUrl &Url) {
+        qputenv("PATH", bin.path().toLocal8Bit());
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+        const bool seam = opener == "opener fails";
+        SetShellOpenHandler(!seam ? TShellOpenHandler() : TShellOpenHandler([this](const QUrl &Url) {
             FOpened << Url;
             return false;
         }));
@@ -146,9 +157,16 @@ private slots:
             QVERIFY(QFileInfo::exists(exported));
             opened = exported;
         }
-        QCOMPARE(messages, QStringList{FormatArgs(Translate(QStringLiteral("cSNoProgramToOpen")), opened)});
+        if (opener.startsWith(QLatin1String("xdg-open")))
+            QTRY_COMPARE(ReadTextFile(argumentFile), opened);
+        if (opener == "xdg-open opens") {
+            QTest::qWait(200); // time for the end of xdg-open to be told
+            QCOMPARE(messages, QStringList());
+            return;
+        }
+        QTRY_COMPARE(messages, QStringList{FormatArgs(Translate(QStringLiteral("cSNoProgramToOpen")), opened)});
         QVERIFY(messages.first().contains(QStringLiteral("xdg-open")));
-        if (!realOpener)
+        if (seam)
             QCOMPARE(FOpened, QList<QUrl>{QUrl::fromLocalFile(opened)});
     }
 
