@@ -59,9 +59,9 @@ void ReportNotOpened(const QUrl &Url, QWidget *Owner)
 }
 
 // Runs xdg-open on Url and says so when it finds no program for it; false when there is no
-// xdg-open. Qt starts it detached, so a failure would only reach stderr. xdg-open may wait
-// for the program it started: the process is left running when Korvane ends (never
-// killed with the viewer it started), so it has no parent.
+// xdg-open. Qt would start it detached, so that its failure only reached stderr. xdg-open
+// may wait until the program it started ends: the process has no parent, so that Korvane
+// ending never kills it.
 bool StartXdgOpen(const QUrl &Url)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));

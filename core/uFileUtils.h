@@ -1,6 +1,7 @@
 #pragma once
 // Paths, files, folders, the program's version text, temporary names and opening documents.
-// Paths use "/" and folders end with "/". Apart from ShellOpen, no routine keeps state and all may run on any thread.
+// Paths use "/" and folders end with "/". Apart from ShellOpen, no routine keeps state and
+// all may run on any thread.
 
 #include <functional>
 #include <optional>
@@ -61,7 +62,7 @@ QString GetFileVersionText(const QString &FileName);
 // once xdg-open has ended. Only from the GUI thread.
 void ShellOpen(const QString &Target, QWidget *Owner = nullptr);
 // Replaces what opening does (tests): the handler answers whether a program took the address.
-// An empty handler restores QDesktopServices::openUrl.
+// An empty handler restores the real opening.
 using TShellOpenHandler = std::function<bool(const QUrl &Url)>;
 void SetShellOpenHandler(TShellOpenHandler Handler);
 // A handler that answers nothing always succeeds.
