@@ -1,7 +1,9 @@
 #include "core/uFileUtils.h"
 
+#include "core/uDialogs.h"
 #include "core/uFormat.h"
 #include "core/uStringUtils.h"
+#include "core/uZRStrings.h"
 
 #include <mutex>
 #include <stdexcept>
@@ -12,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUuid>
 
@@ -46,6 +50,39 @@ QString NormalizeLineBreaks(QString Text)
     Text.replace(QChar('\r'), QChar('\n'));
     Text.replace(QChar('\n'), QLatin1String("\r\n"));
     return Text;
+}
+
+void ReportNotOpened(const QUrl &Url, QWidget *Owner)
+{
+    MessageDlgZR(Owner, FormatArgs(Translate(QStringLiteral("cSNoProgramToOpen")), Url.toDisplayString(QUrl::PreferLocalFile)),
+                 QString(), mtWarning, mbOK);
+}
+
+// Runs xdg-open on Url and says so when it finds no program for it; false when there is no
+// xdg-open. Qt would start it detached, so that its failure only reached stderr. xdg-open
+// may wait until the program it started ends: the process has no parent, so that Korvane
+// ending never kills it.
+bool StartXdgOpen(const QUrl &Url)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty())
+        return false;
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [process, Url](int Code, QProcess::ExitStatus Status) {
+        process->deleteLater();
+        if (Status != QProcess::NormalExit || Code != 0)
+            ReportNotOpened(Url, nullptr);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, Url](QProcess::ProcessError Error) {
+        if (Error != QProcess::FailedToStart)
+            return; // the end is reported by finished
+        process->deleteLater();
+        ReportNotOpened(Url, nullptr);
+    });
+    process->start(program, {Url.isLocalFile() ? Url.toLocalFile() : Url.toString(QUrl::FullyEncoded)});
+    return true;
 }
 
 QUrl ShellOpenUrl(const QString &Target)
@@ -240,7 +277,7 @@ QString GetFileVersionText(const QString &FileName)
     return GetFileVersionInfoText(FileName, version);
 }
 
-void ShellOpen(const QString &Target)
+void ShellOpen(const QString &Target, QWidget *Owner)
 {
     const QUrl url = ShellOpenUrl(Target);
     if (url.isEmpty())
@@ -250,10 +287,8 @@ void ShellOpen(const QString &Target)
         const std::lock_guard lock(ShellOpenMutex);
         handler = ShellOpenHandler;
     }
-    if (handler)
-        handler(url);
-    else
-        QDesktopServices::openUrl(url);
+    if (!(handler ? handler(url) : StartXdgOpen(url) || QDesktopServices::openUrl(url)))
+        ReportNotOpened(url, Owner);
 }
 
 void SetShellOpenHandler(TShellOpenHandler Handler)

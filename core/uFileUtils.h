@@ -1,14 +1,18 @@
 #pragma once
 // Paths, files, folders, the program's version text, temporary names and opening documents.
-// Paths use "/" and folders end with "/". No routine keeps state; all may run on any thread.
+// Paths use "/" and folders end with "/". Apart from ShellOpen, no routine keeps state and
+// all may run on any thread.
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 #include <QString>
 #include <QStringConverter>
 #include <QStringList>
 #include <QUrl>
+
+class QWidget;
 
 QString IncludeTrailingSlash(const QString &Path);
 // Folder of the running executable.
@@ -53,8 +57,21 @@ QString GetFileVersionInfoText(const QString &FileName, TFileVersion &Version);
 QString GetFileVersionText(const QString &FileName);
 
 // Opens an http(s) address or an existing local file or folder with the user's program for
-// it; anything else opens nothing. The outcome is not checked.
-void ShellOpen(const QString &Target);
-// Replaces what opening does (tests); an empty handler restores QDesktopServices::openUrl.
-using TShellOpenHandler = std::function<void(const QUrl &Url)>;
+// it (through xdg-open); anything else opens nothing. When no program opens it (no xdg-open,
+// or xdg-open found none), a message box says so: over Owner at once, or without an owner
+// once xdg-open has ended. Only from the GUI thread.
+void ShellOpen(const QString &Target, QWidget *Owner = nullptr);
+// Replaces what opening does (tests): the handler answers whether a program took the address.
+// An empty handler restores the real opening.
+using TShellOpenHandler = std::function<bool(const QUrl &Url)>;
 void SetShellOpenHandler(TShellOpenHandler Handler);
+// A handler that answers nothing always succeeds.
+template <typename THandler>
+    requires std::is_void_v<std::invoke_result_t<THandler, const QUrl &>>
+void SetShellOpenHandler(THandler Handler)
+{
+    SetShellOpenHandler(TShellOpenHandler([Handler = std::move(Handler)](const QUrl &Url) {
+        Handler(Url);
+        return true;
+    }));
+}

@@ -16,6 +16,7 @@
 #include "ui/widgets/ribbon/TRibbonLayoutStore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -100,15 +101,9 @@ void TRibbonEditorForm::ApplyTheme()
 {
     SetRibbonTheme(Ribbon, ThemeIndex, ColorSchemeAccentIndex);
     Ribbon->SetNonClientDrawing(NonClientDrawing);
-    QPalette window = palette();
-    window.setColor(QPalette::Window, Ribbon->BackgroundColor());
-    window.setColor(QPalette::WindowText, Ribbon->TextColor());
-    setPalette(window);
-    QPalette status = StatusBar->palette();
-    status.setColor(QPalette::Window, Ribbon->Skin().BodyBottom);
-    status.setColor(QPalette::WindowText, Ribbon->Skin().Text);
+    setPalette(MakeSurfacePalette(QApplication::palette(), Ribbon->BackgroundColor(), Ribbon->TextColor()));
     StatusBar->setAutoFillBackground(true);
-    StatusBar->setPalette(status);
+    StatusBar->setPalette(MakeSurfacePalette(QApplication::palette(), Ribbon->Skin().BodyBottom, Ribbon->Skin().Text));
 }
 
 QAction *TRibbonEditorForm::AddAction(const QString &Name, const QString &CaptionKey, const QString &IconName,

@@ -37,11 +37,10 @@ void SetRibbonTheme(TRibbon *Ribbon, int ThemeIndex, int AccentIndex)
 
 void ShowHelpTopic(QWidget *Window, const QString &HelpFile, const QString &Topic)
 {
-    Q_UNUSED(Window) // the browser opens a window of its own
     if (Topic.isEmpty()) {
-        ShellOpen(HelpFile);
+        ShellOpen(HelpFile, Window);
         return;
     }
     const QString folder = HelpFile.left(HelpFile.lastIndexOf(QLatin1Char('/')) + 1);
-    ShellOpen(folder + Topic + QStringLiteral(".htm"));
+    ShellOpen(folder + Topic + QStringLiteral(".htm"), Window);
 }

@@ -41,5 +41,5 @@ inline constexpr std::array<const char *, 6> HelpTopics{
 
 // Opens the help in the user's browser: HelpFile (the help's index page, GetHelpFilePath)
 // when Topic is empty, else the page Topic + ".htm" in HelpFile's folder. Window is the
-// window asking for help. What the browser makes of a missing page is its own matter.
+// window asking for help; a box over it says so when the page cannot be opened.
 void ShowHelpTopic(QWidget *Window, const QString &HelpFile, const QString &Topic);

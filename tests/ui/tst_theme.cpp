@@ -1,16 +1,201 @@
+#include "core/dmImages.h"
+#include "core/dmMain.h"
+#include "core/uFileUtils.h"
+#include "core/uTypes.h"
+#include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
+#include "ui/editing/frmEditRelease.h"
+#include "ui/lists/frmStats.h"
+#include "ui/mainwindow/frmMain.h"
+#include "ui/mainwindow/frmMainCommands.h"
 #include "ui/uThemes.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 
+#include <cmath>
+
+#include <QDir>
+#include <QHash>
+#include <QLabel>
+#include <QMap>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 Q_DECLARE_METATYPE(TRibbonStyle)
+
+namespace {
+
+// WCAG 2 relative luminance and contrast ratio (1 to 21).
+double Luminance(QRgb Colour)
+{
+    const auto channel = [](int Value) {
+        const double c = Value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(Colour)) + 0.7152 * channel(qGreen(Colour)) + 0.0722 * channel(qBlue(Colour));
+}
+
+double ContrastRatio(QRgb A, QRgb B)
+{
+    const double a = Luminance(A);
+    const double b = Luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The contrast of the text drawn in Area of a window's picture: the background is the
+// area's commonest colour, the text the colour farthest from it (a glyph's full pixels).
+double TextContrast(const QImage &Window, const QRect &Area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            ++counts[Window.pixel(x, y) | 0xff000000];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, ContrastRatio(it.key(), background));
+    return best;
+}
+
+QRect AreaIn(const QWidget &Window, const QWidget &Widget, const QRect &Rect)
+{
+    return QRect(Widget.mapTo(&Window, Rect.topLeft()), Rect.size());
+}
+
+// The lowest text contrast among the labels with a text shown on Page.
+double LabelsContrast(const QWidget &Window, const QImage &Picture, const QWidget &Page)
+{
+    double lowest = 21;
+    int measured = 0;
+    for (const QLabel *label : Page.findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().trimmed().isEmpty() || !label->pixmap().isNull())
+            continue;
+        lowest = std::min(lowest, TextContrast(Picture, AreaIn(Window, *label, label->contentsRect())));
+        ++measured;
+    }
+    return measured ? lowest : 0;
+}
+
+// The lowest text contrast among the captions of a tab bar (inside their borders).
+double TabsContrast(const QWidget &Window, const QImage &Picture, const QTabBar &Tabs)
+{
+    double lowest = 21;
+    for (int tab = 0; tab < Tabs.count(); ++tab)
+        lowest = std::min(lowest, TextContrast(Picture, AreaIn(Window, Tabs, Tabs.tabRect(tab).adjusted(4, 4, -4, -4))));
+    return Tabs.count() ? lowest : 0;
+}
+
+QImage Shown(QWidget &Window)
+{
+    Window.show();
+    if (!QTest::qWaitForWindowExposed(&Window))
+        qFatal("window not exposed");
+    QCoreApplication::processEvents();
+    return Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The themes whose windows are light, whose contrast every theme keeps.
+constexpr std::array LightThemes{0, 2, 3, 5, 6, 7};
+
+} // namespace
 
 class TestTheme : public QObject
 {
     Q_OBJECT
+
+    // Text contrast of each kind of text, by theme.
+    using TContrasts = QMap<QString, double>;
+    QMap<int, TContrasts> FContrasts;
+    QStringList FMessages;
+
+    // The release editor's labels on two pages and its page tabs, the A-Z letters of the main
+    // window, the statistics window's tabs, all under Theme.
+    TContrasts MeasureContrasts(int Theme)
+    {
+        ThemeIndex = Theme;
+        ColorSchemeAccentIndex = 0;
+        TContrasts contrasts;
+        TDataModuleMain module;
+        TKRVMainForm form;
+        form.Commands->Action(QStringLiteral("actQuickFilter"))->trigger();
+        const QImage main = Shown(form);
+        // All letters at once: a thin one alone ("I") may have no pixel of full colour.
+        QRect letters;
+        for (const QToolButton *letter : form.btnLetters)
+            letters |= AreaIn(form, *letter, letter->rect().adjusted(3, 3, -3, -3));
+        contrasts["A-Z letters"] = TextContrast(main, letters);
+        {
+            TReleaseEditForm editor(&form);
+            editor.resize(900, 650);
+            auto *pages = editor.findChild<QTabWidget *>();
+            QImage picture = Shown(editor);
+            contrasts["editor tabs"] = TabsContrast(editor, picture, *pages->tabBar());
+            contrasts["editor labels, general"] = LabelsContrast(editor, picture, *pages->currentWidget());
+            pages->setCurrentIndex(1);
+            picture = Shown(editor);
+            contrasts["editor labels, additional"] = LabelsContrast(editor, picture, *pages->currentWidget());
+            editor.reject();
+        }
+        {
+            TStatsForm stats(&form);
+            stats.resize(900, 600);
+            const QImage picture = Shown(stats);
+            contrasts["statistics tabs"] = TabsContrast(stats, picture, *stats.GridStats->tabBar());
+        }
+        return contrasts;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        InstallIconTheme();
+        InitializeGlobals();
+        krvtest::RecordMessages(FMessages);
+        DBPath = QDir(GetTempFolder()).filePath(QStringLiteral("themes.db"));
+        TDataModuleMain module;
+        module.CreateDatabase(DBPath, TDataModuleMain::GetNewDatabaseScript());
+        module.OpenDatabase(DBPath);
+        module.ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Miles Davis', 'Kind of Blue')"));
+    }
+    void cleanupTestCase() { FinalizeGlobals(); }
+
+    // Every theme draws the editor's labels and tabs, the A-Z letters and the statistics tabs
+    // with at least the text contrast (WCAG) of the light themes, and never below 4.5.
+    void textContrast_data()
+    {
+        QTest::addColumn<int>("theme");
+        for (int theme = 0; theme < int(RibbonThemes.size()); ++theme)
+            QTest::newRow(RibbonThemes[theme].Caption) << theme;
+    }
+    void textContrast()
+    {
+        QFETCH(int, theme);
+        if (FContrasts.isEmpty())
+            for (int light : LightThemes)
+                FContrasts[light] = MeasureContrasts(light);
+        const TContrasts contrasts = FContrasts.contains(theme) ? FContrasts[theme] : MeasureContrasts(theme);
+        QStringList unreadable;
+        for (auto it = contrasts.cbegin(); it != contrasts.cend(); ++it) {
+            double floor = 21;
+            for (int light : LightThemes)
+                floor = std::min(floor, FContrasts[light][it.key()]);
+            QVERIFY2(floor >= 4.5, qPrintable(it.key() + QStringLiteral(": %1").arg(floor)));
+            if (it.value() < floor)
+                unreadable << QStringLiteral("%1: %2 against the light themes' %3")
+                                  .arg(it.key()).arg(it.value(), 0, 'f', 2).arg(floor, 0, 'f', 2);
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+        QVERIFY(FMessages.isEmpty());
+    }
     // Each theme from a ribbon that shows theme 4 (2010, "Black") with the purple accent.
     void themeTable_data()
     {

@@ -66,13 +66,7 @@ QString LayoutKey(const QWidget &Window)
 // Background and text colours of a panel; disabled texts (lock keys that are off) between the two.
 void SetPanelColors(QWidget *Panel, const QColor &Background, const QColor &Text)
 {
-    QPalette palette = Panel->palette();
-    palette.setColor(QPalette::Window, Background);
-    palette.setColor(QPalette::WindowText, Text);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText,
-                     QColor((Text.red() + Background.red()) / 2, (Text.green() + Background.green()) / 2,
-                            (Text.blue() + Background.blue()) / 2));
-    Panel->setPalette(palette);
+    Panel->setPalette(MakeSurfacePalette(Panel->palette(), Background, Text));
 }
 
 QLabel *MakePanelLabel(const QString &Name, QWidget *Parent)

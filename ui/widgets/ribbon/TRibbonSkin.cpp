@@ -17,7 +17,7 @@ struct TSchemeColours
 constexpr std::array<TSchemeColours, 9> Schemes{{
     {rs2013, "White", "#ffffff", "#444444", "#ffffff", "#d4d4d4", "#444444", "#666666",
      "#cde6f7", "#92c0e0", "#b0d5f1", "#62a3d6"},
-    {rs2013, "DarkGray", "#5f5f5f", "#f4f4f4", "#dcdcdc", "#9a9a9a", "#262626", "#4a4a4a",
+    {rs2013, "DarkGray", "#3a3a3a", "#f4f4f4", "#dcdcdc", "#9a9a9a", "#262626", "#4a4a4a",
      "#c3c3c3", "#8c8c8c", "#aeaeae", "#6e6e6e"},
     {rs2013, "LightGray", "#eeeeee", "#3c3c3c", "#f7f7f7", "#c6c6c6", "#333333", "#5e5e5e",
      "#d5e4f2", "#9fbfdc", "#bcd4ea", "#7aa3c9"},
@@ -136,13 +136,30 @@ TRibbonSkin MakeRibbonSkin(TRibbonStyle Style, const QString &ColorScheme, TRibb
     return skin;
 }
 
-QPalette MakeRibbonPalette(const TRibbonSkin &Skin, const QPalette &Base)
+QPalette MakeSurfacePalette(const QPalette &Base, const QColor &Background, const QColor &Text)
 {
     QPalette palette = Base;
-    palette.setColor(QPalette::Window, Skin.BodyBottom);
-    palette.setColor(QPalette::WindowText, Skin.Text);
+    const QColor disabled((Text.red() + Background.red()) / 2, (Text.green() + Background.green()) / 2,
+                          (Text.blue() + Background.blue()) / 2);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor text = group == QPalette::Disabled ? disabled : Text;
+        palette.setColor(group, QPalette::Window, Background);
+        palette.setColor(group, QPalette::Button, Background);
+        palette.setColor(group, QPalette::Light, Background.lighter(150));
+        palette.setColor(group, QPalette::Midlight, Background.lighter(125));
+        palette.setColor(group, QPalette::Mid, Background.darker(130));
+        palette.setColor(group, QPalette::Dark, Background.darker(160));
+        palette.setColor(group, QPalette::Shadow, Background.darker(300));
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
+    return palette;
+}
+
+QPalette MakeRibbonPalette(const TRibbonSkin &Skin, const QPalette &Base)
+{
+    QPalette palette = MakeSurfacePalette(Base, Skin.BodyBottom, Skin.Text);
     palette.setColor(QPalette::Button, Skin.BodyTop);
-    palette.setColor(QPalette::ButtonText, Skin.Text);
     palette.setColor(QPalette::Highlight, Skin.Accent);
     palette.setColor(QPalette::HighlightedText, Skin.AccentText);
     return palette;

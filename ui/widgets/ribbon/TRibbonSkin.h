@@ -48,6 +48,13 @@ QColor RibbonAccentColor(TRibbonColorSchemeAccent Accent);
 // know borrows the colours of the family that does. Unknown names give "White".
 TRibbonSkin MakeRibbonSkin(TRibbonStyle Style, const QString &ColorScheme, TRibbonColorSchemeAccent Accent);
 
+// Base with every surface that text is drawn on (window, buttons, tabs, headers and their
+// bevels) in Background and every text on those in Text; disabled text lies between the two.
+// Input boxes and lists (Base, Text, Highlight) keep Base's colours. A window or panel
+// takes a theme's colours only through this, so no text role is left in another theme's
+// colour (dark text on a dark window).
+QPalette MakeSurfacePalette(const QPalette &Base, const QColor &Background, const QColor &Text);
+
 // Palette of the ribbon's own widgets, starting from Base.
 QPalette MakeRibbonPalette(const TRibbonSkin &Skin, const QPalette &Base);
 
