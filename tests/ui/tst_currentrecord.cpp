@@ -488,6 +488,10 @@ private slots:
             Action(form, "actRemoveSelected")->trigger();
             QCOMPARE(FMessages, QStringList{Translate("cSConfirmDelete")});
             FMessages.clear();
+            TSQLiteConnection reader;
+            reader.Open(DBPath, TOpenMode::Existing);
+            QCOMPARE(reader.ExecScalar(QStringLiteral("SELECT count(*) FROM Releases WHERE ID = 1")).toInt(), 0);
+            QCOMPARE(reader.ExecScalar(QStringLiteral("SELECT count(*) FROM Tracks")).toInt(), 598);
             Action(form, "actTracksView")->trigger();
             QTRY_COMPARE(form.GridMain->ItemCount(), 598);
             expected = 0;
