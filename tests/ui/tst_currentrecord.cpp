@@ -4,6 +4,7 @@
 // opens are the same record, shown in sight; or none, and then the view is empty, the pane
 // shows nothing and Edit item and Remove selected are disabled.
 
+#include "core/db/TDataSetModel.h"
 #include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
@@ -29,9 +30,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -174,6 +177,44 @@ QWidget &LargePicture(TKRVMainForm &Form)
     return *Form.FrameDetails->findChild<QWidget *>(QStringLiteral("imgLargePic"));
 }
 
+// Whether a text of the pane's card is Text.
+bool CardShows(const TKRVMainForm &Form, const QString &Text)
+{
+    const QList<QLabel *> labels = Form.FrameDetails->GridInfo->findChildren<QLabel *>();
+    return std::any_of(labels.begin(), labels.end(), [&Text](const QLabel *Label) { return Label->text() == Text; });
+}
+
+// Opens the loan manager's cell of FieldName on its focused loan for typing, as a key does;
+// the box that takes the keys, nullptr when none opened.
+QWidget *OpenLoanCell(TLoanManagerForm &Manager, const QString &FieldName)
+{
+    QAbstractItemView &cells = *Manager.GridDBTableView->ItemView();
+    const QModelIndex row = cells.currentIndex().isValid() ? cells.currentIndex() : cells.model()->index(0, 0);
+    QModelIndex cell;
+    for (int column = 0; column < cells.model()->columnCount() && !cell.isValid(); ++column)
+        if (row.siblingAtColumn(column).data(TDataSetModel::FieldNameRole) == FieldName)
+            cell = row.siblingAtColumn(column);
+    if (!cell.isValid())
+        return nullptr;
+    cells.setFocus();
+    cells.setCurrentIndex(cell);
+    if (!cells.viewport()->findChild<TValueEditor *>())
+        cells.edit(cell);
+    auto *editor = cells.viewport()->findChild<TValueEditor *>();
+    return editor ? editor->focusProxy() : nullptr;
+}
+
+// Whether Widget paints no picture and no text: one colour throughout.
+bool PaintsNothing(QWidget &Widget)
+{
+    const QImage painted = Widget.grab().toImage();
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            if (painted.pixel(x, y) != painted.pixel(0, 0))
+                return false;
+    return true;
+}
+
 } // namespace
 
 class TestCurrentRecord : public QObject
@@ -233,6 +274,7 @@ class TestCurrentRecord : public QObject
             if (!tracks) {
                 QTRY_VERIFY(PaneShowsNothing(Form));
                 QVERIFY(!LargePicture(Form).isEnabled()); // no release to load a picture into
+                QVERIFY2(PaintsNothing(LargePicture(Form)), "a hint of a menu that does not open");
             }
             QTRY_VERIFY(!Action(Form, "actEditItem")->isEnabled());
             QTRY_VERIFY(!Action(Form, "actRemoveSelected")->isEnabled());
@@ -254,10 +296,10 @@ class TestCurrentRecord : public QObject
             for (TDataSet *query : {&FModule->qReleaseInfo, &FModule->qTracksDetail, &FModule->qLargeImages,
                                     &FModule->qOtherPictures, &FModule->qMusiciansPerRelease})
                 QCOMPARE(query->ParamValue(QStringLiteral("ReleaseId")).toLongLong(), key);
-            QVERIFY(LargePicture(Form).isEnabled()); // its picture can be loaded
         }
         else
             ExpectPaneOnOneRelease(Form);
+        QVERIFY(LargePicture(Form).isEnabled()); // its picture can be loaded
         QTRY_VERIFY(Action(Form, "actEditItem")->isEnabled());
         QTRY_VERIFY(Action(Form, "actRemoveSelected")->isEnabled());
         QCOMPARE(EditedKey(Form), key);
@@ -289,6 +331,7 @@ class TestCurrentRecord : public QObject
         QVERIFY(!view.HasSelectedRecords());
         QTRY_VERIFY(PaneShowsNothing(Form));
         QVERIFY(!LargePicture(Form).isEnabled());
+        QVERIFY2(PaintsNothing(LargePicture(Form)), "a hint of a menu that does not open");
         QTRY_VERIFY(!Action(Form, "actEditItem")->isEnabled());
         QTRY_VERIFY(!Action(Form, "actRemoveSelected")->isEnabled());
     }
@@ -361,7 +404,8 @@ private slots:
         };
         for (const char *state : {"plain", "keyword", "status", "sorted", "grouped", "grouped by status", "tracks", "thumbnails"})
             for (const char *command : {"remove", "regenerate", "multiedit", "hiding multiedit", "failedmove", "refresh",
-                                        "showall", "open", "hide", "ctrl+home", "ctrl+end", "triangle", "own triangle"}) {
+                                        "showall", "open", "hide", "ctrl+home", "ctrl+end", "triangle", "own triangle",
+                                        "remove, tracks view"}) {
                 const QString stateName = QString::fromLatin1(state);
                 const QString commandName = QString::fromLatin1(command);
                 // a write hides a record only under a filter; only groups have triangles
@@ -370,7 +414,12 @@ private slots:
                 if (commandName.endsWith(QLatin1String("triangle")) && !stateName.startsWith(QLatin1String("grouped")))
                     continue;
                 // the cards: the keys of their own
-                if (stateName == QLatin1String("thumbnails") && !commandName.startsWith(QLatin1String("ctrl+")))
+                const bool firstTracks = commandName == QLatin1String("remove, tracks view");
+                if (stateName == QLatin1String("thumbnails") && !commandName.startsWith(QLatin1String("ctrl+")) &&
+                    !firstTracks)
+                    continue;
+                // the tracks view first shown after a release view's command
+                if (firstTracks && stateName != QLatin1String("plain") && stateName != QLatin1String("thumbnails"))
                     continue;
                 QTest::addRow("%s, %s", state, command) << stateName << commandName;
             }
@@ -432,6 +481,20 @@ private slots:
             Action(form, "actRemoveSelected")->trigger();
             QCOMPARE(FMessages, QStringList{Translate("cSConfirmDelete")});
             FMessages.clear();
+        } else if (command == QLatin1String("remove, tracks view")) {
+            // the first release removed, then the tracks view shown for the first time
+            QTest::keyClick(view.ItemView(), Qt::Key_Home, Qt::ControlModifier);
+            FAnswers << mrYes;
+            Action(form, "actRemoveSelected")->trigger();
+            QCOMPARE(FMessages, QStringList{Translate("cSConfirmDelete")});
+            FMessages.clear();
+            TSQLiteConnection reader;
+            reader.Open(DBPath, TOpenMode::Existing);
+            QCOMPARE(reader.ExecScalar(QStringLiteral("SELECT count(*) FROM Releases WHERE ID = 1")).toInt(), 0);
+            QCOMPARE(reader.ExecScalar(QStringLiteral("SELECT count(*) FROM Tracks")).toInt(), 598);
+            Action(form, "actTracksView")->trigger();
+            QTRY_COMPARE(form.GridMain->ItemCount(), 598);
+            expected = 0;
         } else if (command == QLatin1String("regenerate")) {
             FAnswers << mrYes;
             Action(form, "actRegenerateThumbnails")->trigger();
@@ -522,20 +585,32 @@ private slots:
     // sight: rows scattered through a grouped table past the runs told one by one, and a
     // long run of a plain table that reaches far below the window.
     // The window starts on one release: focused, current, in the pane with a picture that
-    // can be loaded, and what Edit item opens.
+    // can be loaded, and what Edit item opens. Started on the tracks view, the pane shows the
+    // release the release views start on, and Regenerate thumbs keeps it there.
     void startsOnOneRecord_data()
     {
         QTest::addColumn<int>("view");
         QTest::newRow("album table") << int(mvAlbumTable);
         QTest::newRow("thumbnails") << int(mvThumbs);
+        QTest::newRow("tracks") << int(mvTracks);
     }
     void startsOnOneRecord()
     {
         QFETCH(int, view);
         CurrentView = view;
         TKRVMainForm form;
-        StartOn(form, 300);
+        StartOn(form, view == mvTracks ? 600 : 300);
         ExpectOneRecord(form);
+        if (view != mvTracks)
+            return;
+        const QString shown = form.FrameDetails->InfoText(QStringLiteral("ReleaseName"));
+        QVERIFY(!shown.isEmpty());
+        FAnswers << mrYes;
+        Action(form, "actRegenerateThumbnails")->trigger();
+        QCOMPARE(FMessages, QStringList{Translate("cSConfirmRegenerateThumbs")});
+        FMessages.clear();
+        ExpectOneRecord(form);
+        QCOMPARE(form.FrameDetails->InfoText(QStringLiteral("ReleaseName")), shown);
     }
 
     void removalFocusesTheNextShownRelease_data()
@@ -713,10 +788,18 @@ private slots:
         ExpectOneRecord(form, -1);
     }
 
-    // The loan manager's Cancel brings back a friend removed inside it, and the pane's "loaned
-    // to" with it.
-    void loanManagerCancelBringsBackLoanedTo()
+    // The pane's "loaned to" says what the file holds once the loan manager closes: Cancel
+    // brings back a friend removed inside it, Save and close of a typed return date ends the
+    // loan.
+    void loanManagerCloseLeavesThePaneOnTheFile_data()
     {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("friend removed, cancel") << false;
+        QTest::newRow("return date typed, save and close") << true;
+    }
+    void loanManagerCloseLeavesThePaneOnTheFile()
+    {
+        QFETCH(bool, save);
         {
             TSQLiteConnection writer;
             writer.Open(DBPath, TOpenMode::Existing);
@@ -727,8 +810,24 @@ private slots:
         StartOn(form, 300);
         FocusRow(*form.GridMain->FocusedView(), 2);
         QTRY_COMPARE(form.FrameDetails->InfoText(QStringLiteral("LoanedByFriendId")), QStringLiteral("Pat"));
-        WhenModal([this](QDialog &Dialog) {
+        QTRY_VERIFY(CardShows(form, QStringLiteral("Pat")));
+        const QDate returned(2026, 3, 2);
+        WhenModal([this, save, returned](QDialog &Dialog) {
             auto &manager = static_cast<TLoanManagerForm &>(Dialog);
+            if (save) {
+                manager.activateWindow();
+                QWidget *input =
+                    QTest::qWaitForWindowActive(&manager) ? OpenLoanCell(manager, QStringLiteral("ReturnDate")) : nullptr;
+                if (!input) {
+                    manager.actCancelQuiet->trigger();
+                    QFAIL("no return date cell to type into");
+                }
+                QTest::keyClicks(input, QLocale().toString(returned, QLocale::ShortFormat));
+                QTest::keyClick(input, Qt::Key_Return);
+                manager.UpdateActions();
+                manager.actSaveAndClose->trigger();
+                return;
+            }
             WhenModal([](QDialog &Friends) {
                 auto &friends = static_cast<TFriendsForm &>(Friends);
                 friends.ActiveView()->FocusRecord(0);
@@ -739,9 +838,20 @@ private slots:
             manager.actEditFriends->trigger();
             manager.actCancelQuiet->trigger();
         });
-        Action(form, "actLoanManager")->trigger();
-        QCOMPARE(FModule->ADConnection.ExecScalar(QStringLiteral("SELECT count(*) FROM Loans")).toInt(), 1);
-        QTRY_COMPARE(form.FrameDetails->InfoText(QStringLiteral("LoanedByFriendId")), QStringLiteral("Pat"));
+        QTest::keyClick(&form, Qt::Key_F7);
+        QCOMPARE(FMessages, save ? QStringList() : QStringList{Translate("cSConfirmDelete")});
+        FMessages.clear();
+        TSQLiteConnection reader;
+        reader.Open(DBPath, TOpenMode::Existing);
+        QCOMPARE(reader.ExecScalar(QStringLiteral("SELECT count(*) FROM Loans")).toInt(), 1);
+        QCOMPARE(reader.ExecScalar(QStringLiteral("SELECT ReturnDate FROM Loans")).toDate(), save ? returned : QDate());
+        if (save) {
+            QTRY_VERIFY(form.FrameDetails->InfoText(QStringLiteral("LoanedByFriendId")).isEmpty());
+            QTRY_VERIFY(!CardShows(form, QStringLiteral("Pat")));
+        } else {
+            QTRY_COMPARE(form.FrameDetails->InfoText(QStringLiteral("LoanedByFriendId")), QStringLiteral("Pat"));
+            QTRY_VERIFY(CardShows(form, QStringLiteral("Pat")));
+        }
         ExpectOneRecord(form, 3);
     }
 };

@@ -177,8 +177,11 @@ protected:
     {
         QPainter painter(this);
         if (FPicture.isNull()) {
-            painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, FEmptyText);
+            // The hint offers the menu, which a disabled box (no release) does not open.
+            if (isEnabled()) {
+                painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+                painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, FEmptyText);
+            }
             return;
         }
         QRect target(QPoint(), FittedPictureSize(FPicture.size(), size()));

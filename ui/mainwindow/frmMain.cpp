@@ -434,15 +434,8 @@ void TKRVMainForm::FormCreate()
     Ribbon->SetDocumentName(QFileInfo(DBPath).fileName());
     Ribbon->SetActiveTab(Ribbon->FindTab(QStringLiteral("rtGeneral")));
     OpenCollection();
-    // The details show the release the grid starts on; the picture waits for a focus, unless
-    // the release view in front has focused that release already while the collection opened.
-    GuardHandler(this, [this] {
-        TGridView *view = GridMain->FocusedView();
-        if (!view || view == GridMain->View(mvTracks))
-            view = GridMain->View(mvThumbs);
-        const int focused = view->FocusedRecord();
-        GridMainDBThumbViewFocusedRecordChanged(focused, focused);
-    });
+    // The details show the release the release views start on, whichever view is in front.
+    GuardHandler(this, [this] { DetailsFollowTheView(true); });
 }
 
 void TKRVMainForm::LoadServiceDefinitions()

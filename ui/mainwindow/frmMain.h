@@ -252,6 +252,8 @@ private:
     void BindLendingCommands();
     void actLoanSelectedExecute();
     void actLoanManagerExecute();
+    // The pane reads the shown release's loan again after a dialog stored loans.
+    void ReadLoanOfTheShownRelease();
     void actEditFriendsExecute();
     void actShowStatsExecute();
     // The dictionaries dialog on Level (a TDictionaryLevel), alone or with all on tabs.

@@ -117,14 +117,21 @@ void TKRVMainForm::actLoanSelectedExecute()
     }
     TViewUpdatesSuspended suspended(view);
     if (form.exec() == QDialog::Accepted)
-        DataModuleMain->qReleaseInfo.Refresh();
+        ReadLoanOfTheShownRelease();
 }
 
 void TKRVMainForm::actLoanManagerExecute()
 {
     TLoanManagerForm form(this);
     TViewUpdatesSuspended suspended(GridMain->FocusedView());
-    form.exec();
+    if (form.exec() == QDialog::Accepted)
+        ReadLoanOfTheShownRelease();
+}
+
+void TKRVMainForm::ReadLoanOfTheShownRelease()
+{
+    // the pane's "loaned to" comes with the release's info
+    DataModuleMain->qReleaseInfo.Refresh();
 }
 
 void TKRVMainForm::actEditFriendsExecute()

@@ -522,6 +522,11 @@ void TGridView::showEvent(QShowEvent *Event)
     if (!FRows.SortKeys().empty())
         ReadAllRows(); // a sorted view that was hidden until now
     FocusFromDataSet();
+    // Rows removed while the view was hidden move its focus on, but not the highlight: the
+    // view shows its focused record highlighted.
+    const int focused = FocusedRow();
+    if (focused >= 0 && !HasSelectedRecords())
+        FocusRow(focused);
 }
 
 void TGridView::ScrollToFocus()
