@@ -7,6 +7,17 @@ TValueEditor::TValueEditor(QWidget *Parent) : QWidget(Parent)
 {
 }
 
+// QWidget's destructor, which runs after this one, takes the focus from the inner widget and
+// deletes it: its focus-out and signals would reach handlers of the derived editor, already
+// destroyed by then (a pure virtual call, or a dead cell editor handing its value to a row).
+TValueEditor::~TValueEditor()
+{
+    for (QObject *each : findChildren<QObject *>()) {
+        each->disconnect(this);
+        each->removeEventFilter(this);
+    }
+}
+
 void TValueEditor::SetInner(QWidget *Inner)
 {
     auto *layout = new QVBoxLayout(this);

@@ -14,6 +14,7 @@ class TValueEditor : public QWidget
     Q_OBJECT
 public:
     explicit TValueEditor(QWidget *Parent = nullptr);
+    ~TValueEditor() override;
 
     // The value typed for storing (int, qlonglong, double, bool, QDate or QString); an
     // invalid QVariant while the editor is empty.
