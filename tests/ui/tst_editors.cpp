@@ -203,7 +203,7 @@ private slots:
         if (out.isNull())
             return;
         // the box then shows its own format with the full year, which reads back the same
-        emit edit->editingFinished();
+        QTest::keyClick(edit, Qt::Key_Return);
         const QString shown = edit->text();
         QVERIFY2(shown.contains(QString::number(out.toDate().year())), qPrintable(shown));
         edit->clear();

@@ -92,6 +92,13 @@ QStringList ScreenOrder(const QWidget &Page)
     return boxes;
 }
 
+// The line of text of a box's input: a line edit or a spin box's.
+QLineEdit *TextOf(QWidget *Input)
+{
+    auto *text = qobject_cast<QLineEdit *>(Input);
+    return text ? text : Input->findChild<QLineEdit *>();
+}
+
 // The boxes Tab visits from the first box of Page until it leaves the page.
 QStringList TabOrder(QWidget &Page, const QString &First)
 {
@@ -870,6 +877,47 @@ private slots:
                      qPrintable(box->parentWidget()->objectName()));
         }
         editor->reject();
+    }
+
+    // The save question takes the focus from the box being typed in and gives it back: the text
+    // and its caret stay as typed, and typing on continues the number.
+    void saveQuestionLeavesTheTypedText_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before"); // typed before Escape
+        QTest::addColumn<QString>("after");  // typed after the question
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("price") << "edtPrice" << "77" << "8" << "778";
+        QTest::newRow("quantity") << "edtQuantity" << "1" << "2" << "12";
+    }
+
+    void saveQuestionLeavesTheTypedText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, stored);
+        TReleaseEditForm editor(nullptr);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QWidget *input = editor.findChild<TValueEditor *>(box)->focusProxy();
+        ShowPageOf(editor, input);
+        QTest::mouseClick(input, Qt::LeftButton);
+        QVERIFY(input->hasFocus());
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(input, before);
+        QCOMPARE(AnsweringCancel([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }), 1);
+        QVERIFY(editor.isVisible());
+        QTRY_VERIFY(input->hasFocus());
+        QLineEdit *text = TextOf(input);
+        QCOMPARE(text->text(), before);
+        QCOMPARE(text->cursorPosition(), before.size());
+        QTest::keyClicks(text, after);
+        QCOMPARE(text->text(), before + after);
+        editor.UpdateActions();
+        editor.actSaveAndClose->trigger();
+        QCOMPARE(Stored(QStringLiteral("SELECT %1 FROM Releases WHERE ID = %2").arg(box.mid(3)).arg(FFirst)).toString(),
+                 stored);
     }
 
     void trackCreditsFollowTheTrack()

@@ -47,6 +47,8 @@ protected:
     // Event takes the focus out of the editor (not into a popup of its own, a context menu, nor
     // to another window, a message box, from which it comes back).
     static bool LeavesEditor(const QEvent *Event);
+    // Event brings the focus into the editor (not back from a popup or another window).
+    static bool EntersEditor(const QEvent *Event);
 
 private:
     // The value before the first change of the typing now going on; nothing between typings.
