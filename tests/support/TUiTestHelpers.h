@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the window tests: answering the next modal dialog or the message boxes of a step,
-// showing the page of a box, selecting records of a grid view by a field's values and counting a widget's paints. Header-only, since the windows live above the core that the
-// support library links.
+// showing the page of a box, selecting records of a grid view by a field's values and counting
+// a widget's paints. Header-only, since the windows live above the core that the support
+// library links.
 
 #include <functional>
 
