@@ -444,8 +444,9 @@ private slots:
         QTest::addColumn<QString>("stored");
         const auto row = [](const char *Name, const char *Window, const char *Field, const char *Typed, bool Asks,
                             const char *Query, const char *Stored) {
-            QTest::newRow(Name) << QString::fromLatin1(Window) << QString::fromLatin1(Field) << QString::fromLatin1(Typed)
-                                << Asks << QString::fromLatin1(Query) << QString::fromLatin1(Stored);
+            QTest::newRow(Name) << QString::fromLatin1(Window) << QString::fromLatin1(Field)
+                                << QString::fromLatin1(Typed) << Asks << QString::fromLatin1(Query)
+                                << QString::fromLatin1(Stored);
         };
         row("loan manager, due date", "loan manager", "DueDate", "1/12/26", true,
             "SELECT DueDate FROM Loans WHERE ID = 1", "2026-12-01");
@@ -462,8 +463,8 @@ private slots:
             "SELECT CAST(round(TrackLength * 86400) AS INTEGER) FROM Tracks WHERE ID = 1", "205");
         // no question: Escape closes the window, keeping nothing, or the cell Tab opened, and OK
         // stores what was typed
-        row("dictionaries", "dictionaries", "Genre", "Zydeco", false, "SELECT count(*) FROM Genres WHERE Genre = 'Zydeco'",
-            "0");
+        row("dictionaries", "dictionaries", "Genre", "Zydeco", false,
+            "SELECT count(*) FROM Genres WHERE Genre = 'Zydeco'", "0");
         row("default values", "default values", "Quantity", "3", false, "SELECT Quantity FROM DefaultValues", "3");
         row("filter builder", "filter builder", "DatePurchased", "1/12/26", false, "", "");
     }
@@ -494,8 +495,7 @@ private slots:
                     input = box->focusProxy();
                     QTest::mouseClick(input, Qt::LeftButton);
                 } else {
-                    const QModelIndex cell = open.Cell.isValid() && open.Field == field ? open.Cell
-                                                                                        : CellOf(*open.View->model(), field);
+                    const QModelIndex cell = open.Field == field ? open.Cell : CellOf(*open.View->model(), field);
                     QVERIFY(cell.isValid());
                     open.View->scrollTo(cell);
                     QTest::mouseDClick(open.View->viewport(), Qt::LeftButton, {}, open.View->visualRect(cell).center());
