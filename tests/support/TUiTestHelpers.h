@@ -1,18 +1,25 @@
 #pragma once
-// Helpers of the window tests: answering the next modal dialog, selecting records of a
-// grid view by a field's values and counting a widget's paints. Header-only, since the windows live above the core that the
-// support library links.
+// Helpers of the window tests: answering the next modal dialog or the message boxes of a step,
+// showing the page of a box, selecting records of a grid view by a field's values and counting
+// a widget's paints. Header-only, since the windows live above the core that the support
+// library links.
 
 #include <functional>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QPersistentModelIndex>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include "core/db/TDataSet.h"
+#include "core/windows/uDialogsBox.h"
 #include "support/TWhenModal.h"
 #include "ui/widgets/grid/TGridView.h"
 
@@ -36,6 +43,47 @@ inline void SelectRecords(TGridView &View, const QString &NameField, const QStri
     for (const QPersistentModelIndex &index : indexes)
         View.ItemView()->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QCOMPARE(View.SelectedRecords().size(), Names.size());
+}
+
+// Shows the tab pages of Window that hold Widget.
+inline void ShowPageOf(QWidget &Window, const QWidget *Widget)
+{
+    for (QTabWidget *tabs : Window.findChildren<QTabWidget *>())
+        for (int page = 0; page < tabs->count(); ++page)
+            if (tabs->widget(page)->isAncestorOf(Widget))
+                tabs->setCurrentIndex(page);
+}
+
+// Runs Run with the program's own message boxes, which take the focus from the window, answering
+// each with a click on Cancel; the window gets the focus back as a window manager gives it. The
+// number of boxes answered.
+inline int AnsweringCancel(const std::function<void()> &Run)
+{
+    QWidget *window = QApplication::activeWindow();
+    const TMessageDlgHandler before = SetMessageDlgHandler(ShowMessageBox);
+    const auto restore = qScopeGuard([&] { SetMessageDlgHandler(before); });
+    int answered = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        if (QTest::qWaitForWindowActive(box)) {
+            ++answered;
+            QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+        }
+        poll.start();
+    });
+    poll.start();
+    Run();
+    if (window && window->isVisible()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning("the window did not get the focus back");
+    }
+    return answered;
 }
 
 // Counts the paints of a widget while it lives.

@@ -5,6 +5,8 @@
 // changes. The window stays open, and what it then stores is read back from the file.
 // The other way round, OK or Save clicked while a cell is still open stores what the cell
 // shows, in those windows, the track's credits and the main window's filter builder.
+// Closed after an edit whose Escape was taken back, every window with editors in place or
+// boxes is destroyed without an editor's handler running on an editor being destroyed.
 
 #include "core/db/TDataSetModel.h"
 #include "core/dmImages.h"
@@ -14,6 +16,7 @@
 #include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
+#include "support/TUiTestHelpers.h"
 #include "support/TWhenModal.h"
 #include "ui/dialogs/frmOptions.h"
 #include "ui/editing/frmEditRelease.h"
@@ -39,6 +42,7 @@
 #include <QComboBox>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -162,19 +166,36 @@ class TestCellEscape : public QObject
             open.Other = QStringLiteral("DueDate");
             open.OtherValue = QStringLiteral("2026-12-17");
             open.Table = QStringLiteral("Loans");
-        } else if (Name == QLatin1String("track credits")) {
+        } else if (Name == QLatin1String("filter builder")) {
+            TFilterCriterion criterion;
+            criterion.ItemName = criterion.FieldName = QStringLiteral("DatePurchased");
+            criterion.Operator = TFilterOperator::Equal;
+            criterion.Value = QDate(2024, 2, 29);
+            const TFilterField field{criterion.ItemName, criterion.FieldName, QStringLiteral("Date purchased"),
+                                     TFilterValueKind::Ordered, nullptr, ftDate};
+            auto builder = std::make_unique<TFilterBuilderDialog>(
+                TFilterNode::Group(TFilterGroupKind::And, {TFilterNode::Leaf(criterion)}), std::vector{field});
+            open.View = builder->Tree();
+            open.OK = builder->findChild<QPushButton *>(QStringLiteral("btnOK"));
+            open.Window = std::move(builder);
+            open.Field = criterion.FieldName;
+            open.Cell = open.View->model()->index(0, 2, open.View->model()->index(0, 0)); // the value column
+            return open;
+        } else if (Name.startsWith(QLatin1String("track"))) { // its credits, or its editor's boxes
             auto editor = std::make_unique<TEditTrackForm>(nullptr);
             editor->BindDataSource(&Module().dsTracksDetail);
-            editor->pcMain->setCurrentIndex(editor->pcMain->count() - 1);
+            if (Name == QLatin1String("track credits"))
+                editor->pcMain->setCurrentIndex(editor->pcMain->count() - 1);
             open.View = editor->GridMusicians;
             open.OK = RibbonButton(*editor, editor->actSave);
             open.Window = std::move(editor);
             open.DataSet = &Module().qMusiciansPerTrack;
             open.Field = QStringLiteral("Musician");
             open.Table = QStringLiteral("Musicians");
-        } else {
+        } else { // the release's credits, or its editor's boxes
             auto editor = std::make_unique<TReleaseEditForm>(nullptr);
-            editor->LayoutControlGroup_Root->setCurrentWidget(editor->findChild<QWidget *>(QStringLiteral("tsCredits")));
+            if (Name == QLatin1String("credits"))
+                editor->LayoutControlGroup_Root->setCurrentWidget(editor->findChild<QWidget *>(QStringLiteral("tsCredits")));
             open.View = editor->GridMusicians;
             open.Store = [form = editor.get()] {
                 form->UpdateActions(); // nothing left to save closes without a question
@@ -405,6 +426,106 @@ private slots:
         QCOMPARE(Stored(stored).toString(), shown.toString());
         if (!picked)
             QCOMPARE(shown.toString(), entry);
+    }
+
+    // en_GB; a cell opened with a double click (or a box clicked into), Ctrl+A, the text typed,
+    // Tab, Escape: a window that asks to save gets Cancel from the real message box, which takes
+    // the focus and gives it back; then the window's own button closes it, and the window is
+    // destroyed at once, as on the stack of the command that ran it, while the focus may still
+    // be in an editor of it. Under the sanitizer build a handler run on an editor being
+    // destroyed is reported. What the window stored is read back.
+    void closingAfterAnEscapeTakenBack_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field"); // the cell's field, or the box's of edt + field
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asks"); // Escape asks to save, and the window stays for its button
+        QTest::addColumn<QString>("query"); // the stored value after the close; empty: none
+        QTest::addColumn<QString>("stored");
+        const auto row = [](const char *Name, const char *Window, const char *Field, const char *Typed, bool Asks,
+                            const char *Query, const char *Stored) {
+            QTest::newRow(Name) << QString::fromLatin1(Window) << QString::fromLatin1(Field)
+                                << QString::fromLatin1(Typed) << Asks << QString::fromLatin1(Query)
+                                << QString::fromLatin1(Stored);
+        };
+        row("loan manager, due date", "loan manager", "DueDate", "1/12/26", true,
+            "SELECT DueDate FROM Loans WHERE ID = 1", "2026-12-01");
+        row("loan manager grouped, due date", "loan manager grouped by friend", "DueDate", "1/12/26", true,
+            "SELECT DueDate FROM Loans WHERE ID = 1", "2026-12-01");
+        row("release credits", "credits", "Musician", "Bo", true, "SELECT Musician FROM Musicians WHERE ID = 1", "Bo");
+        row("track credits", "track credits", "Musician", "Di", true, "SELECT Musician FROM Musicians WHERE ID = 2",
+            "Di");
+        row("release editor, date purchased", "release editor", "DatePurchased", "1/12/26", true,
+            "SELECT DatePurchased FROM Releases WHERE ID = 1", "2026-12-01");
+        row("release editor, price", "release editor", "Price", "77", true, "SELECT Price FROM Releases WHERE ID = 1",
+            "77");
+        row("track editor, length", "track editor", "TrackLength", "3:25", true,
+            "SELECT CAST(round(TrackLength * 86400) AS INTEGER) FROM Tracks WHERE ID = 1", "205");
+        // no question: Escape closes the window, keeping nothing, or the cell Tab opened, and OK
+        // stores what was typed
+        row("dictionaries", "dictionaries", "Genre", "Zydeco", false,
+            "SELECT count(*) FROM Genres WHERE Genre = 'Zydeco'", "0");
+        row("default values", "default values", "Quantity", "3", false, "SELECT Quantity FROM DefaultValues", "3");
+        row("filter builder", "filter builder", "DatePurchased", "1/12/26", false, "", "");
+    }
+
+    void closingAfterAnEscapeTakenBack()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, asks);
+        QFETCH(QString, query);
+        QFETCH(QString, stored);
+        const QLocale locale;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(locale); });
+        const bool inBox = window.endsWith(QLatin1String("editor"));
+        TGridWindow open = Open(window);
+        QDialog &dialog = *open.Window;
+        int asked = -1;
+        WhenModal([&](QDialog &) {
+            const auto drive = [&] {
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                QWidget *input = nullptr;
+                if (inBox) {
+                    auto *box = dialog.findChild<TValueEditor *>(QStringLiteral("edt") + field);
+                    QVERIFY(box);
+                    ShowPageOf(dialog, box);
+                    input = box->focusProxy();
+                    QTest::mouseClick(input, Qt::LeftButton);
+                } else {
+                    const QModelIndex cell = open.Field == field ? open.Cell : CellOf(*open.View->model(), field);
+                    QVERIFY(cell.isValid());
+                    open.View->scrollTo(cell);
+                    QTest::mouseDClick(open.View->viewport(), Qt::LeftButton, {}, open.View->visualRect(cell).center());
+                    if (!open.View->indexWidget(cell)) // a click on the current cell opens it already
+                        open.View->edit(cell);
+                    QVERIFY(open.View->indexWidget(cell));
+                    input = open.View->indexWidget(cell)->focusProxy();
+                }
+                QTRY_VERIFY(input->hasFocus());
+                QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(input, typed);
+                QTest::keyClick(input, Qt::Key_Tab);
+                asked = AnsweringCancel([&] {
+                    QWidget *focused = QApplication::focusWidget();
+                    QTest::keyClick(focused ? focused : &dialog, Qt::Key_Escape);
+                });
+                if (dialog.isVisible()) {
+                    QTRY_VERIFY(open.OK->isEnabled()); // a ribbon's Save follows the change while idle
+                    QTest::mouseClick(open.OK, Qt::LeftButton);
+                }
+            };
+            drive();
+            if (dialog.isVisible()) // a failed step must not leave the test waiting
+                dialog.done(QDialog::Rejected);
+        });
+        dialog.exec();
+        open.Window.reset(); // at once, the focus maybe still inside
+        QCOMPARE(asked, asks ? 1 : 0);
+        if (!query.isEmpty())
+            QCOMPARE(Stored(query).toString(), stored);
     }
 
     // Typed in place, a grouped row keeps its editor while its groups stay, and goes under

@@ -8,6 +8,7 @@
 #include "ui/widgets/editors/TValueEditor.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -202,7 +203,7 @@ private slots:
         if (out.isNull())
             return;
         // the box then shows its own format with the full year, which reads back the same
-        emit edit->editingFinished();
+        QTest::keyClick(edit, Qt::Key_Return);
         const QString shown = edit->text();
         QVERIFY2(shown.contains(QString::number(out.toDate().year())), qPrintable(shown));
         edit->clear();
@@ -264,6 +265,42 @@ private slots:
         QVERIFY(next->hasFocus());
         QCOMPARE(edit->text(), shown);
         QCOMPARE(editor->Value(), value);
+    }
+
+    // A box destroyed while it has the focus and a text typed into it (before its window could
+    // take the focus elsewhere): the focus leaving it runs none of its handlers, the derived
+    // editor being gone by then (a sanitizer build reports the call), and tells of no change.
+    void destroyedWhileTypedIn_data()
+    {
+        QTest::addColumn<TValueEditorKind>("kind");
+        QTest::addColumn<QString>("typed");
+        using K = TValueEditorKind;
+        QTest::newRow("date") << K::Date << "1/12/2";
+        QTest::newRow("price") << K::Currency << "77";
+        QTest::newRow("track length") << K::TrackLength << "3:2";
+        QTest::newRow("number") << K::Number << "12";
+        QTest::newRow("text") << K::Text << "abc";
+    }
+
+    void destroyedWhileTypedIn()
+    {
+        QFETCH(TValueEditorKind, kind);
+        QFETCH(QString, typed);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        TValueEditor *editor = CreateRepositoryEditor(kind, &window);
+        layout->addWidget(editor);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        editor->setFocus();
+        QWidget *input = QApplication::focusWidget();
+        QVERIFY(input && editor->isAncestorOf(input));
+        QTest::keyClicks(input, typed);
+        int changes = 0;
+        connect(editor, &TValueEditor::ValueChanged, this, [&] { ++changes; });
+        delete editor;
+        QCOMPARE(changes, 0);
     }
 
     // The calendar opens at the date, or at today when the box is empty, and sets a date

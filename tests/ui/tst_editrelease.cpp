@@ -92,6 +92,13 @@ QStringList ScreenOrder(const QWidget &Page)
     return boxes;
 }
 
+// The line of text of a box's input: a line edit or a spin box's.
+QLineEdit *TextOf(QWidget *Input)
+{
+    auto *text = qobject_cast<QLineEdit *>(Input);
+    return text ? text : Input->findChild<QLineEdit *>();
+}
+
 // The boxes Tab visits from the first box of Page until it leaves the page.
 QStringList TabOrder(QWidget &Page, const QString &First)
 {
@@ -870,6 +877,97 @@ private slots:
                      qPrintable(box->parentWidget()->objectName()));
         }
         editor->reject();
+    }
+
+    // Typed keys pass through a value that reads (and is stored at once) to a text that does not:
+    // leaving the box shows the stored value again, and with it nothing is left to save: Save
+    // and Cancel stay disabled and Escape closes without a question.
+    void revertedTextLeavesNothingToSave_data()
+    {
+        QTest::addColumn<bool>("track");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed"); // \b: Backspace
+        QTest::addColumn<QString>("shown"); // the stored value, shown again
+        QTest::newRow("price") << false << "edtPrice" << "9x" << "12.50";
+        QTest::newRow("quantity") << false << "edtQuantity" << "5\b0" << "3";
+        QTest::newRow("track BPM") << true << "edtBPM" << "5\b-" << "120";
+    }
+
+    void revertedTextLeavesNothingToSave()
+    {
+        QFETCH(bool, track);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Module().ExecSQL(QStringLiteral("UPDATE Releases SET Price = 12.5, Quantity = 3 WHERE ID = %1;"
+                                        "UPDATE Tracks SET BPM = 120 WHERE ReleaseId = %1").arg(FFirst));
+        Module().qReleasesMain.RefreshRecord();
+        Module().qTracksDetail.Refresh();
+        const std::unique_ptr<TRibbonEditorForm> editor = OpenEditor(track);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        QWidget *input = editor->findChild<TValueEditor *>(box)->focusProxy();
+        ShowPageOf(*editor, input);
+        QTest::mouseClick(input, Qt::LeftButton);
+        QVERIFY(input->hasFocus());
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(input, typed);
+        QTest::keyClick(input, Qt::Key_Tab);
+        QCOMPARE(TextOf(input)->text(), shown);
+        editor->UpdateActions();
+        QVERIFY(!editor->IsModified());
+        for (const char *action : {"actSaveAndClose", "actSave", "actCancel"})
+            if (auto *each = editor->findChild<QAction *>(QLatin1String(action)))
+                QVERIFY2(!each->isEnabled(), action);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!editor->isVisible());
+        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(u'\n'))); // no question
+        const QString column = box.mid(3);
+        QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3")
+                            .arg(track ? QStringLiteral("Tracks") : QStringLiteral("Releases"), column, shown))
+                     .toInt(),
+                 track ? 4 : 1);
+    }
+
+    // The save question takes the focus from the box being typed in and gives it back: the text
+    // and its caret stay as typed, and typing on continues the number.
+    void saveQuestionLeavesTheTypedText_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before"); // typed before Escape
+        QTest::addColumn<QString>("after");  // typed after the question
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("price") << "edtPrice" << "77" << "8" << "778";
+        QTest::newRow("quantity") << "edtQuantity" << "1" << "2" << "12";
+    }
+
+    void saveQuestionLeavesTheTypedText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, stored);
+        TReleaseEditForm editor(nullptr);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QWidget *input = editor.findChild<TValueEditor *>(box)->focusProxy();
+        ShowPageOf(editor, input);
+        QTest::mouseClick(input, Qt::LeftButton);
+        QVERIFY(input->hasFocus());
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(input, before);
+        QCOMPARE(AnsweringCancel([&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }), 1);
+        QVERIFY(editor.isVisible());
+        QTRY_VERIFY(input->hasFocus());
+        QLineEdit *text = TextOf(input);
+        QCOMPARE(text->text(), before);
+        QCOMPARE(text->cursorPosition(), before.size());
+        QTest::keyClicks(text, after);
+        QCOMPARE(text->text(), before + after);
+        editor.UpdateActions();
+        editor.actSaveAndClose->trigger();
+        QCOMPARE(Stored(QStringLiteral("SELECT %1 FROM Releases WHERE ID = %2").arg(box.mid(3)).arg(FFirst)).toString(),
+                 stored);
     }
 
     void trackCreditsFollowTheTrack()

@@ -8,6 +8,19 @@
 
 #include <QScopedValueRollback>
 
+namespace {
+
+std::vector<QVariant> RowValues(const TDataSet &DataSet)
+{
+    std::vector<QVariant> values;
+    values.reserve(DataSet.Fields().size());
+    for (const TField *each : DataSet.Fields())
+        values.push_back(each->Value());
+    return values;
+}
+
+} // namespace
+
 TBindingGroup::TBindingGroup(QWidget *Owner, TDataSetModel *Source) : QObject(Owner), FOwner(Owner)
 {
     Rebind(Source);
@@ -31,6 +44,7 @@ void TBindingGroup::Rebind(TDataSetModel *Source)
     for (const QMetaObject::Connection &each : FConnections)
         disconnect(each);
     FConnections.clear();
+    FStoredRow.clear();
     FSource = Source;
     Connect();
     ShowValues();
@@ -48,6 +62,11 @@ void TBindingGroup::Connect()
         connect(dataSet, &TDataSet::StateChanged, this, show),
         connect(dataSet, &TDataSet::ResetDone, this, show),
         connect(dataSet, &TDataSet::DataSetChanged, this, show),
+        connect(dataSet, &TDataSet::StateChanged, this,
+                [this](TDataSetState State) {
+                    if (State != dsEdit)
+                        FStoredRow.clear();
+                }),
     };
 }
 
@@ -97,6 +116,15 @@ void TBindingGroup::Store(const TBinding &Binding)
     TField *field = dataSet->FieldByName(Binding.FieldName);
     if (field->Value() == value)
         return;
+    if (dataSet->State() == dsBrowse)
+        FStoredRow = RowValues(*dataSet);
     TDataModuleMain::EditIfBrowsing(*dataSet);
     field->SetValue(value);
+    CancelIfAsStored(*dataSet);
+}
+
+void TBindingGroup::CancelIfAsStored(TDataSet &DataSet)
+{
+    if (DataSet.State() == dsEdit && !FStoredRow.empty() && RowValues(DataSet) == FStoredRow)
+        DataSet.Cancel();
 }

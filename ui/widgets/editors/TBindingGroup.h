@@ -1,13 +1,16 @@
 #pragma once
 // Value editors bound to fields of one data source: they show the current row's values, and
 // a change the user makes puts the data set into edit state and assigns the field, and the
-// box typed in keeps its text meanwhile: what is stored is what was typed. Rebind
+// box typed in keeps its text meanwhile: what is stored is what was typed. A change taken
+// back (an unreadable text showing the stored value again) that leaves the row as stored
+// ends the edit state it began, so nothing is left to save. Rebind
 // switches every editor of the group to another data source at run time (a track editor
 // serves the tracks of a release and those of the whole collection).
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <vector>
 
@@ -41,6 +44,8 @@ private:
     void ShowValue(const TBinding &Binding);
     void EditorChanged(const TBinding &Binding);
     void Store(const TBinding &Binding);
+    // Cancels the edit state a change of the group began once the row is back as stored.
+    void CancelIfAsStored(TDataSet &DataSet);
 
     QWidget *FOwner;
     TDataSetModel *FSource = nullptr;
@@ -49,4 +54,7 @@ private:
     bool FShowing = false;
     // The editor whose change is being stored: no notice of the data set rewrites it.
     const TValueEditor *FStoring = nullptr;
+    // The current row's values as stored, kept while the edit state a change of the group
+    // began lasts; empty otherwise.
+    std::vector<QVariant> FStoredRow;
 };

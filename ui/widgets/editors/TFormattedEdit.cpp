@@ -9,7 +9,8 @@ TFormattedEdit::TFormattedEdit(QWidget *Parent) : TValueEditor(Parent), FEdit(ne
 {
     SetInner(FEdit);
     connect(FEdit, &QLineEdit::textEdited, this, &TFormattedEdit::TextEdited);
-    connect(FEdit, &QLineEdit::editingFinished, this, &TFormattedEdit::EditingFinished);
+    // not editingFinished, which a message box taking the focus sends as well
+    connect(FEdit, &QLineEdit::returnPressed, this, &TFormattedEdit::EditingFinished);
     FEdit->installEventFilter(this);
 }
 
@@ -79,8 +80,9 @@ bool TFormattedEdit::eventFilter(QObject *Watched, QEvent *Event)
             if (ShowsValueOnLeaving(TypedValue().has_value()))
                 ShowValue();
         }
-        // the focus changes the format; a text kept for mending stays
-        else if (Event->type() == QEvent::FocusIn && TypedValue())
+        // the focus changes the format; a text kept for mending stays, and so does the text
+        // being typed when the focus comes back from a message box
+        else if (EntersEditor(Event) && TypedValue())
             FEdit->setText(EditText());
     }
     return TValueEditor::eventFilter(Watched, Event);

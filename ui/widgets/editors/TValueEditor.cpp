@@ -7,6 +7,17 @@ TValueEditor::TValueEditor(QWidget *Parent) : QWidget(Parent)
 {
 }
 
+// QWidget's destructor, which runs after this one, takes the focus from the inner widget and
+// deletes it: its focus-out and signals would reach handlers of the derived editor, already
+// destroyed by then (a pure virtual call, or a dead cell editor handing its value to a row).
+TValueEditor::~TValueEditor()
+{
+    for (QObject *each : findChildren<QObject *>()) {
+        each->disconnect(this);
+        each->removeEventFilter(this);
+    }
+}
+
 void TValueEditor::SetInner(QWidget *Inner)
 {
     auto *layout = new QVBoxLayout(this);
@@ -28,10 +39,26 @@ void TValueEditor::TakeTyped(const std::optional<QVariant> &Typed, QVariant &Val
     emit ValueChanged();
 }
 
-bool TValueEditor::LeavesEditor(const QEvent *Event)
+namespace {
+
+// The focus moves between the editor and the rest of its window, not to or from a popup or
+// another window.
+bool CrossesEditor(const QEvent *Event, QEvent::Type Type)
 {
-    if (Event->type() != QEvent::FocusOut)
+    if (Event->type() != Type)
         return false;
     const Qt::FocusReason reason = static_cast<const QFocusEvent *>(Event)->reason();
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+bool TValueEditor::LeavesEditor(const QEvent *Event)
+{
+    return CrossesEditor(Event, QEvent::FocusOut);
+}
+
+bool TValueEditor::EntersEditor(const QEvent *Event)
+{
+    return CrossesEditor(Event, QEvent::FocusIn);
 }

@@ -14,6 +14,7 @@ class TValueEditor : public QWidget
     Q_OBJECT
 public:
     explicit TValueEditor(QWidget *Parent = nullptr);
+    ~TValueEditor() override;
 
     // The value typed for storing (int, qlonglong, double, bool, QDate or QString); an
     // invalid QVariant while the editor is empty.
@@ -50,6 +51,8 @@ protected:
     // Event takes the focus out of the editor (not into a popup of its own, a context menu, nor
     // to another window, a message box, from which it comes back).
     static bool LeavesEditor(const QEvent *Event);
+    // Event brings the focus into the editor (not back from a popup or another window).
+    static bool EntersEditor(const QEvent *Event);
     // Leaving the box with Readable or not shows the value again.
     bool ShowsValueOnLeaving(bool Readable) const { return Readable || !FKeepsUnreadableText; }
 
