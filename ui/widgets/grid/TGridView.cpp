@@ -150,14 +150,23 @@ void TGridView::ItemsChanged()
     // use does not read its data set. A grouped view reads at once even when hidden: expanding
     // its groups fetches rows while the rows fetched before are still being sorted in, which
     // puts them out of order.
-    if (groupKeys > 0 || (!keys.empty() && isVisible()))
-        ReadAllRows();
+    const bool readAll = groupKeys > 0 || (!keys.empty() && isVisible());
     bool sameKeys = keys.size() == FRows.SortKeys().size();
     for (size_t i = 0; sameKeys && i < keys.size(); ++i)
         sameKeys = keys[i].Column == FRows.SortKeys()[i].Column && keys[i].Descending == FRows.SortKeys()[i].Descending;
-    if (!sameKeys)
-        FRows.SetSortKeys(keys);
-    ApplyItems();
+    const auto apply = [&] {
+        if (readAll)
+            ReadAllRows();
+        if (!sameKeys)
+            FRows.SetSortKeys(keys);
+        ApplyItems();
+    };
+    // A new order, the rows read for it and the grouping that comes with it are one change of
+    // the rows.
+    if (sameKeys)
+        apply();
+    else
+        FRows.ReplaceRows(apply);
     UpdateFilterBox();
 }
 
@@ -493,8 +502,8 @@ void TGridView::AttachItemView(QWidget *Content)
         FocusFromDataSet();
     });
     connect(&FRows, &TGridViewProxy::RowSetAboutToBeReplaced, this, &TGridView::HoldSelection);
+    connect(&FRows, &TGridViewProxy::RowSetReplaced, this, &TGridView::RestoreSelection);
     connect(&FRows, &QAbstractItemModel::layoutChanged, this, [this] {
-        RestoreSelection();
         // filtered or sorted: the data set's record again, where it shows
         FocusFromDataSet();
         emit DataChanged(this);
