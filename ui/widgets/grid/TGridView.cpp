@@ -442,8 +442,9 @@ void TGridView::RestoreSelection()
 {
     const QList<int> held = std::exchange(FHeldSelection, {});
     const int focus = std::exchange(FHeldFocus, -1);
-    // A filter that hides the focused record moves focus and selection to its first row.
-    if (focus < 0 || !FRows.mapFromSource(FDisplay.index(focus, 0)).isValid())
+    // A filter that hides the focused record moves focus and selection to its first row; rows
+    // changed while none was selected (the data set opened again) keep the focused row's.
+    if (held.isEmpty() || focus < 0 || !FRows.mapFromSource(FDisplay.index(focus, 0)).isValid())
         return;
     std::vector<int> rows;
     rows.reserve(size_t(held.size()));
