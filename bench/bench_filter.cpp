@@ -20,6 +20,7 @@
 //                 are selected with Select all, and Show all leaves them scattered through the view
 
 #include "bench/uBench.h"
+#include "bench/uBenchSearch.h"
 #include "bench/uBenchWindow.h"
 #include "core/db/TSQLiteConnection.h"
 #include "core/db/TSQLiteStatement.h"
@@ -27,7 +28,6 @@
 #include "core/uTypes.h"
 #include "ui/mainwindow/frmMain.h"
 #include "ui/mainwindow/frmMainCommands.h"
-#include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/grid/TGridView.h"
@@ -38,7 +38,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QMenu>
 #include <QToolButton>
 
@@ -56,21 +55,6 @@ double TimeToPaint(TGridView &View, const std::function<void()> &Command)
             viewport.update();
         },
         "filter: the album table was never painted");
-}
-
-QAction &Command(TKRVMainForm &Form, const char *Name)
-{
-    return *Form.Commands->Action(QLatin1String(Name));
-}
-
-void SearchBy(TKRVMainForm &Form, const QString &FieldName, const QString &Keyword)
-{
-    QComboBox &searchBy = *Form.Commands->edtSearchBy;
-    const int entry = searchBy.findData(FieldName, SearchByFieldRole);
-    if (entry < 0)
-        throw std::runtime_error("filter: the view cannot be searched by " + FieldName.toStdString());
-    searchBy.setCurrentIndex(entry);
-    Form.SearchEditor()->SetValue(Keyword);
 }
 
 // The search after each of the first four letters of Keyword (the slowest); Prepare runs
@@ -159,31 +143,6 @@ double MeasureRawLike(const QString &FileName, const QString &Pattern)
     return runs[runs.size() / 2];
 }
 
-// Of the words and letters of Artist, the one whose search in Table's Artist keeps a row
-// count nearest Target.
-QString KeywordKeeping(const QString &Artist, const QString &Table, qint64 Target)
-{
-    QStringList parts = Artist.split(u' ', Qt::SkipEmptyParts);
-    for (const QChar letter : Artist)
-        if (letter.isLetter())
-            parts << QString(letter);
-    TSQLiteStatement count(DataModuleMain->ADConnection,
-                           QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Artist LIKE ?").arg(Table));
-    QString nearest;
-    qint64 distance = -1;
-    for (const QString &part : parts) {
-        count.Bind(0, QLatin1Char('%') + part + QLatin1Char('%'));
-        count.Step();
-        const qint64 away = qAbs(count.Value(0).toLongLong() - Target);
-        count.Reset();
-        if (distance < 0 || away < distance) {
-            nearest = part;
-            distance = away;
-        }
-    }
-    return nearest;
-}
-
 struct TSelectedView
 {
     const char *Name;
@@ -196,26 +155,13 @@ struct TSelectedView
 double MeasureUnderSelection(TKRVMainForm &Form, const TSelectedView &Shown, const QString &Artist,
                              const QString &Title, qsizetype &Selected)
 {
-    Command(Form, ViewActionNames[size_t(Shown.View)]).trigger();
-    TGridView &view = *Form.GridMain->FocusedView();
-    TDataSet &dataSet = *view.DataSet();
-    Command(Form, "actShowAll").trigger();
-    if (!WaitFor([&] { return dataSet.AllFetched() && view.RowCount() == dataSet.RowCount(); }, 600000))
-        throw std::runtime_error("filter: the rows were never read");
+    TGridView &view = ShowEveryRow(Form, Shown.View);
     if (Shown.Grouped)
         static_cast<TGridTableView &>(view).GroupBy(view.FindItemByFieldName(QStringLiteral("GenreId"))->Name);
     TimeToPaint(view, [] {});
-    const bool tracks = &dataSet == &DataModuleMain->qTracksAll;
-    const QString earlier = KeywordKeeping(Artist, tracks ? QStringLiteral("Tracks") : QStringLiteral("Releases"),
-                                           qMin<qint64>(20000, dataSet.RowCount() / 2));
-    const double slowest = MeasureKeystrokes(Form, view, QStringLiteral("ReleaseName"), Title, [&] {
-        Command(Form, "actShowAll").trigger();
-        SearchBy(Form, QStringLiteral("Artist"), earlier);
-        Command(Form, "actSearch").trigger();
-        Command(Form, "actSelectAll").trigger();
-        Command(Form, "actShowAll").trigger();
-        Selected = view.SelectedRecords().size();
-    });
+    const QString earlier = KeywordKeeping(view, Artist, qMin(20000, view.RowCount() / 2));
+    const double slowest = MeasureKeystrokes(Form, view, QStringLiteral("ReleaseName"), Title,
+                                             [&] { Selected = SelectScattered(Form, view, earlier); });
     Command(Form, "actShowAll").trigger();
     if (Shown.Grouped)
         static_cast<TGridTableView &>(view).Ungroup(view.FindItemByFieldName(QStringLiteral("GenreId"))->Name);

@@ -14,6 +14,8 @@
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include <QTreeView>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QToolButton>
 
 namespace {
 
@@ -94,6 +97,32 @@ QStringList ItemNames(const TGridView &View)
     for (const TGridItem &item : View.Items())
         names << item.Name;
     return names;
+}
+
+// Shows the grid on screen with its album table in front.
+void ShowAlbumTable(TGridMain &Grid)
+{
+    Grid.resize(800, 400);
+    Grid.SwitchView(Grid.GridMainDBTableView);
+    Grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Grid));
+}
+
+// Whether the arrow painted in Arrow's pixels (those Painted marks) points up: its top row is
+// its narrowest.
+bool PointsUp(const QImage &Arrow, const std::function<bool(int X, int Y)> &Painted)
+{
+    std::vector<int> widths;
+    for (int y = 0; y < Arrow.height(); ++y) {
+        int width = 0;
+        for (int x = 0; x < Arrow.width(); ++x)
+            width += Painted(x, y) ? 1 : 0;
+        if (width > 0)
+            widths.push_back(width);
+    }
+    if (widths.size() < 2 || widths.front() == widths.back())
+        qFatal("no arrow painted");
+    return widths.front() < widths.back();
 }
 
 } // namespace
@@ -655,11 +684,8 @@ private slots:
     {
         TGridMain grid(Module());
         ReadAllRows(Module());
-        grid.resize(800, 400);
+        ShowAlbumTable(grid);
         TGridTableView &albums = *grid.GridMainDBTableView;
-        grid.SwitchView(&albums);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
         auto *tree = qobject_cast<QTreeView *>(albums.ItemView());
         const int year = albums.Display().ColumnOf(QStringLiteral("ReleaseYear"));
         // Clicks apart in time: clicks, not double clicks.
@@ -679,6 +705,49 @@ private slots:
         clickYear(Qt::ControlModifier);
         QCOMPARE(albums.FindItemByFieldName(QStringLiteral("ReleaseYear"))->SortIndex, -1);
         QVERIFY(albums.Rows().SortKeys().empty());
+    }
+
+    // A group's button in the group-by box shows its order by the arrow the column header shows
+    // for that order.
+    void groupOrderArrowIsTheHeaders()
+    {
+        TGridMain grid(Module());
+        ReadAllRows(Module());
+        ShowAlbumTable(grid);
+        TGridTableView &albums = *grid.GridMainDBTableView;
+        QHeaderView &header = *qobject_cast<QTreeView *>(albums.ItemView())->header();
+        const QString year = QStringLiteral("GridMainDBTableViewReleaseYear");
+        const int yearColumn = albums.Display().ColumnOf(QStringLiteral("ReleaseYear"));
+        albums.GroupBy(QStringLiteral("GridMainDBTableViewArtist"));
+        const auto chip = [&] {
+            QCoreApplication::processEvents(); // the buttons of the old entries go, the new ones show
+            for (QToolButton *button : albums.GroupByBox()->findChildren<QToolButton *>())
+                if (!button->isHidden() && !button->icon().isNull())
+                    return button;
+            qFatal("no group button");
+        };
+        const auto headerArrowPointsUp = [&] {
+            const QRect section(header.sectionViewportPosition(yearColumn), 0, header.sectionSize(yearColumn),
+                                header.height());
+            const QImage shown = header.viewport()->grab(section).toImage();
+            header.setSortIndicatorShown(false);
+            const QImage hidden = header.viewport()->grab(section).toImage();
+            header.setSortIndicatorShown(true);
+            return PointsUp(shown, [&](int X, int Y) { return shown.pixel(X, Y) != hidden.pixel(X, Y); });
+        };
+        const auto chipArrowPointsUp = [&] {
+            const QImage arrow = chip()->icon().pixmap(32).toImage();
+            return PointsUp(arrow, [&](int X, int Y) { return qAlpha(arrow.pixel(X, Y)) > 0; });
+        };
+        QList<bool> upwards;
+        for (const bool descending : {false, true}) {
+            albums.SetItemSorting(year, 0, descending);
+            QCOMPARE(albums.FindItem(QStringLiteral("GridMainDBTableViewArtist"))->SortDescending, descending);
+            QCOMPARE(chipArrowPointsUp(), headerArrowPointsUp());
+            upwards << chipArrowPointsUp();
+            chip()->click(); // the group's order turns
+        }
+        QVERIFY(upwards.front() != upwards.back());
     }
 
     void customizationShowsHidesAndMoves()

@@ -1,5 +1,6 @@
 // The main window's search and filters on a small collection: the A-Z panel, the status
-// entries, the keyword search, Show all, and criteria kept per view.
+// entries, the keyword search, Show all, criteria kept per view, and the selection a search
+// leaves kept through a change of the rows' order.
 
 #include "core/db/TSQLiteConnection.h"
 #include "core/db/TSQLiteStatement.h"
@@ -9,14 +10,19 @@
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "support/TMessageBoxes.h"
+#include "support/TWatchdog.h"
+#include "support/TWhenModal.h"
 #include "support/TestEnvironment.h"
 #include "ui/mainwindow/frmMain.h"
 #include "ui/mainwindow/frmMainCommands.h"
+#include "ui/editing/frmSorting.h"
 #include "ui/widgets/editors/TLookupComboBox.h"
 #include "ui/widgets/grid/TFilterBuilderDialog.h"
 #include "ui/widgets/editors/TTextEdit.h"
 #include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridSorting.h"
+#include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/grid/TGridView.h"
 
 #include <memory>
@@ -25,12 +31,14 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -625,6 +633,105 @@ private slots:
             QCOMPARE(grid.FocusedRecord(), grid.Rows().mapToSource(grid.Rows().index(0, 0)).row());
             QCOMPARE(selected, std::vector<qint64>{*grid.DataSet()->RowKey(grid.FocusedRecord())});
         }
+        QVERIFY(FMessages.isEmpty());
+    }
+
+    // Each change of the rows' order or grouping after Select all under a search by artist and
+    // Show all returns at once and keeps the selected records and the focused one: the header
+    // click, Sort ascending, the Sort dialog, Clear sorting, grouping and ungrouping from the
+    // header menu, and a header click in a grouped table.
+    void orderChangeKeepsAScatteredSelection_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("before"); // "sorted" by title descending, "grouped" by artist
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("levels"); // the levels after it: field and order
+        for (const int view : {int(mvTracks), int(mvAlbumTable)}) {
+            const char *name = view == mvTracks ? "tracks" : "album table";
+            QTest::addRow("%s, header click", name) << view << "" << "header" << "ReleaseName+";
+            QTest::addRow("%s, Sort ascending", name) << view << "sorted" << "actSortAsc" << "ReleaseName+";
+            QTest::addRow("%s, Sort dialog", name) << view << "sorted" << "actSort" << "Artist+";
+            QTest::addRow("%s, Clear sorting", name) << view << "sorted" << "actClearSorting" << "";
+            QTest::addRow("%s, group", name) << view << "" << "group" << "Artist+";
+            QTest::addRow("%s, ungroup", name) << view << "grouped" << "ungroup" << "";
+            QTest::addRow("%s, header click grouped", name) << view << "grouped" << "header" << "Artist+ ReleaseName+";
+        }
+    }
+
+    void orderChangeKeepsAScatteredSelection()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, before);
+        QFETCH(QString, command);
+        QFETCH(QString, levels);
+        DBPath = FFiles.filePath(QStringLiteral("generated.db"));
+        if (!QFile::exists(DBPath))
+            MakeGeneratedCollection(DBPath, 300);
+        CurrentView = TMainView(view);
+        TKRVMainForm form;
+        form.show();
+        auto &table = static_cast<TGridTableView &>(*form.GridMain->FocusedView());
+        TDataSet &dataSet = *table.DataSet();
+        QTRY_VERIFY(dataSet.AllFetched() && table.RowCount() == dataSet.RowCount());
+        const QString title = table.FindItemByFieldName(QStringLiteral("ReleaseName"))->Name;
+        const QString artist = table.FindItemByFieldName(QStringLiteral("Artist"))->Name;
+        if (before == QLatin1String("sorted"))
+            ApplySortLevels(table, {{title, true}});
+        else if (before == QLatin1String("grouped"))
+            table.GroupBy(artist);
+
+        ChooseSearchBy(form, "Artist");
+        TypeKeyword(form, "a");
+        PressEnter(form);
+        // The first record shown is clicked, then Ctrl+A and Show all.
+        QAbstractItemView &items = *table.ItemView();
+        const int artistColumn = table.Display().ColumnOf(QStringLiteral("Artist"));
+        QModelIndex first = items.model()->index(0, artistColumn);
+        while (items.model()->hasChildren(first))
+            first = items.model()->index(0, artistColumn, first);
+        items.scrollTo(first);
+        QTest::mouseClick(items.viewport(), Qt::LeftButton, {}, items.visualRect(first).center());
+        QTest::keyClick(&items, Qt::Key_A, Qt::ControlModifier);
+        Action(form, "actShowAll")->trigger();
+        QCOMPARE(table.RowCount(), dataSet.RowCount());
+        std::vector<qint64> selected = table.SelectedKeys();
+        std::sort(selected.begin(), selected.end());
+        QVERIFY(selected.size() > 100);
+        const qint64 focused = *dataSet.RowKey(table.FocusedRecord());
+
+        {
+            const TWatchdog watchdog(QTest::currentDataTag(), std::chrono::seconds(5));
+            if (command == QLatin1String("header")) {
+                QHeaderView &header = *static_cast<QTreeView &>(items).header();
+                const int column = table.Display().ColumnOf(QStringLiteral("ReleaseName"));
+                QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                                  QPoint(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                                         header.height() / 2));
+            } else if (command == QLatin1String("group")) {
+                table.GroupBy(artist);
+            } else if (command == QLatin1String("ungroup")) {
+                table.Ungroup(artist);
+            } else {
+                if (command == QLatin1String("actSort")) {
+                    WhenModal([&](QDialog &Dialog) {
+                        auto &sort = static_cast<TSortForm &>(Dialog);
+                        sort.TLSort->clear();
+                        sort.actAddLevelExecute();
+                        sort.SetRowColumn(0, table.ItemCaption(*table.FindItem(artist)));
+                        sort.btnOKClick();
+                    });
+                }
+                Action(form, qPrintable(command))->trigger();
+            }
+        }
+        QStringList levelsAfter;
+        for (const TGridSortLevel &level : SortLevels(table))
+            levelsAfter << table.FindItem(level.ItemName)->FieldName + (level.Descending ? '-' : '+');
+        QCOMPARE(levelsAfter.join(u' '), levels);
+        std::vector<qint64> kept = table.SelectedKeys();
+        std::sort(kept.begin(), kept.end());
+        QCOMPARE(kept, selected);
+        QCOMPARE(*dataSet.RowKey(table.FocusedRecord()), focused);
         QVERIFY(FMessages.isEmpty());
     }
 

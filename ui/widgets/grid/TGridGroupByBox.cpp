@@ -6,7 +6,31 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QToolButton>
+
+namespace {
+
+// The arrow a column header shows for the order, drawn by the style as the header has it drawn:
+// a header hands the style an ascending order as SortDown.
+QIcon OrderArrow(const QWidget &Box, bool Descending)
+{
+    QStyleOptionHeader option;
+    option.initFrom(&Box);
+    option.sortIndicator = Descending ? QStyleOptionHeader::SortUp : QStyleOptionHeader::SortDown;
+    const int extent = Box.style()->pixelMetric(QStyle::PM_HeaderMarkSize, &option, &Box);
+    option.rect = QRect(0, 0, extent, extent);
+    const qreal ratio = Box.devicePixelRatioF();
+    QPixmap arrow(option.rect.size() * ratio);
+    arrow.setDevicePixelRatio(ratio);
+    arrow.fill(Qt::transparent);
+    QPainter painter(&arrow);
+    Box.style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &option, &painter, &Box);
+    return QIcon(arrow);
+}
+
+} // namespace
 
 TGridGroupByBox::TGridGroupByBox(QWidget *Parent)
     : QFrame(Parent), FLayout(new QHBoxLayout(this)), FHint(new QLabel(this))
@@ -39,7 +63,9 @@ void TGridGroupByBox::SetEntries(const QList<TEntry> &Entries)
     int position = 0;
     for (const TEntry &entry : Entries) {
         auto *order = new QToolButton(this);
-        order->setText(entry.Caption + (entry.Descending ? QStringLiteral(" \u25BC") : QStringLiteral(" \u25B2")));
+        order->setText(entry.Caption);
+        order->setIcon(OrderArrow(*this, entry.Descending));
+        order->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         order->setToolTip(GridText("cSGridToggleGroupOrder", "Reverse the order of the groups"));
         connect(order, &QToolButton::clicked, this, [this, name = entry.ItemName] { emit OrderToggled(name); });
         auto *remove = new QToolButton(this);

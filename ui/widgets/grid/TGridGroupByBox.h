@@ -1,7 +1,8 @@
 #pragma once
 // The box above a table view that shows how it is grouped: one button per grouping column
-// in group order (a click turns its order, the cross removes it), or a hint while nothing
-// is grouped. Column headers dropped on it group by their column.
+// in group order, its order shown by the arrow a column header shows for it (a click turns
+// the order, the cross removes it), or a hint while nothing is grouped. Column headers
+// dropped on it group by their column.
 
 #include <QFrame>
 

@@ -528,9 +528,13 @@ void TGridTableView::ApplyItems()
         if (column >= 0)
             groupColumns.push_back(column);
     }
-    if (groupColumns != FGrouping.GroupColumns())
-        FGrouping.SetGroupColumns(groupColumns);
-    UseModel(groupColumns.empty() ? static_cast<QAbstractItemModel *>(&Rows()) : &FGrouping);
+    // Grouped anew, the rows take new parents: the selection is held across, as for a new order.
+    if (groupColumns != FGrouping.GroupColumns()) {
+        Rows().ReplaceRows([&] {
+            FGrouping.SetGroupColumns(groupColumns);
+            UseModel(groupColumns.empty() ? static_cast<QAbstractItemModel *>(&Rows()) : &FGrouping);
+        });
+    }
     FApplying = false;
 
     FitColumns();

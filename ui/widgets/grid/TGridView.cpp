@@ -150,14 +150,23 @@ void TGridView::ItemsChanged()
     // use does not read its data set. A grouped view reads at once even when hidden: expanding
     // its groups fetches rows while the rows fetched before are still being sorted in, which
     // puts them out of order.
-    if (groupKeys > 0 || (!keys.empty() && isVisible()))
-        ReadAllRows();
+    const bool readAll = groupKeys > 0 || (!keys.empty() && isVisible());
     bool sameKeys = keys.size() == FRows.SortKeys().size();
     for (size_t i = 0; sameKeys && i < keys.size(); ++i)
         sameKeys = keys[i].Column == FRows.SortKeys()[i].Column && keys[i].Descending == FRows.SortKeys()[i].Descending;
-    if (!sameKeys)
-        FRows.SetSortKeys(keys);
-    ApplyItems();
+    const auto apply = [&] {
+        if (readAll)
+            ReadAllRows();
+        if (!sameKeys)
+            FRows.SetSortKeys(keys);
+        ApplyItems();
+    };
+    // A new order, the rows read for it and the grouping that comes with it are one change of
+    // the rows.
+    if (sameKeys)
+        apply();
+    else
+        FRows.ReplaceRows(apply);
     UpdateFilterBox();
 }
 
@@ -433,8 +442,9 @@ void TGridView::RestoreSelection()
 {
     const QList<int> held = std::exchange(FHeldSelection, {});
     const int focus = std::exchange(FHeldFocus, -1);
-    // A filter that hides the focused record moves focus and selection to its first row.
-    if (focus < 0 || !FRows.mapFromSource(FDisplay.index(focus, 0)).isValid())
+    // A filter that hides the focused record moves focus and selection to its first row; rows
+    // changed while none was selected (the data set opened again) keep the focused row's.
+    if (held.isEmpty() || focus < 0 || !FRows.mapFromSource(FDisplay.index(focus, 0)).isValid())
         return;
     std::vector<int> rows;
     rows.reserve(size_t(held.size()));
@@ -493,8 +503,8 @@ void TGridView::AttachItemView(QWidget *Content)
         FocusFromDataSet();
     });
     connect(&FRows, &TGridViewProxy::RowSetAboutToBeReplaced, this, &TGridView::HoldSelection);
+    connect(&FRows, &TGridViewProxy::RowSetReplaced, this, &TGridView::RestoreSelection);
     connect(&FRows, &QAbstractItemModel::layoutChanged, this, [this] {
-        RestoreSelection();
         // filtered or sorted: the data set's record again, where it shows
         FocusFromDataSet();
         emit DataChanged(this);

@@ -171,8 +171,9 @@ private:
     void RefocusDataSetRecord();
     // Focuses and selects the record on Row of Rows(); false when the view has no such row.
     bool FocusRow(int Row);
-    // Around a filter change: the selection is held as records and the item view's emptied,
-    // then the held records still shown are selected again, while the focused one stays shown.
+    // Around a change of the rows' order or set (a filter, a sort, a grouping): the selection is
+    // held as records and the item view's emptied, then the held records still shown are
+    // selected again, while the focused one stays shown.
     void HoldSelection();
     void RestoreSelection();
 
@@ -190,7 +191,7 @@ private:
     QPersistentModelIndex FLastRecord;
     bool FFollowing = false;
     QMetaObject::Connection FCurrentConnection;
-    // The selected records and the focused one while the rows are filtered anew; -1: none held.
+    // The selected records and the focused one while the rows change; -1: none held.
     QList<int> FHeldSelection;
     int FHeldFocus = -1;
 };

@@ -4,10 +4,27 @@
 #include "ui/widgets/grid/TGridDisplayModel.h"
 
 #include <algorithm>
+#include <numeric>
 
-#include <QDate>
-#include <QDateTime>
+#include <QScopeGuard>
 #include <QSize>
+
+namespace {
+
+// Whether A goes before B by the sort levels, ValueOf(Level, A) giving a value; equal values
+// keep the order of A and B.
+template <typename TValueOf>
+bool GoesBefore(const std::vector<TGridSortKey> &Keys, int A, int B, const TValueOf &ValueOf)
+{
+    for (size_t level = 0; level < Keys.size(); ++level) {
+        const int order = TGridSortValue::Compare(ValueOf(level, A), ValueOf(level, B));
+        if (order != 0)
+            return Keys[level].Descending ? order > 0 : order < 0;
+    }
+    return A < B;
+}
+
+} // namespace
 
 TGridViewProxy::TGridViewProxy(TFilterCriteria &Criteria, QObject *Parent)
     : QSortFilterProxyModel(Parent), FCriteria(Criteria)
@@ -49,19 +66,35 @@ void TGridViewProxy::Refilter()
 {
     const int shown = rowCount();
     // Each row is tested once: the proxy's own pass below reads these answers.
-    FAnswers = TestedRows();
-    const int kept = int(std::count(FAnswers.begin(), FAnswers.end(), true));
-    if (kept == shown && (kept == int(FAnswers.size()) || KeepsExactly(FAnswers))) {
-        FAnswers.clear();
+    std::vector<bool> answers = TestedRows();
+    const int kept = int(std::count(answers.begin(), answers.end(), true));
+    if (kept == shown && (kept == int(answers.size()) || KeepsExactly(answers)))
         return;
-    }
     // One layout change for the whole new row set: removing and inserting the rows that
     // changed, range by range, costs the views above a rebuild per range.
+    ReplaceRows([&] {
+        FAnswers = std::move(answers);
+        SortByPlaces(KeptRows(FAnswers), [this] {
+            invalidate();
+            rowCount(); // the new mapping is built while the answers stand
+        });
+        FAnswers.clear();
+    });
+}
+
+void TGridViewProxy::ReplaceRows(const std::function<void()> &Change)
+{
+    if (FReplacing) {
+        Change();
+        return;
+    }
+    const auto replaced = qScopeGuard([this] {
+        FReplacing = false;
+        emit RowSetReplaced();
+    });
+    FReplacing = true;
     emit RowSetAboutToBeReplaced();
-    invalidate();
-    rowCount(); // the new mapping is built while the answers stand
-    FAnswers.clear();
-    emit RowSetReplaced();
+    Change();
 }
 
 std::vector<bool> TGridViewProxy::TestedRows() const
@@ -107,41 +140,91 @@ bool TGridViewProxy::filterAcceptsRow(int SourceRow, const QModelIndex &) const
 
 void TGridViewProxy::SetSortKeys(const std::vector<TGridSortKey> &Keys)
 {
-    FSortKeys = Keys;
+    ReplaceRows([&] {
+        FSortKeys = Keys;
+        if (FSortKeys.empty()) {
+            sort(-1);
+            return;
+        }
+        SortByPlaces(ShownSourceRows(), [this] {
+            // lessThan walks all levels; the proxy's own column only switches sorting on. Once
+            // on, the proxy sorts its rows anew in one layout change, without filtering them
+            // again, when a setting of its sorting changes: the letter case, which lessThan
+            // does not read.
+            if (sortColumn() != 0)
+                sort(0, Qt::AscendingOrder);
+            else
+                setSortCaseSensitivity(sortCaseSensitivity() == Qt::CaseSensitive ? Qt::CaseInsensitive
+                                                                                   : Qt::CaseSensitive);
+        });
+    });
+}
+
+void TGridViewProxy::SortByPlaces(std::vector<int> Rows, const std::function<void()> &Sort)
+{
     if (FSortKeys.empty()) {
-        sort(-1);
+        Sort();
         return;
     }
-    // lessThan walks all levels; the proxy's own column and order only switch sorting on.
-    sort(0, Qt::AscendingOrder);
-    invalidate();
+    // In source order, so that rows of equal values keep it as lessThan keeps it.
+    std::sort(Rows.begin(), Rows.end());
+    std::vector<std::vector<TGridSortValue>> values(FSortKeys.size());
+    for (size_t level = 0; level < FSortKeys.size(); ++level) {
+        values[level].reserve(Rows.size());
+        for (const int row : Rows)
+            values[level].emplace_back(ReadSortValue(level, row));
+    }
+    std::vector<int> order(Rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int A, int B) {
+        return GoesBefore(FSortKeys, A, B, [&](size_t Level, int At) -> const TGridSortValue & {
+            return values[Level][size_t(At)];
+        });
+    });
+    FPlaces.assign(sourceModel()->rowCount(), -1);
+    for (size_t place = 0; place < order.size(); ++place)
+        FPlaces[size_t(Rows[size_t(order[place])])] = int(place);
+    const auto forget = qScopeGuard([this] { FPlaces.clear(); });
+    Sort();
+}
+
+QVariant TGridViewProxy::ReadSortValue(size_t Level, int SourceRow) const
+{
+    return sourceModel()->index(SourceRow, FSortKeys[Level].Column).data(TGridDisplayModel::SortRole);
+}
+
+std::vector<int> TGridViewProxy::ShownSourceRows() const
+{
+    std::vector<int> rows;
+    const int shown = rowCount();
+    rows.reserve(size_t(shown));
+    for (int row = 0; row < shown; ++row)
+        rows.push_back(mapToSource(index(row, 0)).row());
+    return rows;
+}
+
+std::vector<int> TGridViewProxy::KeptRows(const std::vector<bool> &Answers)
+{
+    std::vector<int> rows;
+    for (size_t row = 0; row < Answers.size(); ++row) {
+        if (Answers[row])
+            rows.push_back(int(row));
+    }
+    return rows;
 }
 
 int TGridViewProxy::CompareValues(const QVariant &A, const QVariant &B)
 {
-    const bool nullA = A.isNull() || (A.typeId() == QMetaType::QString && A.toString().isEmpty());
-    const bool nullB = B.isNull() || (B.typeId() == QMetaType::QString && B.toString().isEmpty());
-    if (nullA || nullB)
-        return nullA == nullB ? 0 : (nullA ? -1 : 1);
-    if (A.typeId() == QMetaType::QString || B.typeId() == QMetaType::QString)
-        return QString::compare(A.toString(), B.toString(), Qt::CaseInsensitive);
-    if (A.typeId() == QMetaType::QDate && B.typeId() == QMetaType::QDate)
-        return A.toDate() < B.toDate() ? -1 : (B.toDate() < A.toDate() ? 1 : 0);
-    if (A.typeId() == QMetaType::QDateTime && B.typeId() == QMetaType::QDateTime)
-        return A.toDateTime() < B.toDateTime() ? -1 : (B.toDateTime() < A.toDateTime() ? 1 : 0);
-    const double a = A.toDouble(), b = B.toDouble();
-    return a < b ? -1 : (b < a ? 1 : 0);
+    return TGridSortValue::Compare(TGridSortValue(A), TGridSortValue(B));
 }
 
 bool TGridViewProxy::lessThan(const QModelIndex &Left, const QModelIndex &Right) const
 {
-    const QAbstractItemModel *source = sourceModel();
-    for (const TGridSortKey &key : FSortKeys) {
-        const QVariant a = source->index(Left.row(), key.Column).data(TGridDisplayModel::SortRole);
-        const QVariant b = source->index(Right.row(), key.Column).data(TGridDisplayModel::SortRole);
-        const int order = CompareValues(a, b);
-        if (order != 0)
-            return key.Descending ? order > 0 : order < 0;
-    }
-    return Left.row() < Right.row();
+    const auto placeOf = [this](int Row) { return size_t(Row) < FPlaces.size() ? FPlaces[size_t(Row)] : -1; };
+    const int left = placeOf(Left.row());
+    const int right = placeOf(Right.row());
+    if (left >= 0 && right >= 0)
+        return left < right;
+    return GoesBefore(FSortKeys, Left.row(), Right.row(),
+                      [this](size_t Level, int Row) { return TGridSortValue(ReadSortValue(Level, Row)); });
 }

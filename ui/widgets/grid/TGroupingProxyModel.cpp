@@ -1,6 +1,7 @@
 #include "ui/widgets/grid/TGroupingProxyModel.h"
 
 #include "ui/widgets/grid/TGridDisplayModel.h"
+#include "ui/widgets/grid/TGridSortValue.h"
 #include "ui/widgets/grid/TGridViewProxy.h"
 
 #include <algorithm>
@@ -127,9 +128,11 @@ void TGroupingProxyModel::BuildLevel(TGroup &Parent, int Level, int FirstRow, in
     const int end = FirstRow + RowCount;
     while (row < end) {
         const QVariant value = FFlat->index(row, column).data(TGridDisplayModel::SortRole);
+        const TGridSortValue sortValue(value);
         int last = row + 1;
         while (last < end &&
-               TGridViewProxy::CompareValues(FFlat->index(last, column).data(TGridDisplayModel::SortRole), value) == 0)
+               TGridSortValue::Compare(TGridSortValue(FFlat->index(last, column).data(TGridDisplayModel::SortRole)),
+                                       sortValue) == 0)
             ++last;
         auto group = std::make_unique<TGroup>();
         group->Number = int(FGroups.size());
