@@ -794,12 +794,16 @@ private slots:
     void loanManagerCloseLeavesThePaneOnTheFile_data()
     {
         QTest::addColumn<bool>("save");
-        QTest::newRow("friend removed, cancel") << false;
-        QTest::newRow("return date typed, save and close") << true;
+        // The key that leaves the typed cell: Tab leaves its editor open while the manager closes.
+        QTest::addColumn<int>("leaveKey");
+        QTest::newRow("friend removed, cancel") << false << 0;
+        QTest::newRow("return date typed, Enter, save and close") << true << int(Qt::Key_Return);
+        QTest::newRow("return date typed, Tab, save and close") << true << int(Qt::Key_Tab);
     }
     void loanManagerCloseLeavesThePaneOnTheFile()
     {
         QFETCH(bool, save);
+        QFETCH(int, leaveKey);
         {
             TSQLiteConnection writer;
             writer.Open(DBPath, TOpenMode::Existing);
@@ -812,7 +816,7 @@ private slots:
         QTRY_COMPARE(form.FrameDetails->InfoText(QStringLiteral("LoanedByFriendId")), QStringLiteral("Pat"));
         QTRY_VERIFY(CardShows(form, QStringLiteral("Pat")));
         const QDate returned(2026, 3, 2);
-        WhenModal([this, save, returned](QDialog &Dialog) {
+        WhenModal([this, save, leaveKey, returned](QDialog &Dialog) {
             auto &manager = static_cast<TLoanManagerForm &>(Dialog);
             if (save) {
                 manager.activateWindow();
@@ -823,7 +827,7 @@ private slots:
                     QFAIL("no return date cell to type into");
                 }
                 QTest::keyClicks(input, QLocale().toString(returned, QLocale::ShortFormat));
-                QTest::keyClick(input, Qt::Key_Return);
+                QTest::keyClick(input, Qt::Key(leaveKey));
                 manager.UpdateActions();
                 manager.actSaveAndClose->trigger();
                 return;
