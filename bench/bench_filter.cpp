@@ -46,15 +46,7 @@ namespace {
 // Runs Command and waits for the next paint of View's rows; the time in ms.
 double TimeToPaint(TGridView &View, const std::function<void()> &Command)
 {
-    QWidget &viewport = *View.ItemView()->viewport();
-    return TimeToPaint(
-        viewport,
-        [&] {
-            Command();
-            // A filter that leaves the same rows need not repaint: the paint is asked for, and counted.
-            viewport.update();
-        },
-        "filter: the album table was never painted");
+    return TimeToPaintRows(View, Command, "filter: the album table was never painted");
 }
 
 // The search after each of the first four letters of Keyword (the slowest); Prepare runs

@@ -49,14 +49,7 @@ const QString SortField = QStringLiteral("Artist");
 // Runs Command and waits for the next paint of View's rows; the time in ms.
 double TimeToPaint(TGridView &View, const std::function<void()> &Command)
 {
-    QWidget &viewport = *View.ItemView()->viewport();
-    return TimeToPaint(
-        viewport,
-        [&] {
-            Command();
-            viewport.update();
-        },
-        "sort: the view was never painted");
+    return TimeToPaintRows(View, Command, "sort: the view was never painted");
 }
 
 void ClickHeader(TGridView &Table, const QString &FieldName)

@@ -12,6 +12,7 @@
 
 #include <stdexcept>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 
@@ -74,4 +75,16 @@ qsizetype SelectScattered(TKRVMainForm &Form, TGridView &View, const QString &Ke
     Command(Form, "actSelectAll").trigger();
     Command(Form, "actShowAll").trigger();
     return View.SelectedRecords().size();
+}
+
+double TimeToPaintRows(TGridView &View, const std::function<void()> &Command, const char *Failure)
+{
+    QWidget &viewport = *View.ItemView()->viewport();
+    return TimeToPaint(
+        viewport,
+        [&] {
+            Command();
+            viewport.update();
+        },
+        Failure);
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class TGridView;
 
@@ -20,3 +22,6 @@ QString KeywordKeeping(const TGridView &View, const QString &Artist, qint64 Targ
 // Selects the rows the search by artist for Keyword keeps with Select all, then Show all
 // leaves them scattered through View, the focused view; how many are selected.
 qsizetype SelectScattered(TKRVMainForm &Form, TGridView &View, const QString &Keyword);
+// Runs Command and waits for the next paint of View's rows, asked for so that a command
+// leaving the same rows is timed too; the time in ms.
+double TimeToPaintRows(TGridView &View, const std::function<void()> &Command, const char *Failure);

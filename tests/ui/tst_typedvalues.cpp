@@ -310,6 +310,19 @@ class TestTypedValues : public QObject
         form.reject();
     }
 
+    // Opens the editor of Cell in Cells, as a click on it would, and types Typed into it.
+    void TypeInCell(QAbstractItemView &Cells, const QModelIndex &Cell, THow How, const QString &Typed)
+    {
+        QVERIFY(Cell.isValid());
+        Cells.setFocus();
+        Cells.setCurrentIndex(Cell);
+        if (!Cells.viewport()->findChild<TValueEditor *>())
+            Cells.edit(Cell);
+        QWidget *input = QApplication::focusWidget();
+        QVERIFY(input && qobject_cast<TValueEditor *>(input->parentWidget()));
+        TypeInFocused(input, How, Typed);
+    }
+
     // The options' default value of Field, typed into its cell, then OK.
     void TypeInDefaultValues(const QString &Field, THow How, const QString &Typed)
     {
@@ -322,14 +335,9 @@ class TestTypedValues : public QObject
         for (int row = 0; row < cells.model()->rowCount() && !cell.isValid(); ++row)
             if (cells.model()->index(row, 0).data(TDataSetModel::FieldNameRole) == Field)
                 cell = cells.model()->index(row, 0);
-        QVERIFY(cell.isValid());
-        cells.setFocus();
-        cells.setCurrentIndex(cell);
-        if (!cells.viewport()->findChild<TValueEditor *>())
-            cells.edit(cell);
-        QWidget *input = QApplication::focusWidget();
-        QVERIFY(input && qobject_cast<TValueEditor *>(input->parentWidget()));
-        TypeInFocused(input, How, Typed);
+        TypeInCell(cells, cell, How, Typed);
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(form.btnOK, Qt::LeftButton);
         QVERIFY(!form.isVisible());
     }
@@ -346,15 +354,10 @@ class TestTypedValues : public QObject
             for (int each = 0; each < cells.model()->columnCount(); ++each)
                 if (cells.model()->index(row, each).data(TDataSetModel::FieldNameRole) == QStringLiteral("DueDate"))
                     cell = cells.model()->index(row, each);
-        QVERIFY(cell.isValid());
-        cells.setFocus();
-        cells.setCurrentIndex(cell);
-        if (!cells.viewport()->findChild<TValueEditor *>())
-            cells.edit(cell);
-        QWidget *input = QApplication::focusWidget();
-        QVERIFY(input && qobject_cast<TValueEditor *>(input->parentWidget()));
-        TypeInFocused(input, How, Typed);
-        QTest::keyClick(input, Qt::Key_Tab);
+        TypeInCell(cells, cell, How, Typed);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         form.UpdateActions();
         form.IsModified() ? form.actSaveAndClose->trigger() : form.reject();
         QVERIFY(!form.isVisible());
