@@ -17,6 +17,6 @@ QDateTime DateTextToDateTime(const QString &S);
 // The year of NormalizeDateText(S); 0 when there is none.
 int YearOfDateText(const QString &S);
 
-// A year typed with two digits (0 to 99) as the one ending so that lies at most 20 years after
+// The year ending in the two digits TwoDigitYear (0 to 99) that lies at most 20 years after
 // ThisYear and less than 80 before it: in 2026 "46" is 2046 and "47" 1947.
 int NearTwoDigitYear(int TwoDigitYear, int ThisYear);

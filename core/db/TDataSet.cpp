@@ -1061,6 +1061,17 @@ void TDataSet::LoadBuffer()
     FModified = false;
 }
 
+bool TDataSet::DiffersFromStored() const
+{
+    if (FState != dsEdit)
+        return FState == dsInsert;
+    const TRowView stored(*this, FRows[size_t(FCurrent)]);
+    for (size_t i = 0; i < FFields.size(); ++i)
+        if ((FBufferFlags[i] & bfAssigned) && FBuffer[i] != stored.Value(int(i)))
+            return true;
+    return false;
+}
+
 void TDataSet::ClearEditBuffer()
 {
     FBuffer.clear();

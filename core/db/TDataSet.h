@@ -190,6 +190,9 @@ public:
     static constexpr int ResetBeyondRuns = 64;
     // True while editing and a field was assigned.
     bool Modified() const { return FModified; }
+    // In edit state: whether a field assigned since Edit holds another value than the row as
+    // stored (fields left alone, blobs among them, are not read for it).
+    bool DiffersFromStored() const;
 
     // --- filtering: rows for which the predicate is false are left out; text tests of the
     // row view follow FilterCaseInsensitive. Setting or clearing refreshes. ---

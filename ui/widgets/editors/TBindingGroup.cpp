@@ -8,19 +8,6 @@
 
 #include <QScopedValueRollback>
 
-namespace {
-
-std::vector<QVariant> RowValues(const TDataSet &DataSet)
-{
-    std::vector<QVariant> values;
-    values.reserve(DataSet.Fields().size());
-    for (const TField *each : DataSet.Fields())
-        values.push_back(each->Value());
-    return values;
-}
-
-} // namespace
-
 TBindingGroup::TBindingGroup(QWidget *Owner, TDataSetModel *Source) : QObject(Owner), FOwner(Owner)
 {
     Rebind(Source);
@@ -44,7 +31,7 @@ void TBindingGroup::Rebind(TDataSetModel *Source)
     for (const QMetaObject::Connection &each : FConnections)
         disconnect(each);
     FConnections.clear();
-    FStoredRow.clear();
+    FBeganEdit = false;
     FSource = Source;
     Connect();
     ShowValues();
@@ -65,7 +52,7 @@ void TBindingGroup::Connect()
         connect(dataSet, &TDataSet::StateChanged, this,
                 [this](TDataSetState State) {
                     if (State != dsEdit)
-                        FStoredRow.clear();
+                        FBeganEdit = false;
                 }),
     };
 }
@@ -116,15 +103,15 @@ void TBindingGroup::Store(const TBinding &Binding)
     TField *field = dataSet->FieldByName(Binding.FieldName);
     if (field->Value() == value)
         return;
-    if (dataSet->State() == dsBrowse)
-        FStoredRow = RowValues(*dataSet);
+    const bool browsing = dataSet->State() == dsBrowse;
     TDataModuleMain::EditIfBrowsing(*dataSet);
+    FBeganEdit = FBeganEdit || (browsing && dataSet->State() == dsEdit);
     field->SetValue(value);
     CancelIfAsStored(*dataSet);
 }
 
 void TBindingGroup::CancelIfAsStored(TDataSet &DataSet)
 {
-    if (DataSet.State() == dsEdit && !FStoredRow.empty() && RowValues(DataSet) == FStoredRow)
+    if (FBeganEdit && DataSet.State() == dsEdit && !DataSet.DiffersFromStored())
         DataSet.Cancel();
 }

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariant>
 
 #include <vector>
 
@@ -54,7 +53,6 @@ private:
     bool FShowing = false;
     // The editor whose change is being stored: no notice of the data set rewrites it.
     const TValueEditor *FStoring = nullptr;
-    // The current row's values as stored, kept while the edit state a change of the group
-    // began lasts; empty otherwise.
-    std::vector<QVariant> FStoredRow;
+    // The edit state now going on was begun by a change of the group.
+    bool FBeganEdit = false;
 };
