@@ -265,6 +265,17 @@ int CountryImageIndex(const QString &Code)
     return found == Countries.end() ? -1 : int(found - Countries.begin());
 }
 
+QString CountryCodeOfName(const QString &Name)
+{
+    const QString name = Name.trimmed();
+    if (name.isEmpty())
+        return {};
+    const auto found = std::find_if(Countries.begin(), Countries.end(), [&name](const TCountry &Country) {
+        return CompareAZ(QString::fromLatin1(Country.Description).trimmed(), name) == 0;
+    });
+    return found == Countries.end() ? QString() : QString::fromLatin1(found->Code);
+}
+
 std::vector<TCountryItem> CreateCountryItems()
 {
     std::vector<TCountryItem> items;

@@ -19,6 +19,9 @@ struct TCountry
 std::span<const TCountry> CountryList();
 // Index of Code in CountryList() (its flag's image index), or -1 when it is not listed.
 int CountryImageIndex(const QString &Code);
+// The code of the country whose description is Name, both trimmed and ASCII letters compared
+// without regard to case ("sweden" is SE); the empty text for a name not listed.
+QString CountryCodeOfName(const QString &Name);
 
 // One entry of the country picker: the value stored, the text shown, the flag index.
 struct TCountryItem

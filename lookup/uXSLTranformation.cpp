@@ -1,5 +1,6 @@
 #include "lookup/uXSLTranformation.h"
 
+#include "core/uCountries.h"
 #include "core/uXMLUtils.h"
 
 #include <cstdarg>
@@ -14,6 +15,7 @@
 
 #include <libexslt/exslt.h>
 #include <libxml/parser.h>
+#include <libxml/xpathInternals.h>
 #include <libxslt/documents.h>
 #include <libxslt/extensions.h>
 #include <libxslt/extra.h>
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr auto MSXSLNamespace = "urn:schemas-microsoft-com:xslt";
+constexpr auto KorvaneNamespace = "urn:korvane:functions";
 // A service's answer takes milliseconds; a style sheet still running after this long loops or
 // builds an output without end (each doubling of a text, say) and is stopped.
 constexpr qint64 TransformTimeLimitMs = 1000;
@@ -77,6 +80,24 @@ void StopAfterDeadline(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformCon
     }
 }
 
+// krv:country-code(name): the program's own country table for the style sheets, whose
+// services name countries ("Sweden") where the collection stores codes ("SE").
+void CountryCodeFunction(xmlXPathParserContextPtr Ctxt, int NArgs)
+{
+    if (NArgs != 1) {
+        xmlXPathSetArityError(Ctxt);
+        return;
+    }
+    xmlChar *name = xmlXPathPopString(Ctxt);
+    if (xmlXPathCheckError(Ctxt)) {
+        xmlFree(name);
+        return;
+    }
+    const QByteArray code = CountryCodeOfName(QString::fromUtf8(reinterpret_cast<const char *>(name))).toLatin1();
+    xmlFree(name);
+    xmlXPathReturnString(Ctxt, xmlStrdup(BAD_CAST code.constData()));
+}
+
 int AddNoCall(xsltTemplatePtr, xmlNodePtr)
 {
     return 0;
@@ -117,6 +138,7 @@ void InitializeXSLT()
         xsltInit();
         exsltRegisterAll();
         xsltRegisterExtModuleFunction(BAD_CAST "node-set", BAD_CAST MSXSLNamespace, xsltFunctionNodeSet);
+        xsltRegisterExtModuleFunction(BAD_CAST "country-code", BAD_CAST KorvaneNamespace, CountryCodeFunction);
         // The default prefs guard what is read while a style sheet is compiled (imports).
         xsltSetDefaultSecurityPrefs(SecurityPrefs());
         LibraryLoader = xsltDocDefaultLoader;

@@ -3,7 +3,9 @@
 // downloads, so they run fenced in: no file is written, no folder created, no network read or
 // written, and only files of the style sheet's own folder are read (document(), xsl:import,
 // xsl:include). Documents and style sheets are parsed without network access, entity
-// substitution or DTD loading. msxsl:node-set and the EXSLT functions are available.
+// substitution or DTD loading. msxsl:node-set and the EXSLT functions are available, and
+// country-code(name) of the namespace "urn:korvane:functions" gives the code of a country
+// that the program's country table names ("Sweden" gives SE), else the empty text.
 // Main thread use as the add-music window does; nothing of one call outlives it.
 
 #include <stdexcept>

@@ -93,6 +93,29 @@ private slots:
         SortCountryItems(one);
         QCOMPARE(one.front().Value, QString("ZW"));
     }
+
+    // Services name countries where the collection stores codes.
+    void codeOfName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("description") << "Sweden" << "SE";
+        QTest::newRow("letter case") << "united KINGDOM" << "GB";
+        QTest::newRow("description with a trailing blank") << "United States" << "US";
+        QTest::newRow("blanks around the name") << "  Iran " << "IR";
+        QTest::newRow("withdrawn code") << "Serbia and Montenegro" << "CS";
+        QTest::newRow("region") << "Europe" << "";
+        QTest::newRow("short name the table lacks") << "UK" << "";
+        QTest::newRow("code") << "SE" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("prefix of a description") << "United" << "";
+    }
+    void codeOfName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        QCOMPARE(CountryCodeOfName(name), code);
+    }
 };
 
 KRV_TEST_MAIN(TestCountries)

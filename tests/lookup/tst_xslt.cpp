@@ -96,6 +96,20 @@ private slots:
         QVERIFY2(output.contains("<o>2,3</o>"), qPrintable(output));
     }
 
+    // The program's country table, for services that name countries.
+    void countryCodeFunction()
+    {
+        const QString output = Transform("<r><c>Sweden</c><c>Europe</c><c/></r>",
+            "<xsl:template match=\"/\" xmlns:krv=\"urn:korvane:functions\"><o>"
+            "<xsl:for-each select=\"r/c\">[<xsl:value-of select=\"krv:country-code(.)\"/>]</xsl:for-each>"
+            "</o></xsl:template>");
+        QVERIFY2(output.contains(">[SE][][]</o>"), qPrintable(output));
+        QString unused;
+        QVERIFY_THROWS_EXCEPTION(EXSLTError, TransformXML("<r/>", StyleSheet(
+            "<xsl:template match=\"/\" xmlns:krv=\"urn:korvane:functions\"><o><xsl:value-of select=\"krv:country-code()\"/></o>"
+            "</xsl:template>"), unused, FSheet));
+    }
+
     void readsInsideTheDefinitionsFolder()
     {
         WriteFile(FDefs + "common.xsl", StyleSheet(
