@@ -1,19 +1,21 @@
 <?xml version="1.0" encoding="utf-8"?>
-<!-- Discogs release (JSON turned into XML) to one Release with its tracks. Positions such as
-     "2-5" name disc 2, and track numbers restart on each disc; durations read "m:ss". Entries
-     without a type_ (older answers) are tracks. Discogs tells artists of the same name apart
-     with a number, "Name (2)": the number is dropped. The movements of a work come nested under
-     an entry of type "index" as sub_tracks: each is a track titled "Work: Movement" (the
-     movement alone under a work without a title), on the disc of its own position or, without
-     one, of the work's; headings and indexes are no tracks. -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<!-- Discogs release (JSON turned into XML) to one Release with its tracks. A release date
+     without a day ("1999-03-00") gives its year. Durations read "m:ss" or "h:mm:ss". The disc of
+     a track comes from its position: the number before a "-" ("2-5", "CD2-1": disc 2), else the
+     side letter (A and B disc 1, C and D disc 2, ...); positions of plain numbers are on disc 1.
+     Track numbers restart on each disc. Entries without a type_ (older answers) are tracks.
+     Discogs tells artists of the same name apart with a number, "Name (2)": the number is
+     dropped. The movements of a work come nested under an entry of type "index" as sub_tracks:
+     each is a track titled "Work: Movement" (the movement alone under a work without a title),
+     on the disc of its own position or, without one, of the work's; headings and indexes are no
+     tracks. -->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+                xmlns:exsl="http://exslt.org/common" exclude-result-prefixes="exsl">
   <xsl:output method="xml" encoding="utf-8"/>
+  <xsl:include href="common.xsl"/>
 
-  <!-- Tracks by disc, in document order; the disc rule is the one of the Track's DISC_NO. -->
-  <xsl:key name="track-on-disc"
-           match="/Data/tracklist/*[not(type_) or type_ = 'track']
-                  | /Data/tracklist/*[type_ = 'index']/sub_tracks/*[not(type_) or type_ = 'track']"
-           use="substring-before((self::*[string(position)] | self::*[not(string(position))]/parent::sub_tracks/..)/position, '-')"/>
+  <xsl:variable name="sides" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ'"/>
+  <xsl:variable name="letters" select="concat($sides, 'abcdefghijklmnopqrstuvwxyz')"/>
 
   <xsl:template match="/">
     <SearchResults>
@@ -39,47 +41,106 @@
     <xsl:value-of select="substring($name, 1, $length - $suffix)"/>
   </xsl:template>
 
+  <!-- The join between two artists as Discogs gives it ("Feat.", "&", ","), with a space after
+       it and, unless it is a comma or semicolon, one before it. -->
+  <xsl:template name="artist-join">
+    <xsl:param name="join"/>
+    <xsl:choose>
+      <xsl:when test="$join = ''"><xsl:text> </xsl:text></xsl:when>
+      <xsl:when test="starts-with($join, ',') or starts-with($join, ';')"><xsl:value-of select="concat($join, ' ')"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="concat(' ', $join, ' ')"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Seconds of "m:ss" or "h:mm:ss"; nothing for a text that is neither. -->
+  <xsl:template name="duration-seconds">
+    <xsl:param name="duration"/>
+    <xsl:variable name="first" select="substring-before($duration, ':')"/>
+    <xsl:variable name="rest" select="substring-after($duration, ':')"/>
+    <xsl:variable name="seconds">
+      <xsl:choose>
+        <xsl:when test="contains($rest, ':')">
+          <xsl:value-of select="$first * 3600 + substring-before($rest, ':') * 60 + substring-after($rest, ':')"/>
+        </xsl:when>
+        <xsl:otherwise><xsl:value-of select="$first * 60 + $rest"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:if test="contains($duration, ':') and string(number($seconds)) != 'NaN'"><xsl:value-of select="$seconds"/></xsl:if>
+  </xsl:template>
+
+  <!-- The disc of a track position; nothing for a position of plain numbers (disc 1). -->
+  <xsl:template name="disc-of-position">
+    <xsl:param name="position"/>
+    <xsl:variable name="number" select="translate(substring-before($position, '-'), $letters, '')"/>
+    <xsl:variable name="side" select="translate(substring($position, 1, 1), substring($letters, 27), $sides)"/>
+    <xsl:variable name="afterSide" select="substring($position, 2, 1)"/>
+    <xsl:choose>
+      <xsl:when test="$number != '' and translate($number, '0123456789', '') = ''">
+        <xsl:value-of select="number($number)"/>
+      </xsl:when>
+      <xsl:when test="$side != '' and contains($sides, $side) and translate($afterSide, $letters, '') = $afterSide">
+        <xsl:value-of select="floor(string-length(substring-before($sides, $side)) div 2) + 1"/>
+      </xsl:when>
+    </xsl:choose>
+  </xsl:template>
+
   <xsl:template match="Data">
     <Release RELEASE_ID="{id}" ARTIST_ID="{artists/*[1]/id}" RELEASE_TITLE="{title}" RELEASE_TYPE="{formats/*[1]/name}"
-             LABEL="{labels/*[1]/name}" RELEASE_DATE="{released}" COUNTRY="{country}" NOTES="{notes}">
+             LABEL="{labels/*[1]/name}">
+      <xsl:attribute name="RELEASE_DATE">
+        <xsl:call-template name="release-date">
+          <xsl:with-param name="date" select="string(released)"/>
+          <xsl:with-param name="year" select="string(year)"/>
+        </xsl:call-template>
+      </xsl:attribute>
+      <xsl:attribute name="COUNTRY">
+        <xsl:call-template name="country-code"><xsl:with-param name="name" select="string(country)"/></xsl:call-template>
+      </xsl:attribute>
+      <xsl:attribute name="NOTES"><xsl:value-of select="notes"/></xsl:attribute>
       <xsl:attribute name="ARTIST">
         <xsl:for-each select="artists/*">
           <xsl:call-template name="artist-name"><xsl:with-param name="name" select="name"/></xsl:call-template>
-          <xsl:if test="position() != last()"><xsl:value-of select="concat(' ', normalize-space(join), ' ')"/></xsl:if>
+          <xsl:if test="position() != last()">
+            <xsl:call-template name="artist-join"><xsl:with-param name="join" select="normalize-space(join)"/></xsl:call-template>
+          </xsl:if>
         </xsl:for-each>
       </xsl:attribute>
       <xsl:if test="string(formats/*[1]/qty) != ''">
         <xsl:attribute name="NUMBEROFDISCS"><xsl:value-of select="formats/*[1]/qty"/></xsl:attribute>
       </xsl:if>
-      <Tracks>
+      <!-- First each track with its disc, then the numbers within each disc. -->
+      <xsl:variable name="tracks">
         <xsl:for-each select="tracklist/*[not(type_) or type_ = 'track']
-                              | /Data/tracklist/*[type_ = 'index']/sub_tracks/*[not(type_) or type_ = 'track']">
-          <xsl:variable name="track" select="."/>
-          <xsl:variable name="disc"
-                        select="substring-before((self::*[string(position)] | self::*[not(string(position))]/parent::sub_tracks/..)/position, '-')"/>
+                              | tracklist/*[type_ = 'index']/sub_tracks/*[not(type_) or type_ = 'track']">
           <Track>
-            <xsl:attribute name="TRACK_NO">
-              <xsl:for-each select="key('track-on-disc', $disc)">
-                <xsl:if test="generate-id() = generate-id($track)"><xsl:value-of select="position()"/></xsl:if>
-              </xsl:for-each>
-            </xsl:attribute>
             <xsl:attribute name="TRACK_TITLE">
               <xsl:if test="parent::sub_tracks and normalize-space(../../title) != ''"><xsl:value-of select="concat(../../title, ': ')"/></xsl:if>
               <xsl:value-of select="title"/>
             </xsl:attribute>
-            <xsl:if test="contains(duration, ':')">
-              <xsl:attribute name="TRACK_DURATION_SEC">
-                <xsl:value-of select="substring-before(duration, ':') * 60 + substring-after(duration, ':')"/>
-              </xsl:attribute>
+            <xsl:variable name="seconds">
+              <xsl:call-template name="duration-seconds"><xsl:with-param name="duration" select="string(duration)"/></xsl:call-template>
+            </xsl:variable>
+            <xsl:if test="string($seconds) != ''">
+              <xsl:attribute name="TRACK_DURATION_SEC"><xsl:value-of select="$seconds"/></xsl:attribute>
             </xsl:if>
-            <xsl:if test="$disc != ''">
-              <xsl:attribute name="DISC_NO"><xsl:value-of select="$disc"/></xsl:attribute>
-            </xsl:if>
+            <xsl:attribute name="DISC_NO">
+              <xsl:call-template name="disc-of-position">
+                <xsl:with-param name="position"
+                                select="string((self::*[string(position)] | self::*[not(string(position))]/parent::sub_tracks/..)/position)"/>
+              </xsl:call-template>
+            </xsl:attribute>
             <xsl:if test="artists/*">
               <xsl:attribute name="TRACK_ARTIST">
                 <xsl:call-template name="artist-name"><xsl:with-param name="name" select="artists/*[1]/name"/></xsl:call-template>
               </xsl:attribute>
             </xsl:if>
+          </Track>
+        </xsl:for-each>
+      </xsl:variable>
+      <Tracks>
+        <xsl:for-each select="exsl:node-set($tracks)/Track">
+          <Track TRACK_NO="{count(preceding-sibling::Track[@DISC_NO = current()/@DISC_NO]) + 1}">
+            <xsl:copy-of select="@*[name() != 'DISC_NO' or string(.) != '']"/>
           </Track>
         </xsl:for-each>
       </Tracks>

@@ -1,7 +1,9 @@
 <?xml version="1.0" encoding="utf-8"?>
-<!-- MusicBrainz release look-up (JSON turned into XML) to one Release with its tracks. -->
+<!-- MusicBrainz release look-up (JSON turned into XML) to one Release with its tracks. A date
+     of a month or a year alone ("1999-03", "1999") gives its year. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="xml" encoding="utf-8"/>
+  <xsl:include href="common.xsl"/>
 
   <xsl:template match="/">
     <SearchResults>
@@ -18,8 +20,12 @@
 
   <xsl:template match="Data">
     <Release RELEASE_ID="{id}" ARTIST_ID="{artist-credit/*[1]/artist/id}" RELEASE_TITLE="{title}"
-             RELEASE_TYPE="{media/*[1]/format}" EAN="{barcode}" ASIN="{asin}" LABEL="{label-info/*[1]/label/name}"
-             RELEASE_DATE="{date}" COUNTRY="{country}" NOTES="{disambiguation}">
+             RELEASE_TYPE="{media/*[1]/format}" EAN="{barcode}" ASIN="{asin}" LABEL="{label-info/*[1]/label/name}">
+      <xsl:attribute name="RELEASE_DATE">
+        <xsl:call-template name="release-date"><xsl:with-param name="date" select="string(date)"/></xsl:call-template>
+      </xsl:attribute>
+      <xsl:attribute name="COUNTRY"><xsl:value-of select="country"/></xsl:attribute>
+      <xsl:attribute name="NOTES"><xsl:value-of select="disambiguation"/></xsl:attribute>
       <xsl:attribute name="ARTIST">
         <xsl:call-template name="credit"><xsl:with-param name="credits" select="artist-credit/*"/></xsl:call-template>
       </xsl:attribute>

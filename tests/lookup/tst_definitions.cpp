@@ -1,6 +1,7 @@
 #include "lookup/uInfoGrabber.h"
 #include "core/uFileUtils.h"
 #include "core/uTypes.h"
+#include "lookup/search/uSearchResults.h"
 #include "lookup/uJSONToXML.h"
 #include "support/TDebugLogCapture.h"
 #include "support/TestEnvironment.h"
@@ -11,6 +12,42 @@ namespace {
 QString ShippedDefinitions()
 {
     return GetAppPath() + "InfoGrabber/infograbber.xml";
+}
+
+// A recorded-style answer as the add-music window handles it: turned into XML when the
+// service answers in JSON, then through the shipped style sheet of the service's barcode
+// search or of its details request.
+QString ThroughShippedSheet(const QString &Service, bool Details, const QString &Answer)
+{
+    TInfoGrabber grabber;
+    grabber.LoadFromFile(ShippedDefinitions());
+    const TInfoGrabberServiceAction *action = Details
+        ? grabber.Services.FindServiceByName(Service)->FindActionByKind(akGetRelease)
+        : grabber.FindSearchByKind(skBarcode)->FindEntryByServiceName(Service);
+    if (!action)
+        return {};
+    const QByteArray bytes = krvtest::TestDataBytes("lookup/" + Answer);
+    const QString text = action->JSON ? JSONBytesToXML(bytes) : QString::fromUtf8(bytes);
+    QString output;
+    grabber.TransformAnswer(*action, text, output);
+    return output;
+}
+
+// What the collection stores of a found release: "date / year / artist / label / country".
+QString StoredFields(const TAlbumRelease &Release)
+{
+    return QStringList{Release.ReleaseDate, QString::number(Release.ReleaseYear), Release.Artist, Release.Label,
+                       Release.Country}
+        .join(" / ");
+}
+
+// "disc-number title (seconds)" per track.
+QStringList TrackLines(const TAlbumRelease &Release)
+{
+    QStringList lines;
+    for (const auto &track : Release.Tracks)
+        lines.append(QString("%1-%2 %3 (%4)").arg(track->DiscNo).arg(track->TrackNo).arg(track->TrackTitle).arg(track->DurationSec));
+    return lines;
 }
 
 } // namespace
@@ -251,15 +288,71 @@ private slots:
         QFETCH(QString, expected);
         TInfoGrabber grabber;
         grabber.LoadFromFile(ShippedDefinitions());
-        const TInfoGrabberServiceAction *action = details
-            ? grabber.Services.FindServiceByName(service)->FindActionByKind(akGetRelease)
-            : grabber.FindSearchByKind(skBarcode)->FindEntryByServiceName(service);
-        QVERIFY(action);
-        const QByteArray bytes = krvtest::TestDataBytes("lookup/" + answer);
-        const QString text = action->JSON ? JSONBytesToXML(bytes) : QString::fromUtf8(bytes);
-        QString output;
-        QVERIFY(grabber.TransformAnswer(*action, text, output));
-        QCOMPARE(output, QString::fromUtf8(krvtest::TestDataBytes("lookup/" + expected)));
+        QCOMPARE(ThroughShippedSheet(service, details, answer),
+                 QString::fromUtf8(krvtest::TestDataBytes("lookup/" + expected)));
+    }
+
+    // Answers in the forms both services commonly give keep their data all the way into the
+    // release: partial dates keep the year, long tracks their length, discs their number,
+    // artists their joins, labels and countries their values.
+    void answerFormsReachTheRelease_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("releases");
+        QTest::addColumn<QStringList>("tracks"); // of the first release
+
+        QTest::newRow("Discogs details: month without day, CD discs, hours, comma join, country name")
+            << "Discogs" << true << "discogs_release_month_cd_discs.json"
+            << QStringList{"1999 / 1999 / Dahlbäck, Sigur Rós / Kompakt / SE"}
+            << QStringList{"1-1 Long Night (3723)", "1-2 Short (245)", "2-1 Longer Night (36000)"};
+        QTest::newRow("Discogs details: year alone, vinyl sides, Feat. join, UK")
+            << "Discogs" << true << "discogs_release_year_vinyl.json"
+            << QStringList{"1987 / 1987 / Anna Vey Feat. Les Échos / Side Records / GB"}
+            << QStringList{"1-1 One (180)", "1-2 Two (210)", "1-3 Three (0)", "2-1 Suite: Part 1 (120)",
+                           "2-2 Suite: Part 2 (130)", "2-3 Last (3661)"};
+        QTest::newRow("Discogs details: no release date, word joins, region")
+            << "Discogs" << true << "discogs_release_region.json"
+            << QStringList{"2004 / 2004 / Nirvana & Guest vs. Other / DGC / "}
+            << QStringList{"1-1 First (120)", "1-2 Second (121)", "2-1 Third (3723)"};
+        QTest::newRow("Discogs search: label as one text or a list, country names")
+            << "Discogs" << false << "discogs_search_forms.json"
+            << QStringList{"1999 / 1999 / Dahlbäck, Sigur Rós / Kompakt / SE",
+                           "1987 / 1987 / Anna Vey Feat. Les Échos / Side Records / GB",
+                           " / 0 / Nirvana & Guest vs. Other /  / "}
+            << QStringList{};
+        QTest::newRow("MusicBrainz details: month")
+            << "MusicBrainz" << true << "musicbrainz_release_month.json"
+            << QStringList{"1999 / 1999 / Dahlbäck, Sigur Rós / Kompakt / SE"}
+            << QStringList{"1-1 Long Night (3723)", "2-1 Longer Night (36000)"};
+        QTest::newRow("MusicBrainz search: month, year, a day the month lacks")
+            << "MusicBrainz" << false << "musicbrainz_search_partial_dates.json"
+            << QStringList{"1999 / 1999 / Dahlbäck, Sigur Rós / Kompakt / SE",
+                           "1987 / 1987 / Anna Vey feat. Les Échos / Side Records / GB", "1999 / 1999 / Nirvana /  / "}
+            << QStringList{};
+    }
+    void answerFormsReachTheRelease()
+    {
+        QFETCH(QString, service);
+        QFETCH(bool, details);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, releases);
+        QFETCH(QStringList, tracks);
+        const QString output = ThroughShippedSheet(service, details, answer);
+        QVERIFY(!output.isEmpty());
+        std::vector<std::unique_ptr<TAlbumRelease>> read;
+        if (details) {
+            read.push_back(std::make_unique<TAlbumRelease>());
+            QVERIFY(ParseReleaseDetails(output, *read.back()));
+        } else {
+            read = ParseSearchResults(output, service);
+        }
+        QStringList stored;
+        for (const auto &release : read)
+            stored.append(StoredFields(*release));
+        QCOMPARE(stored, releases);
+        QCOMPARE(TrackLines(*read.at(0)), tracks);
     }
 };
 
