@@ -4,6 +4,7 @@
 // the details tree opens its link and its cover, and the window's choices come back when it
 // opens again.
 
+#include "core/db/TSQLiteConnection.h"
 #include "core/dmImages.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
@@ -13,6 +14,7 @@
 #include "core/uStringUtils.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "lookup/download/uTestHostMap.h"
 #include "lookup/queue/uDownloadQueue.h"
 #include "lookup/search/uAddMusicSearch.h"
 #include "lookup/uCD.h"
@@ -93,6 +95,14 @@ QImage CoverShown(const TAddMusicForm &Form)
 QPoint ValueCell(const QTreeWidget &Tree, QTreeWidgetItem *Row)
 {
     return Tree.visualRect(Tree.indexFromItem(Row, 1)).center();
+}
+
+// A new, empty collection in Folder, named by DBPath: the main window opens it.
+void NewCollectionIn(const QTemporaryDir &Folder)
+{
+    DBPath = Folder.filePath("collection.db");
+    TDataModuleMain module;
+    module.CreateDatabase(DBPath, TDataModuleMain::GetNewDatabaseScript());
 }
 
 QStringList TabCaptions(const TAddMusicForm &Form)
@@ -335,11 +345,7 @@ private slots:
     void addMusicStoresChosenReleases()
     {
         QTemporaryDir folder;
-        DBPath = folder.filePath("collection.db");
-        {
-            TDataModuleMain module;
-            module.CreateDatabase(DBPath, TDataModuleMain::GetNewDatabaseScript());
-        }
+        NewCollectionIn(folder);
         auto module = std::make_unique<TDataModuleMain>();
         TKRVMainForm main;
         LoadFakeDefinitions();
@@ -379,6 +385,71 @@ private slots:
         QVERIFY(!main.StatusPanelProgress->isVisible());
     }
 
+    // A release whose answers give a month without a day is found through the shipped
+    // definitions, its details fetched on focus and added: the collection file holds its year
+    // (as a year-only date does), its country as a code and its tracks on their discs.
+    void partialDateStoredWithItsYear_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QStringList>("answers"); // path, answer file, path, answer file
+        QTest::addColumn<QString>("tracks");
+        QTest::newRow("Discogs")
+            << 2 << QStringList{"/database/search", "discogs_search_forms.json", "/releases/4101",
+                                "discogs_release_month_cd_discs.json"}
+            << "1-1 3723, 1-2 245, 2-1 36000";
+        QTest::newRow("MusicBrainz")
+            << 1 << QStringList{"/ws/2/release/", "musicbrainz_search_partial_dates.json",
+                                "/ws/2/release/4101aaaa-0000-0000-0000-000000000001", "musicbrainz_release_month.json"}
+            << "1-1 3723, 2-1 36000";
+    }
+    void partialDateStoredWithItsYear()
+    {
+        QFETCH(int, mask);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, tracks);
+        for (qsizetype i = 0; i + 1 < answers.size(); i += 2)
+            FServer->AddRoute(answers[i], TFakeRoute{.Body = TestDataBytes("lookup/" + answers[i + 1])});
+        const QUrl origin(FServer->Url(QString()));
+        SetTestHostMap({{"api.discogs.com", origin}, {"musicbrainz.org", origin}, {"coverartarchive.org", origin}});
+        const auto unmapped = qScopeGuard([] { SetTestHostMap({}); });
+        QTemporaryDir folder;
+        NewCollectionIn(folder);
+        auto module = std::make_unique<TDataModuleMain>();
+        TKRVMainForm main;
+        // The definitions as the program reads them: the shipped ones.
+        *GlobalInfoGrabber = TInfoGrabber();
+        GlobalInfoGrabber->LoadFromFile();
+        SearchByBarcode = mask;
+        WhenModal([&](QDialog &Dialog) {
+            auto &form = static_cast<TAddMusicForm &>(Dialog);
+            const auto closed = qScopeGuard([&form] { form.accept(); });
+            QTest::keyClicks(form.edtBarcode, "4250101400416");
+            QTest::keyClick(form.edtBarcode, Qt::Key_Return);
+            WaitForQueue();
+            TResultCardView &view = *form.CurrentView();
+            QVERIFY(view.count() > 0);
+            view.setCurrentRow(0);
+            WaitForQueue();
+            QCOMPARE(AskedInTest(answers[2]), 1);
+            view.clearSelection();
+            view.item(0)->setSelected(true);
+            QTRY_VERIFY((form.UpdateActions(), form.actSaveAndContinue->isEnabled()));
+            form.actSaveAndContinue->trigger();
+        });
+        main.AddMusic(-1);
+        WaitForQueue(); // the details of the card focused after the hand-over
+        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join('\n')));
+
+        TSQLiteConnection file;
+        file.Open(DBPath, TOpenMode::ReadOnly);
+        QCOMPARE(file.ExecScalar("SELECT ReleaseDate || ' ' || ReleaseYear || ' ' || CountryCode || ' ' || Artist"
+                                 " FROM Releases").toString(),
+                 QString("1999-01-01 1999 SE Dahlbäck, Sigur Rós"));
+        QCOMPARE(file.ExecScalar("SELECT group_concat(DiscNo || '-' || TrackNo || ' ' || CAST(round(TrackLength * 86400)"
+                                 " AS INTEGER), ', ') FROM (SELECT * FROM Tracks ORDER BY ID)").toString(),
+                 tracks);
+    }
+
     // The add commands open the window on their own tab and the options; "add music" on all.
     void tabIndex_data()
     {
@@ -396,11 +467,7 @@ private slots:
         QFETCH(QStringList, visible);
         QFETCH(QString, active);
         QTemporaryDir folder;
-        DBPath = folder.filePath("collection.db");
-        {
-            TDataModuleMain module;
-            module.CreateDatabase(DBPath, TDataModuleMain::GetNewDatabaseScript());
-        }
+        NewCollectionIn(folder);
         auto module = std::make_unique<TDataModuleMain>();
         TKRVMainForm main;
         QStringList shown;
