@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPersistentModelIndex>
 #include <QScopeGuard>
@@ -84,6 +85,27 @@ inline int AnsweringCancel(const std::function<void()> &Run)
             qWarning("the window did not get the focus back");
     }
     return answered;
+}
+
+// Runs Open, which opens a pop-up menu, and picks Entry from that menu with the mouse, as the
+// user does; a menu without that entry enabled is closed. Whether it was picked.
+inline bool PickFromMenu(const std::function<void()> &Open, const QString &Entry)
+{
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            if (action->text() == Entry && action->isEnabled()) {
+                picked = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        menu->close();
+    });
+    Open();
+    return picked;
 }
 
 // Counts the paints of a widget while it lives.

@@ -49,6 +49,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -58,13 +59,21 @@ namespace {
 
 constexpr int LateMs = 400;
 
-class TTwoDrives : public TCDDrives
+// Drives without a readable disc; the trays opened are kept.
+class TDrives : public TCDDrives
 {
 public:
+    explicit TDrives(QStringList Drives) : FDrives(std::move(Drives)) {}
     std::optional<TDiscTOC> ReadTOC(const QString &) override { return std::nullopt; }
-    QStringList ListDrives() override { return {"/dev/sr0", "/dev/sr1"}; }
-    void Eject(const QString &) override {}
+    QStringList ListDrives() override { return FDrives; }
+    void Eject(const QString &Device) override { Ejected << Device; }
+    QStringList Ejected;
+
+private:
+    QStringList FDrives;
 };
+
+const QStringList TwoDrives{"/dev/sr0", "/dev/sr1"};
 
 const TResultTab &CurrentTab(const TAddMusicForm &Form)
 {
@@ -167,7 +176,7 @@ private slots:
         InetAccess = 1;
         CreateDataModuleImages();
         QVERIFY(LoadLanguage(QStringLiteral("English")));
-        SetCDDrives(std::make_unique<TTwoDrives>());
+        SetCDDrives(std::make_unique<TDrives>(TwoDrives));
         krvtest::RecordMessages(FMessages);
         FServer = std::make_unique<TFakeWebServer>();
         const QString base = FServer->Url(QString());
@@ -907,6 +916,62 @@ private slots:
         QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, ValueCell(tree, cover));
         QCOMPARE(shown, QSize(1000, 1000));
         QCOMPARE(opened.size(), 1);
+    }
+
+    // With no CD drive, Search says so and asks no service, and Eject is off; with a drive the
+    // same Search asks.
+    void cdSearchNeedsADrive_data()
+    {
+        QTest::addColumn<QStringList>("drives");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("no drive") << QStringList{}
+                                  << QStringList{"No CD drive was found on this computer: a search by audio CD needs "
+                                                 "a drive with the disc in it."}
+                                  << 0;
+        QTest::newRow("a drive") << QStringList{"/dev/sr0"} << QStringList{} << 1;
+    }
+    void cdSearchNeedsADrive()
+    {
+        QFETCH(QStringList, drives);
+        QFETCH(QStringList, messages);
+        QFETCH(int, asked);
+        const QString definitions = FFolder.filePath("infograbber-cd.xml");
+        WriteFileBytes(definitions,
+                       QString("<InfoGrabber><Services><service name='Fake'/></Services><CDSearch><search"
+                               " ServiceName='Fake' url='%1/cd?id=%DISCID%&amp;toc=%TOC%' Transform='copy.xsl'/>"
+                               "</CDSearch></InfoGrabber>")
+                           .arg(FServer->Url(QString()))
+                           .toUtf8());
+        *GlobalInfoGrabber = TInfoGrabber();
+        GlobalInfoGrabber->LoadFromFile(definitions);
+        SearchByCD = 1;
+        auto installed = std::make_unique<TDrives>(drives);
+        TDrives &machine = *installed;
+        SetCDDrives(std::move(installed));
+        const auto restore = qScopeGuard([] { SetCDDrives(std::make_unique<TDrives>(TwoDrives)); });
+        TAddMusicForm form;
+        form.Ribbon->SetActiveTab(form.findChild<TRibbonTab *>("rtInsertCD"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.UpdateActions();
+        const auto shownButton = [&form](const QAction *Action) {
+            for (QToolButton *button : form.findChildren<QToolButton *>())
+                if (button->defaultAction() == Action && button->isVisible())
+                    return button;
+            return static_cast<QToolButton *>(nullptr);
+        };
+        QToolButton *search = shownButton(form.actSearchByCD);
+        QToolButton *eject = shownButton(form.actEjectCD);
+        QVERIFY(search && eject);
+        QVERIFY(search->isEnabled());
+        QTest::mouseClick(search, Qt::LeftButton);
+        WaitForQueue();
+        QCOMPARE(AskedInTest("/cd"), asked);
+        QCOMPARE(FMessages, messages);
+        QCOMPARE(eject->isEnabled(), !drives.isEmpty());
+        QTest::mouseClick(eject, Qt::LeftButton);
+        QCOMPARE(machine.Ejected, drives);
     }
 
     void choicesComeBackOnReopening()

@@ -843,7 +843,9 @@ private slots:
             manager.actCancelQuiet->trigger();
         });
         QTest::keyClick(&form, Qt::Key_F7);
-        QCOMPARE(FMessages, save ? QStringList() : QStringList{Translate("cSConfirmDelete")});
+        const QString question("Do you want to delete the selected records? 1 loan(s) of these friends are deleted "
+                               "with them, 1 of them for releases still out.");
+        QCOMPARE(FMessages, save ? QStringList() : QStringList{question});
         FMessages.clear();
         TSQLiteConnection reader;
         reader.Open(DBPath, TOpenMode::Existing);

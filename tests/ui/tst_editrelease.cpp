@@ -22,6 +22,7 @@
 #include "ui/lists/frmLoanManager.h"
 #include "ui/widgets/editors/TValueEditor.h"
 #include "ui/widgets/editors/TCreditsGrid.h"
+#include "ui/widgets/editors/TPictureEdit.h"
 #include "ui/widgets/editors/TPictureStrip.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTableView.h"
@@ -112,6 +113,14 @@ QStringList TabOrder(QWidget &Page, const QString &First)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     return boxes;
+}
+
+// Clicks Widget at its centre with Button as the window system delivers it: through the
+// window, so the toolkit keeps the widget as the one pressed and the last one under the mouse.
+void ClickThroughWindow(QWidget *Widget, Qt::MouseButton Button)
+{
+    const QPoint at = Widget->mapTo(Widget->window(), Widget->rect().center());
+    QTest::mouseClick(Widget->window()->windowHandle(), Button, {}, at);
 }
 
 } // namespace
@@ -996,6 +1005,56 @@ private slots:
         releaseEditor.actCancel->trigger();
         QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Musicians")).toInt(), 0);
         QCOMPARE(Stored(QStringLiteral("SELECT count(*) FROM Tracks")).toInt(), 4);
+    }
+
+    // A picture loaded into a cell of Other images through the cell's menu and then clicked,
+    // as the user does it: the click reaches the cell, and Save and close stores the picture.
+    void clickOnALoadedOtherPicture_data()
+    {
+        QTest::addColumn<bool>("NewCell");
+        QTest::newRow("new cell after Add") << true;
+        QTest::newRow("cell of a stored picture") << false;
+    }
+
+    void clickOnALoadedOtherPicture()
+    {
+        QFETCH(bool, NewCell);
+        const QByteArray stored = krvtest::EncodedImage(QSize(30, 30), Qt::blue);
+        Module().ExecSQL(QStringLiteral("INSERT INTO OtherPictures (ReleaseId, Picture) VALUES (%1, x'%2')")
+                             .arg(FFirst)
+                             .arg(QString::fromLatin1(stored.toHex())));
+        const QByteArray loaded = krvtest::EncodedImage(QSize(40, 30), Qt::darkGreen);
+        QTemporaryDir folder;
+        FChosenFile = folder.filePath(QStringLiteral("picture.png"));
+        krvtest::WriteFileBytes(FChosenFile, loaded);
+        {
+            TReleaseEditForm editor(nullptr);
+            ShowPageOf(editor, editor.vgOtherPics);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            TPictureStrip &strip = *editor.vgOtherPics;
+            QCOMPARE(strip.PictureCount(), 1);
+            if (NewCell) {
+                ClickThroughWindow(editor.findChild<QPushButton *>(QStringLiteral("btnAddPic")), Qt::LeftButton);
+                QCOMPARE(strip.PictureCount(), 2);
+            }
+            TPictureEdit *cell = strip.PictureAt(strip.PictureCount() - 1);
+            QVERIFY(PickFromMenu([cell] { ClickThroughWindow(cell, Qt::RightButton); },
+                                 Translate(QStringLiteral("cSPictureLoad"))));
+            QCOMPARE(cell->Bytes(), loaded);
+            ClickThroughWindow(strip.PictureAt(strip.PictureCount() - 1), Qt::LeftButton);
+            QTest::qWait(20); // the events the click left behind
+            QCOMPARE(strip.PictureAt(strip.PictureCount() - 1)->Bytes(), loaded);
+            editor.UpdateActions();
+            editor.actSaveAndClose->trigger();
+            QCOMPARE(editor.result(), int(QDialog::Accepted));
+        }
+        FChosenFile.clear();
+        const QString pictures = QStringLiteral("SELECT Picture FROM OtherPictures WHERE ReleaseId = %1 ORDER BY ID").arg(FFirst);
+        QCOMPARE(FCollection->Count(QStringLiteral("OtherPictures")), NewCell ? 2 : 1);
+        QCOMPARE(Stored(pictures + QStringLiteral(" LIMIT 1")).toByteArray(), NewCell ? stored : loaded);
+        QCOMPARE(Stored(pictures + QStringLiteral(" DESC LIMIT 1")).toByteArray(), loaded);
+        QVERIFY(FMessages.isEmpty());
     }
 };
 

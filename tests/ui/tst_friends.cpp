@@ -125,10 +125,51 @@ private slots:
         SelectRecords(*form.GridDBTableView, "Name", {"Ann", "Bob"});
         QVERIFY(form.actRemove->isEnabled());
         form.actRemove->trigger();
-        QCOMPARE(FMessages, QStringList{Translate("cSConfirmDelete")});
+        QCOMPARE(FMessages, QStringList{"Do you want to delete the selected records? 1 loan(s) of these friends are "
+                                        "deleted with them, 1 of them for releases still out."});
         form.btnOK->click();
         QCOMPARE(StoredNames(), stored);
         QCOMPARE(FCollection->Count("Loans"), loans);
+    }
+
+    // The question names the loans that go with the selected friends and how many of those
+    // releases are still out; Yes takes the loans with the friends.
+    void removeQuestionCountsTheLoans_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("loansLeft");
+        QTest::newRow("no loans") << QStringList{"Ann", "Cy"} << "Do you want to delete the selected records?" << 4;
+        QTest::newRow("three loans, one out")
+            << QStringList{"Dee"}
+            << "Do you want to delete the selected records? 3 loan(s) of these friends are deleted with them, 1 of "
+               "them for releases still out."
+            << 1;
+        QTest::newRow("two friends")
+            << QStringList{"Bob", "Dee"}
+            << "Do you want to delete the selected records? 4 loan(s) of these friends are deleted with them, 2 of "
+               "them for releases still out."
+            << 0;
+    }
+    void removeQuestionCountsTheLoans()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QString, question);
+        QFETCH(int, loansLeft);
+        FCollection->Module.ExecSQL("INSERT INTO Friends (ID, Name) VALUES (4, 'Dee');"
+                                    "INSERT INTO Releases (ID, ReleaseName) VALUES (2, 'Two'), (3, 'Three');"
+                                    "INSERT INTO Loans (FriendID, ReleaseId, LoanDate, ReturnDate) VALUES"
+                                    " (4, 1, '2026-01-02', '2026-02-01'), (4, 2, '2026-03-02', '2026-04-01'),"
+                                    " (4, 3, '2026-05-02', NULL);");
+        FCollection->Module.qFriends.Refresh();
+        TFriendsForm form(nullptr);
+        form.show();
+        SelectRecords(*form.GridDBCardView, "Name", selected);
+        form.btnRemove->click();
+        QCOMPARE(FMessages, QStringList{question});
+        form.btnOK->click();
+        QCOMPARE(FCollection->Count("Friends"), 4 - int(selected.size()));
+        QCOMPARE(FCollection->Count("Loans"), loansLeft);
     }
 
     // Opened inside a caller's level (the loan manager, the release editor), Cancel ends

@@ -291,7 +291,8 @@ private slots:
         QVERIFY(info.FieldByName("LoanedByFriendId")->IsNull());
         form.UpdateActions();
         form.actSaveAndClose->trigger();
-        QCOMPARE(FMessages, QStringList{Translate("cSConfirmDelete")});
+        QCOMPARE(FMessages, QStringList{"Do you want to delete the selected records? 5 loan(s) of these friends are "
+                                        "deleted with them, 4 of them for releases still out."});
         QCOMPARE(FCollection->Count("Loans"), 0);
     }
 

@@ -13,6 +13,7 @@
 #include "support/TOtherWriter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "support/TUiTestHelpers.h"
 #include "ui/mainwindow/frmDetails.h"
 #include "ui/mainwindow/frmMain.h"
 #include "ui/mainwindow/frmMainCommands.h"
@@ -42,20 +43,12 @@ void PickFromPictureMenu(TKRVMainForm &Form, const QString &Entry)
 {
     auto *picture = Form.FrameDetails->findChild<QWidget *>(QStringLiteral("imgLargePic"));
     QVERIFY(picture && picture->isEnabled());
-    bool picked = false;
-    QTimer::singleShot(0, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        for (QAction *action : menu->actions())
-            if (action->text() == Entry && action->isEnabled()) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                picked = true;
-                return;
-            }
-        menu->close();
-    });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), picture->mapToGlobal(QPoint(20, 20)));
-    QApplication::sendEvent(picture, &event);
+    const bool picked = PickFromMenu(
+        [picture] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), picture->mapToGlobal(QPoint(20, 20)));
+            QApplication::sendEvent(picture, &event);
+        },
+        Entry);
     QVERIFY2(picked, qPrintable(Entry));
 }
 

@@ -15,6 +15,7 @@
 #include "core/db/TTransactionLevel.h"
 #include "core/dmMain.h"
 #include "core/uDialogs.h"
+#include "core/uFormat.h"
 #include "core/uStringUtils.h"
 #include "core/uZRStrings.h"
 #include "ui/lists/frmAddFriend.h"
@@ -29,6 +30,21 @@ namespace {
 TDataSet &Friends()
 {
     return DataModuleMain->qFriends;
+}
+
+// The delete question: when loans go with the friends, how many, and how many of those
+// releases are still out, so that the record of a release not yet back is not lost unseen.
+QString RemoveQuestion(const std::vector<qint64> &FriendIds)
+{
+    QStringList ids;
+    for (const qint64 id : FriendIds)
+        ids << QString::number(id);
+    const QString loans = QStringLiteral("SELECT count(*) FROM Loans WHERE FriendID IN (%1)").arg(ids.join(u','));
+    const int all = DataModuleMain->ExecScalarInt(loans);
+    if (all <= 0)
+        return Translate(QStringLiteral("cSConfirmDelete"));
+    const int out = DataModuleMain->ExecScalarInt(loans + QStringLiteral(" AND ReturnDate IS NULL"));
+    return Format(Translate(QStringLiteral("cSConfirmDeleteFriendsLoans")), {all, out});
 }
 
 void AddHiddenKey(TGridView &View)
@@ -184,8 +200,7 @@ void TFriendsForm::actRemoveExecute()
     TGridView *view = ActiveView();
     if (!view || !view->HasSelectedRecords())
         return;
-    if (MessageDlgZR(this, Translate(QStringLiteral("cSConfirmDelete")), QString(), mtConfirmation, mbYes | mbNo)
-        != mrYes)
+    if (MessageDlgZR(this, RemoveQuestion(view->SelectedKeys()), QString(), mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     FFriendsRemoved = true; // set first: a removal failing halfway may have deleted some
     view->DeleteSelectedRecords();

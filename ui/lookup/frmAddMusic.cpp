@@ -151,7 +151,7 @@ void TAddMusicForm::CreateActions()
     actSearchByBarcode = add("actSearchByBarcode", "cSactSearch", "system-search", [this] { RunSearch(skBarcode, CurrentView()); });
     actSearchByArtistOrRelease = add("actSearchByArtistOrRelease", "cSactSearch", "system-search",
                                      [this] { actSearchByArtistOrReleaseExecute(); });
-    actSearchByCD = add("actSearchByCD", "cSactSearch", "system-search", [this] { RunSearch(skCD, CurrentView()); });
+    actSearchByCD = add("actSearchByCD", "cSactSearch", "system-search", [this] { actSearchByCDExecute(); });
     actAddBarcodes = add("actAddBarcodes", nullptr, "list-add", [this] { actAddBarcodesExecute(); });
     actStop = add("actStop", "cSactStop", "process-stop", [] { GlobalDownloadQueue()->StopQueue(); });
     actClear = add("actClear", "cSactClear", "edit-clear", [this] { ClearView(CurrentView()); });
@@ -187,6 +187,7 @@ void TAddMusicForm::CreateActions()
     for (QAction *each : {actSearchByBarcode, actSearchByArtistOrRelease, actSearchByCD, actClear})
         SetUpdateRule(each, idle);
     SetUpdateRule(actStop, [this] { return DownloadRunning(); });
+    SetUpdateRule(actEjectCD, [this] { return HasDrive(); });
     SetUpdateRule(actSaveAndContinue, [this] { return CanAdd(); });
     SetUpdateRule(actSaveAndClose, [this] { return CanAdd(); });
 }
@@ -519,6 +520,21 @@ void TAddMusicForm::actSearchByArtistOrReleaseExecute()
 {
     if (const auto kind = ChooseArtistReleaseKind(edtArtist->text(), edtRelease->text()))
         RunSearch(*kind, CurrentView());
+}
+
+// Without a drive there is no disc to name: a request would only ask the service about nothing.
+void TAddMusicForm::actSearchByCDExecute()
+{
+    if (!HasDrive()) {
+        MessageDlgZR(this, Translate(QStringLiteral("cSNoCDDrive")), QString(), mtInformation, mbOK);
+        return;
+    }
+    RunSearch(skCD, CurrentView());
+}
+
+bool TAddMusicForm::HasDrive() const
+{
+    return !dxBarComboCDROM->currentText().isEmpty();
 }
 
 void TAddMusicForm::actAddBarcodesExecute()

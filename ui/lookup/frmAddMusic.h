@@ -108,6 +108,9 @@ private:
     void HandOverSelected();
 
     void actSearchByArtistOrReleaseExecute();
+    void actSearchByCDExecute();
+    // The drive list names a drive (the machine has one).
+    bool HasDrive() const;
     void actAddBarcodesExecute();
     void actClearAllTabsExecute();
     void actCloseTabExecute();

@@ -17,7 +17,8 @@ constexpr int RowHeaderWidth = 70;
 } // namespace
 
 TPictureStrip::TPictureStrip(TDataSetModel *Source, const QString &FieldName, QWidget *Parent)
-    : QScrollArea(Parent), FSource(Source), FRowCaption(new QLabel(this)), FFieldName(FieldName)
+    : QScrollArea(Parent), FSource(Source), FRowCaption(new QLabel(this)), FContent(new QWidget),
+      FContentLayout(new QHBoxLayout(FContent)), FFieldName(FieldName)
 {
     FRowCaption->setObjectName(QStringLiteral("RowCaption"));
     FRowCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -31,6 +32,9 @@ TPictureStrip::TPictureStrip(TDataSetModel *Source, const QString &FieldName, QW
     connect(Source, &QAbstractItemModel::rowsRemoved, this, rebuild);
     connect(Source, &QAbstractItemModel::dataChanged, this, rebuild);
     connect(Source, &TDataSetModel::CurrentRowChanged, this, [this] { ShowCurrent(); });
+    FContentLayout->setAlignment(Qt::AlignLeft);
+    FContentLayout->addStretch();
+    setWidget(FContent);
     Rebuild();
 }
 
@@ -63,26 +67,40 @@ void TPictureStrip::Rebuild()
     if (FShowing)
         return;
     const QScopedValueRollback<bool> showing(FShowing, true);
-    TDataSet *dataSet = FSource->DataSet();
     if (FSource->canFetchMore(QModelIndex()))
-        dataSet->FetchAll();
-    auto *content = new QWidget;
-    auto *layout = new QHBoxLayout(content);
-    layout->setAlignment(Qt::AlignLeft);
-    FEditors.clear();
+        FSource->DataSet()->FetchAll();
     const int column = FSource->ColumnOf(FFieldName);
-    for (int row = 0; row < FSource->rowCount() && column >= 0; ++row) {
-        auto *editor = new TPictureEdit(content);
-        editor->setFixedSize(FPictureSize);
-        editor->SetValue(FSource->data(FSource->index(row, column), TDataSetModel::RawValueRole));
-        connect(editor, &TPictureEdit::ValueChanged, this, [this, row] { PictureChanged(row); });
-        connect(editor, &TPictureEdit::Clicked, this, [this, row] { MakeCurrent(row); });
-        layout->addWidget(editor);
-        FEditors.push_back(editor);
-    }
-    layout->addStretch();
-    setWidget(content); // deletes the former editors
+    const int rows = column >= 0 ? FSource->rowCount() : 0;
+    // The editors stay and only change their pictures: the one clicked or loaded into may
+    // be inside its own event handler when the rows change under it.
+    while (PictureCount() < rows)
+        AddEditor();
+    while (PictureCount() > rows)
+        RemoveLastEditor();
+    for (int row = 0; row < rows; ++row)
+        FEditors[size_t(row)]->SetValue(FSource->data(FSource->index(row, column), TDataSetModel::RawValueRole));
     ShowCurrent();
+}
+
+void TPictureStrip::AddEditor()
+{
+    const int row = PictureCount();
+    auto *editor = new TPictureEdit(FContent);
+    editor->setFixedSize(FPictureSize);
+    connect(editor, &TPictureEdit::ValueChanged, this, [this, row] { PictureChanged(row); });
+    connect(editor, &TPictureEdit::Clicked, this, [this, row] { MakeCurrent(row); });
+    FContentLayout->insertWidget(row, editor);
+    FEditors.push_back(editor);
+}
+
+void TPictureStrip::RemoveLastEditor()
+{
+    TPictureEdit *editor = FEditors.back();
+    FEditors.pop_back();
+    editor->disconnect(this);
+    editor->hide();
+    FContentLayout->removeWidget(editor);
+    editor->deleteLater(); // it may still be handling the event that removed its row
 }
 
 void TPictureStrip::ShowCurrent()

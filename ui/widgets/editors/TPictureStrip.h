@@ -1,12 +1,14 @@
 #pragma once
 // The other pictures of a release side by side, one picture editor per row of a data
 // source; the row of the picture last clicked or changed is the data set's current row
-// (the one Remove deletes). Rows added, removed or re-read rebuild the strip.
+// (the one Remove deletes). Rows added, removed or re-read add or drop editors at the end
+// and give every editor its row's picture.
 
 #include <QScrollArea>
 
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class TDataSetModel;
 class TPictureEdit;
@@ -29,12 +31,16 @@ protected:
 
 private:
     void Rebuild();
+    void AddEditor();
+    void RemoveLastEditor();
     void ShowCurrent();
     void PictureChanged(int Row);
     void MakeCurrent(int Row);
 
     TDataSetModel *FSource;
     QLabel *FRowCaption;
+    QWidget *FContent;
+    QHBoxLayout *FContentLayout;
     QString FFieldName;
     QSize FPictureSize{200, 200};
     std::vector<TPictureEdit *> FEditors;
