@@ -11,6 +11,7 @@
 #include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "ui/mainwindow/frmDetails.h"
 #include "ui/mainwindow/frmMain.h"
 #include "ui/mainwindow/frmMainCommands.h"
 #include "ui/widgets/export/TPdfOptionsDialog.h"
@@ -616,8 +617,8 @@ private slots:
         QCOMPARE(ReadXml(Export("actExportToXML", "v")).value(1).value(0), QStringLiteral("A\tB\nCD"));
     }
 
-    // A date keeps its century wherever it is shown: in the view, in every file and on the
-    // printed page, in the form the date boxes show (the workbook holds a day number from 1900 on).
+    // A date keeps its century wherever it is shown: in the view and its details pane, in every
+    // file and on the printed page, in the form the date boxes show (the workbook holds a day number from 1900 on).
     void datesKeepTheirCentury_data()
     {
         QTest::addColumn<QString>("locale");
@@ -666,6 +667,8 @@ private slots:
         TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
         const int date = table.Display().ColumnOf(QStringLiteral("ReleaseDate"));
         QCOMPARE(table.Rows().index(1, date).data(Qt::DisplayRole).toString(), shown[1]);
+        QVERIFY(table.FocusRecord(1));
+        QTRY_COMPARE(FForm->FrameDetails->InfoText(QStringLiteral("ReleaseDate")), shown[1]); // the details pane
         QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(u'\n')));
     }
 
