@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -94,4 +95,12 @@ int NearTwoDigitYear(int TwoDigitYear, int ThisYear)
     const int latest = ThisYear + TwoDigitYearsAhead;
     const int back = ((latest - TwoDigitYear) % 100 + 100) % 100;
     return latest - back;
+}
+
+QString DateDisplayText(const QDate &Date)
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return QLocale().toString(Date, format);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Date texts of found releases: a year alone ("2018") or a full date ("2018-05-17").
 // Dates are read in the one format "yyyy-MM-dd" with "-" between the parts. Also the century
-// of a year typed with two digits.
+// of a year typed with two digits, and the one form in which a date is shown.
 
 #include <QDateTime>
 #include <QString>
@@ -20,3 +20,9 @@ int YearOfDateText(const QString &S);
 // The year ending in the two digits TwoDigitYear (0 to 99) that lies at most 20 years after
 // ThisYear and less than 80 before it: in 2026 "46" is 2046 and "47" 1947.
 int NearTwoDigitYear(int TwoDigitYear, int ThisYear);
+
+// A date as it is shown wherever one is shown (date boxes, views, details, exports, printing,
+// the debug log): the locale's short date form with the year in four digits, so that no year
+// loses its century ("17.12.2026" under de_DE, "12/17/2026" under en_US, "17 Dec 2026" under
+// C). Empty for an invalid date.
+QString DateDisplayText(const QDate &Date);

@@ -1,5 +1,6 @@
 #include "core/uDebug.h"
 
+#include "core/uDateText.h"
 #include "core/uTypes.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ QString DebugLogLine(const QDateTime &Moment, const QString &Text)
 {
     // The long time format: the short one of most locales has no seconds.
     const QLocale locale;
-    return FormatArgs(QStringLiteral("[%s %s] %s"), locale.toString(Moment.date(), QLocale::ShortFormat),
+    return FormatArgs(QStringLiteral("[%s %s] %s"), DateDisplayText(Moment.date()),
                       locale.toString(Moment.time(), QLocale::LongFormat), Text);
 }
 

@@ -6,6 +6,7 @@
 #include "core/uZRStrings.h"
 
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include <QCoreApplication>
@@ -52,16 +53,32 @@ QString NormalizeLineBreaks(QString Text)
     return Text;
 }
 
-void ReportNotOpened(const QUrl &Url, QWidget *Owner)
+void ReportNotOpened(const QUrl &Url, QWidget *Owner, const char *Key, std::optional<int> Status = std::nullopt)
 {
-    MessageDlgZR(Owner, FormatArgs(Translate(QStringLiteral("cSNoProgramToOpen")), Url.toDisplayString(QUrl::PreferLocalFile)),
-                 QString(), mtWarning, mbOK);
+    const QString target = Url.toDisplayString(QUrl::PreferLocalFile);
+    const QString text = Translate(QLatin1String(Key));
+    MessageDlgZR(Owner, Status ? FormatArgs(text, target, *Status) : FormatArgs(text, target), QString(), mtWarning, mbOK);
 }
 
-// Runs xdg-open on Url and says so when it finds no program for it; false when there is no
-// xdg-open. Qt would start it detached, so that its failure only reached stderr. xdg-open
-// may wait until the program it started ends: the process has no parent, so that Korvane
-// ending never kills it.
+// How xdg-open ended without opening Url, by its documented statuses: 3 is "no program for
+// this type"; 4 "the action failed", which may come from the program it started, long after
+// that program showed the page, so it is never called "no program".
+void ReportXdgOpenEnd(const QUrl &Url, QProcess::ExitStatus Status, int Code)
+{
+    if (Status != QProcess::NormalExit)
+        ReportNotOpened(Url, nullptr, "cSOpeningAborted");
+    else if (Code == 3)
+        ReportNotOpened(Url, nullptr, "cSNoProgramToOpen");
+    else if (Code == 4)
+        ReportNotOpened(Url, nullptr, "cSOpenedProgramFailed");
+    else if (Code != 0)
+        ReportNotOpened(Url, nullptr, "cSOpeningFailedStatus", Code);
+}
+
+// Runs xdg-open on Url and says so when it does not open it; false when there is no xdg-open.
+// Qt would start it detached, so that its failure only reached stderr. xdg-open may wait until
+// the program it started ends: the process has no parent, so that Korvane ending never kills
+// it.
 bool StartXdgOpen(const QUrl &Url)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
@@ -72,14 +89,13 @@ bool StartXdgOpen(const QUrl &Url)
     process->setStandardOutputFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process, [process, Url](int Code, QProcess::ExitStatus Status) {
         process->deleteLater();
-        if (Status != QProcess::NormalExit || Code != 0)
-            ReportNotOpened(Url, nullptr);
+        ReportXdgOpenEnd(Url, Status, Code);
     });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, Url](QProcess::ProcessError Error) {
         if (Error != QProcess::FailedToStart)
             return; // the end is reported by finished
         process->deleteLater();
-        ReportNotOpened(Url, nullptr);
+        ReportNotOpened(Url, nullptr, "cSOpeningAborted");
     });
     process->start(program, {Url.isLocalFile() ? Url.toLocalFile() : Url.toString(QUrl::FullyEncoded)});
     return true;
@@ -287,8 +303,12 @@ void ShellOpen(const QString &Target, QWidget *Owner)
         const std::lock_guard lock(ShellOpenMutex);
         handler = ShellOpenHandler;
     }
-    if (!(handler ? handler(url) : StartXdgOpen(url) || QDesktopServices::openUrl(url)))
-        ReportNotOpened(url, Owner);
+    if (handler) {
+        if (!handler(url))
+            ReportNotOpened(url, Owner, "cSNoProgramToOpen");
+    } else if (!StartXdgOpen(url) && !QDesktopServices::openUrl(url)) {
+        ReportNotOpened(url, Owner, "cSNoXdgOpen");
+    }
 }
 
 void SetShellOpenHandler(TShellOpenHandler Handler)

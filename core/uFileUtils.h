@@ -57,9 +57,10 @@ QString GetFileVersionInfoText(const QString &FileName, TFileVersion &Version);
 QString GetFileVersionText(const QString &FileName);
 
 // Opens an http(s) address or an existing local file or folder with the user's program for
-// it (through xdg-open); anything else opens nothing. When no program opens it (no xdg-open,
-// or xdg-open found none), a message box says so: over Owner at once, or without an owner
-// once xdg-open has ended. Only from the GUI thread.
+// it (through xdg-open); anything else opens nothing. When it is not opened, a message box
+// says why (no xdg-open, no program for this type, the program that opened it failed, or
+// xdg-open's status): over Owner at once, or without an owner once xdg-open has ended. Only
+// from the GUI thread.
 void ShellOpen(const QString &Target, QWidget *Owner = nullptr);
 // Replaces what opening does (tests): the handler answers whether a program took the address.
 // An empty handler restores the real opening.

@@ -171,11 +171,17 @@ void LoadSettings()
     FrameClosed = settings.GetBoolValue(QStringLiteral("FrameClosed"), false);
 }
 
+void SaveDBPath()
+{
+    if (GlobalSettings)
+        GlobalSettings->SetStringValue(QStringLiteral("DBPath"), QString(), DBPath);
+}
+
 void SaveSettings()
 {
     TZRRegistrySettings &settings = *GlobalSettings;
     settings.SetStringValue(QStringLiteral("Language"), QStringLiteral("English"), GetCurrentLanguage());
-    settings.SetStringValue(QStringLiteral("DBPath"), QString(), DBPath);
+    SaveDBPath();
     settings.SetBoolValue(QStringLiteral("NonClientDrawing"), true, NonClientDrawing);
     settings.SetIntValue(QStringLiteral("ThemeIndex"), 0, ThemeIndex);
     settings.SetIntValue(QStringLiteral("ColorSchemeAccentIndex"), 0, ColorSchemeAccentIndex);

@@ -78,6 +78,9 @@ void LoadSettings();
 // order. ProxyPassword is written protected (uSecretProtection.h), or not at all when it
 // cannot be protected.
 void SaveSettings();
+// Writes DBPath alone, as soon as a collection opens: after a crash the next start opens the
+// collection that was open, not the one of the last clean exit. Nothing without GlobalSettings.
+void SaveDBPath();
 
 // "yyyy-MM-ddTHH%3Amm%3AssZ" of the current UTC time, e.g. 2018-05-15T09%3A04%3A07Z.
 QString GetUTCTimestamp();

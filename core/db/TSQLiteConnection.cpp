@@ -247,6 +247,11 @@ EDatabaseError TSQLiteConnection::MakeError(int ResultCode, bool Reading) const
                    "The collection \"%s\" is in use by another program: the change was not saved. Try again later.")
                 .replace(QLatin1String("%s"), file),
             ResultCode);
+    case SQLITE_FULL:
+        return EDatabaseError(DBText("cSDBFileFull", "The collection \"%s\" could not be written: the disk is full. The "
+                                                     "change was not saved; make room on the disk and try again.")
+                                  .replace(QLatin1String("%s"), file),
+                              ResultCode);
     case SQLITE_NOTADB:
         return EDatabaseError(QStringLiteral("\"%1\" is not a collection database.").arg(file), ResultCode);
     default:

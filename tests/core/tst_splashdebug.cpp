@@ -179,8 +179,8 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
         QTest::newRow("C") << "C" << "2026" << "10:15:07";
-        QTest::newRow("en_US") << "en_US" << "12/17/26" << "10:15:07 AM";
-        QTest::newRow("de_DE") << "de_DE" << "17.12.26" << "10:15:07";
+        QTest::newRow("en_US") << "en_US" << "12/17/2026" << "10:15:07 AM";
+        QTest::newRow("de_DE") << "de_DE" << "17.12.2026" << "10:15:07";
         QTest::newRow("en_GB") << "en_GB" << "17/12/2026" << "10:15:07";
     }
     void debugLineHasSeconds()

@@ -238,6 +238,35 @@ private slots:
         QCOMPARE(Rows(copy, QStringLiteral("Statuses")), Rows(Path(QStringLiteral("a.db")), QStringLiteral("Statuses")));
     }
 
+    // The collection opened by New, Open or Save as is in the settings store at once, read
+    // there as the next start reads it: after a crash that start opens it, not the one open
+    // at the last clean exit. A file that does not open leaves the setting as it was.
+    void openedCollectionIsRememberedAtOnce_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("remembered");
+        QTest::newRow("new") << "actNewDatabase" << "new.db" << "new.db";
+        QTest::newRow("open") << "actOpenDatabase" << "b.db" << "b.db";
+        QTest::newRow("save as") << "actSaveDatabaseAs" << "copy.db" << "copy.db";
+        QTest::newRow("no collection") << "actOpenDatabase" << "notes.txt" << "a.db";
+    }
+
+    void openedCollectionIsRememberedAtOnce()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, chosen);
+        QFETCH(QString, remembered);
+        auto form = WindowOver(QStringLiteral("a.db"));
+        RegistryWriteString(HKEY_CURRENT_USER, SettingsKeyPath, QStringLiteral("DBPath"), DBPath); // as at start
+        MakeCollection(Path(QStringLiteral("b.db")));
+        krvtest::WriteFileBytes(Path(QStringLiteral("notes.txt")), "not a collection\n");
+        FChosen << Path(chosen);
+        Action(*form, qPrintable(command))->trigger();
+        QCOMPARE(RegistryReadString(HKEY_CURRENT_USER, SettingsKeyPath, QStringLiteral("DBPath"), QString()),
+                 Path(remembered));
+    }
+
     // The database dialogs start in the default folder and offer collection files; the save
     // dialog starts with the name last chosen in it. Cancelling changes nothing.
     void databaseDialogsSetUp()

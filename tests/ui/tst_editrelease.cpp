@@ -34,6 +34,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -466,6 +467,45 @@ private slots:
         QCOMPARE(editor.result(), 0); // still open
         FAnswers << mrYes;
         editor.actCancel->trigger();
+    }
+
+    // The disk fills up while a release is saved: the message names the collection, says the
+    // disk is full and that the change was not saved; the editor stays open with the typing,
+    // which is saved once there is room again.
+    void fullDiskKeepsTheTyping()
+    {
+        const qint64 room = Module().ExecScalarInt(QStringLiteral("PRAGMA freelist_count"));
+        const qint64 pageSize = Module().ExecScalarInt(QStringLiteral("PRAGMA page_size"));
+        const qint64 pages = Module().ExecScalarInt(QStringLiteral("PRAGMA page_count"));
+        Module().ExecSQL(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        TReleaseEditForm editor(nullptr);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        auto *box = editor.findChild<TValueEditor *>(QStringLiteral("memComments"));
+        QVERIFY(box);
+        ShowPageOf(editor, box);
+        QWidget *input = box->focusProxy();
+        input->setFocus();
+        const QString typed(int((room + 4) * pageSize), u'x'); // more than the free pages hold
+        QApplication::clipboard()->setText(typed);
+        QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        editor.UpdateActions();
+        editor.actSaveAndClose->trigger();
+        const QString comments = QStringLiteral("SELECT Comments FROM Releases WHERE ID = %1").arg(FFirst);
+        QCOMPARE(FMessages, QStringList{QStringLiteral("The collection \"%1\" could not be written: the disk is full. "
+                                                       "The change was not saved; make room on the disk and try again.")
+                                            .arg(FCollection->Path())});
+        QVERIFY(editor.isVisible());
+        QCOMPARE(box->Value().toString(), typed);
+        QVERIFY(Stored(comments).isNull());
+
+        FMessages.clear();
+        Module().ExecSQL(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        editor.UpdateActions();
+        editor.actSaveAndClose->trigger();
+        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(u'\n')));
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(Stored(comments).toString(), typed);
     }
 
     void addTrack_data()

@@ -11,9 +11,11 @@
 #include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "ui/mainwindow/frmDetails.h"
 #include "ui/mainwindow/frmMain.h"
 #include "ui/mainwindow/frmMainCommands.h"
 #include "ui/widgets/export/TPdfOptionsDialog.h"
+#include "ui/widgets/grid/TGridDisplayModel.h"
 #include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridMain.h"
 #include "ui/widgets/grid/TGridTableView.h"
@@ -42,6 +44,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStyleOptionGraphicsItem>
 #include <QTemporaryDir>
@@ -456,11 +459,9 @@ class TestExport : public QObject
         return FOpened.isEmpty() ? QString() : FOpened.constLast().toLocalFile();
     }
 
-    // The releases of Ann, Bob and Cy that Sql inserts, in the album table showing the artist
-    // and Fields, sorted by artist, exported by ExportAction; the data rows read back (a page's
-    // lines split at blanks; the workbook's sheet also in Sheet).
-    TRows ExportedArtistRows(const QString &Sql, const QStringList &Fields, const QString &ExportAction,
-                             const QString &Suffix, TXlsxSheet &Sheet)
+    // The album table over the releases Sql inserts, showing the artist and Fields, sorted by
+    // artist.
+    TGridTableView &ShowArtistRows(const QString &Sql, const QStringList &Fields)
     {
         OpenWindow(Sql);
         Action("actAlbumTableView")->trigger();
@@ -469,6 +470,16 @@ class TestExport : public QObject
             item.Visible = item.FieldName == "Artist" || Fields.contains(item.FieldName);
         table.ItemsChanged();
         table.SortBy(table.Name() + "Artist", false);
+        return table;
+    }
+
+    // The releases of Ann, Bob and Cy that Sql inserts, in the album table showing the artist
+    // and Fields, sorted by artist, exported by ExportAction; the data rows read back (a page's
+    // lines split at blanks; the workbook's sheet also in Sheet).
+    TRows ExportedArtistRows(const QString &Sql, const QStringList &Fields, const QString &ExportAction,
+                             const QString &Suffix, TXlsxSheet &Sheet)
+    {
+        ShowArtistRows(Sql, Fields);
         const QString written = Export(qPrintable(ExportAction), "rows." + Suffix);
         TRows rows;
         if (Suffix == "pdf") {
@@ -604,6 +615,61 @@ private slots:
 
         QCOMPARE(ReadText(Export("actExportToText", "v")).value(1).value(0), QStringLiteral("A B C\x01" "D"));
         QCOMPARE(ReadXml(Export("actExportToXML", "v")).value(1).value(0), QStringLiteral("A\tB\nCD"));
+    }
+
+    // A date keeps its century wherever it is shown: in the view and its details pane, in every
+    // file and on the printed page, in the form the date boxes show (the workbook holds a day number from 1900 on).
+    void datesKeepTheirCentury_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QStringList>("shown"); // 8 January 1974, 1 March 1850
+        const std::pair<const char *, QStringList> locales[] = {{"de_DE", {"08.01.1974", "01.03.1850"}},
+                                                                {"en_US", {"1/8/1974", "3/1/1850"}}};
+        const std::pair<const char *, const char *> exports[] = {{"actExportToExcel", "xlsx"},
+                                                                 {"actExportToHTML", "html"},
+                                                                 {"actExportToText", "txt"},
+                                                                 {"actExportToXML", "xml"},
+                                                                 {"actExportToPDF", "pdf"},
+                                                                 {"actPrintPreview", "print"}};
+        for (const auto &[locale, shown] : locales)
+            for (const auto &[action, suffix] : exports)
+                QTest::addRow("%s %s", locale, suffix) << locale << action << suffix << shown;
+    }
+
+    void datesKeepTheirCentury()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, action);
+        QFETCH(QString, suffix);
+        QFETCH(QStringList, shown);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        const QString sql = "INSERT INTO Releases (Artist, ReleaseName, ReleaseDate) VALUES"
+                            " ('Ann', 'x', '1974-01-08'), ('Bob', 'y', '1850-03-01')";
+        TRows rows;
+        if (suffix == "print") {
+            ShowArtistRows(sql, {"ReleaseDate"});
+            for (const TDrawnPage &page : PreviewTexts())
+                for (const TDrawnText &text : page)
+                    if (shown.contains(text.Text))
+                        rows << QStringList{text.Text};
+            QCOMPARE(rows, (TRows{{shown[0]}, {shown[1]}}));
+        } else {
+            TXlsxSheet sheet;
+            rows = ExportedArtistRows(sql, {"ReleaseDate"}, action, suffix, sheet);
+            if (suffix == "xlsx")
+                shown[0] = QString::number(QDate(1899, 12, 30).daysTo(QDate(1974, 1, 8)));
+            QCOMPARE(rows, (TRows{{"Ann", shown[0]}, {"Bob", shown[1]}}));
+        }
+        TGridTableView &table = *FForm->GridMain->GridMainDBTableView;
+        const int date = table.Display().ColumnOf(QStringLiteral("ReleaseDate"));
+        QCOMPARE(table.Rows().index(1, date).data(Qt::DisplayRole).toString(), shown[1]);
+        QVERIFY(table.FocusRecord(1));
+        QTRY_COMPARE(FForm->FrameDetails->InfoText(QStringLiteral("ReleaseDate")), shown[1]); // the details pane
+        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(u'\n')));
     }
 
     // A rating shows only its stars in the view: every file and page holds its number (a

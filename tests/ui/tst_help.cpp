@@ -13,6 +13,7 @@
 #include "ui/widgets/export/TPdfOptionsDialog.h"
 
 #include <memory>
+#include <tuple>
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,32 +82,48 @@ private slots:
         ShowHelpTopic(nullptr, GetHelpFilePath(), QStringLiteral("no-such-topic"));
         QVERIFY(FOpened.isEmpty());
     }
-    // When no program takes the page or the document, a box says so, naming it: from the main
-    // window's and an editor's Help, and after an export that opens what it wrote. With an
-    // opener that fails, with no xdg-open (nor a browser) on PATH, and with an xdg-open that
-    // finds no program; one that opens gets the file and nothing is said.
+    // When the page or the document is not opened, a box says so, naming it and why: from the
+    // main window's and an editor's Help, and after an export that opens what it wrote. With an
+    // opener that fails, with no xdg-open (nor a browser) on PATH, with an xdg-open that finds
+    // no program (status 3), whose program fails after it ran (status 4, once the viewer has
+    // ended) or that ends with another status; one that opens gets the file and nothing is said.
     void failedOpeningIsShown_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("opener");
-        for (const char *opener : {"opener fails", "no xdg-open", "xdg-open fails", "xdg-open opens"})
+        QTest::addColumn<int>("status"); // the stand-in xdg-open's
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("names"); // a word of the message: the cause
+        const std::tuple<const char *, int, const char *, const char *> openers[] = {
+            {"opener fails", 0, "cSNoProgramToOpen", "no program for this type"},
+            {"no xdg-open", 0, "cSNoXdgOpen", "install xdg-utils"},
+            {"xdg-open finds no program", 3, "cSNoProgramToOpen", "no program for this type"},
+            {"viewer fails after it ran", 4, "cSOpenedProgramFailed", "reported a failure"},
+            {"xdg-open status 1", 1, "cSOpeningFailedStatus", "status 1"},
+            {"xdg-open opens", 0, "", ""}};
+        for (const auto &[opener, status, message, names] : openers)
             for (const char *command : {"main window help", "editor help", "pdf open afterwards", "html export"})
-                QTest::addRow("%s, %s", command, opener) << QString::fromLatin1(command) << QString::fromLatin1(opener);
+                QTest::addRow("%s, %s", command, opener) << QString::fromLatin1(command) << QString::fromLatin1(opener)
+                                                         << status << QString::fromLatin1(message) << QString::fromLatin1(names);
     }
     void failedOpeningIsShown()
     {
         QFETCH(QString, command);
         QFETCH(QString, opener);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, names);
         QTemporaryDir files;
         // PATH holds only this folder, with a stand-in xdg-open that notes its argument and
-        // ends as xdg-open does when it finds no program (3), or opens (0).
+        // ends with the status of the row: a program it started ends a while later.
         QTemporaryDir bin;
         const QString argumentFile = files.filePath(QStringLiteral("xdg-open-argument"));
-        if (opener.startsWith(QLatin1String("xdg-open"))) {
+        if (opener.startsWith(QLatin1String("xdg-open")) || opener.startsWith(QLatin1String("viewer"))) {
             QFile script(bin.filePath(QStringLiteral("xdg-open")));
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
-                             .arg(argumentFile, opener == "xdg-open fails" ? "3" : "0")
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2exit %3\n")
+                             .arg(argumentFile, status == 4 ? QStringLiteral("sleep 0.3\n") : QString())
+                             .arg(status)
                              .toLocal8Bit());
             script.close();
             script.setPermissions(script.permissions() | QFile::ExeOwner);
@@ -157,15 +174,17 @@ private slots:
             QVERIFY(QFileInfo::exists(exported));
             opened = exported;
         }
-        if (opener.startsWith(QLatin1String("xdg-open")))
+        if (QFileInfo::exists(bin.filePath(QStringLiteral("xdg-open"))))
             QTRY_COMPARE(ReadTextFile(argumentFile), opened);
-        if (opener == "xdg-open opens") {
+        if (message.isEmpty()) {
             QTest::qWait(200); // time for the end of xdg-open to be told
             QCOMPARE(messages, QStringList());
             return;
         }
-        QTRY_COMPARE(messages, QStringList{FormatArgs(Translate(QStringLiteral("cSNoProgramToOpen")), opened)});
-        QVERIFY(messages.first().contains(QStringLiteral("xdg-open")));
+        const QString text = Translate(message);
+        const bool namesStatus = message == QLatin1String("cSOpeningFailedStatus");
+        QTRY_COMPARE(messages, QStringList{namesStatus ? FormatArgs(text, opened, status) : FormatArgs(text, opened)});
+        QVERIFY2(messages.first().contains(names), qPrintable(messages.first()));
         if (seam)
             QCOMPARE(FOpened, QList<QUrl>{QUrl::fromLocalFile(opened)});
     }

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -242,6 +243,82 @@ private slots:
         QCOMPARE(Stored(tracks ? "Tracks" : "Releases", tracks ? "TrackTitle" : "ReleaseName", field), expected);
         QCOMPARE(FMessages, message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(grid.updatesEnabled());
+    }
+
+    // The dialog driven by keys alone, as the user meets it: the field chosen by typing its
+    // first letter, Tab to the value box, the value typed, Enter. The value reaches every
+    // selected release, whatever kind of box the field makes.
+    void keysOnly_data()
+    {
+        QTest::addColumn<QString>("fieldKey");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text") << "l" << "Label" << "ME-KEY" << "One=ME-KEY,Two=ME-KEY,Three=ME-KEY,Four=L4";
+        QTest::newRow("number") << "q" << "Quantity" << "7" << "One=7,Two=7,Three=7,Four=null";
+        QTest::newRow("date") << "d" << "DatePurchased" << "12/17/2026"
+                              << "One=2026-12-17,Two=2026-12-17,Three=2026-12-17,Four=null";
+        QTest::newRow("dictionary") << "g" << "GenreId" << "Acoustic" << "One=5,Two=5,Three=5,Four=1";
+    }
+
+    void keysOnly()
+    {
+        QFETCH(QString, fieldKey);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        TKRVMainForm main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        TGridView &grid = *main.GridMain->FocusedView();
+        QTRY_COMPARE(main.GridMain->ItemCount(), 4);
+        SelectRecords(grid, "ReleaseName", {"One", "Two", "Three"});
+        QString chosen;
+        WhenModal([&](QDialog &Dialog) {
+            auto &form = static_cast<TMultiEditForm &>(Dialog);
+            // the offscreen platform may hand the activation back to the main window, shown
+            // just before: the keys go where the focus is, so it must be in the dialog's list
+            form.activateWindow();
+            if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == form.cbField; }))
+                return form.reject();
+            // typed as a person types: the window handles what is pending between two keys
+            const int keyDelay = 20;
+            QTest::keyClicks(QApplication::focusWidget(), fieldKey, Qt::NoModifier, keyDelay);
+            chosen = form.cbField->currentData().toString();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::NoModifier, keyDelay);
+            QTest::keyClicks(QApplication::focusWidget(), typed, Qt::NoModifier, keyDelay);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, keyDelay);
+            if (form.isVisible())
+                form.reject(); // Enter did not close it: the row fails below
+        });
+        main.Commands->Action(QStringLiteral("actMultiEdit"))->trigger();
+        QCOMPARE(chosen, field);
+        QCOMPARE(Stored("Releases", "ReleaseName", field), expected);
+        QVERIFY(FMessages.isEmpty());
+    }
+
+    // Tab runs through the dialog as it shows: field, value, OK, Cancel; also once another
+    // field has made another value box.
+    void tabOrderFollowsTheScreen()
+    {
+        TKRVMainForm main;
+        TMultiEditForm form(&main);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (const QString &field : {QStringLiteral("Artist"), QStringLiteral("GenreId"), QStringLiteral("IsLive"),
+                                     QStringLiteral("DatePurchased")}) {
+            ChooseField(form, field);
+            form.cbField->setFocus();
+            QStringList visited;
+            for (int step = 0; step < 4; ++step) {
+                QWidget *focus = QApplication::focusWidget();
+                visited << (form.FValueEditor->isAncestorOf(focus) ? QStringLiteral("FValueEditor") : focus->objectName());
+                QTest::keyClick(focus, Qt::Key_Tab);
+            }
+            QCOMPARE(visited, (QStringList{"cbField", "FValueEditor", "btnOK", "btnCancel"}));
+        }
     }
 
     // While the records are written the focus and the details stay where they are; then they

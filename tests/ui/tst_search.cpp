@@ -35,6 +35,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -412,6 +414,71 @@ private slots:
         TypeKeyword(form, "Arri");
         PressEnter(form);
         QCOMPARE(ShownIds(form), (QList<int>{1}));
+    }
+
+    // Tab from the field to search by reaches the keyword box beside it, also once another
+    // field has made another box.
+    void tabReachesTheKeywordBox()
+    {
+        TKRVMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (const char *field : {"GenreId", "Artist"}) {
+            ChooseSearchBy(form, QLatin1String(field));
+            form.Commands->edtSearchBy->setFocus();
+            QTest::keyClick(form.Commands->edtSearchBy, Qt::Key_Tab);
+            QVERIFY2(form.SearchEditor()->isAncestorOf(QApplication::focusWidget()), field);
+        }
+    }
+
+    // A filter compares, it stores nothing: the builder's value box takes what the column
+    // holds, also below the least value the editors store, and the rows holding it are found.
+    void builderFindsValuesBelowTheEditorsRange_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("zero") << "0" << QList<int>{2};
+        QTest::newRow("negative") << "-5" << QList<int>{5};
+        QTest::newRow("within the range") << "1" << QList<int>{1, 3, 4, 6};
+    }
+
+    void builderFindsValuesBelowTheEditorsRange()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, shown);
+        const auto setQuantities = [this](const char *Values) {
+            TSQLiteConnection writer;
+            writer.Open(FCollection, TOpenMode::Existing);
+            writer.ExecSQL(QLatin1String(Values));
+        };
+        setQuantities("UPDATE Releases SET Quantity = CASE ID WHEN 2 THEN 0 WHEN 5 THEN -5 ELSE 1 END");
+        const auto restore = qScopeGuard([&] { setQuantities("UPDATE Releases SET Quantity = NULL"); });
+        TKRVMainForm form;
+        form.show();
+        QTRY_COMPARE(ShownIds(form).size(), 6);
+        bool accepted = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TFilterBuilderDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                qFatal("no filter builder");
+            dialog->SetCondition(dialog->AddCondition(), Condition(*dialog, "Quantity", TFilterOperator::Equal, {}, {}));
+            QTreeWidget &tree = *dialog->Tree();
+            const QModelIndex value = tree.model()->index(0, 2, tree.model()->index(0, 0));
+            tree.setCurrentIndex(value);
+            tree.edit(value);
+            QWidget *box = tree.indexWidget(value);
+            if (!box || !box->focusProxy())
+                return dialog->reject();
+            QTest::keyClicks(box->focusProxy(), typed);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+            accepted = !dialog->isVisible();
+            if (!accepted)
+                dialog->reject();
+        });
+        Action(form, "actAdvancedSearch")->trigger();
+        QVERIFY2(FMessages.isEmpty(), qPrintable(FMessages.join(u'\n')));
+        QVERIFY(accepted);
+        QCOMPARE(ShownIds(form), shown);
     }
 
     // (Artist like A% or Artist like B%) and Status = 1, built in the builder; the filter box

@@ -576,14 +576,15 @@ private slots:
             {"C.UTF-8", "release editor", "No", THow::Over, twenty, Unchanged},
             {"de_DE", "track editor", "DiscNo", THow::Over, twenty, Unchanged},
             {"en_US", "loan manager", "DueDate", THow::Over, "2/29/23", Unchanged},
-            // negative or below the field's least value, wherever it is typed
+            // negative or below the field's least value, wherever a value is stored
             {"de_DE", "release editor", "Quantity", THow::Over, "0", Unchanged},
             {"de_DE", "multi-edit Enter", "Quantity", THow::Over, "-5", Refused},
             {"en_US", "multi-edit OK", "Quantity", THow::Over, "0", Refused},
             {"en_GB", "multi-edit Tab OK", "ReleaseYear", THow::Over, "-1", Refused},
             {"de_DE", "default values", "Quantity", THow::Over, "-2", Unchanged},
             {"en_US", "default values", "BPM", THow::Over, "-1", Unchanged},
-            {"en_US", "filter builder OK", "Quantity", THow::Over, "-5", Refused},
+            // ... but a filter compares: it takes any value the column can hold
+            {"en_US", "filter builder OK", "Quantity", THow::Over, "-5", -5},
             // ... and within it
             {"de_DE", "multi-edit Enter", "Quantity", THow::Over, "5", 5},
             {"de_DE", "default values", "Quantity", THow::Over, "2", 2},
@@ -627,7 +628,7 @@ private slots:
             {"en_GB", "loan dialog Enter", "LoanDate", THow::Over, "1/12/26x", Refused},
             {"en_US", "loan dialog Enter", "ReturnDate", THow::Over, "2/28/23", "2023-02-28"},
             // the filter builder, on a condition without a value
-            {"en_GB", "filter builder Enter", "Quantity", THow::Over, "0", Refused},
+            {"en_GB", "filter builder Enter", "Quantity", THow::Over, "0", 0},
             {"de_DE", "filter builder Enter", "Quantity", THow::Over, twenty, Refused},
         });
     }

@@ -234,5 +234,6 @@ void TMultiEditForm::PlaceValueEditor(TValueEditor *Editor)
         Editor->setObjectName(QStringLiteral("FValueEditor"));
         Editor->SetKeepsUnreadableText(true);
         FFields->setWidget(1, QFormLayout::FieldRole, Editor);
+        Editor->JoinTabOrderAfter(cbField);
     }
 }

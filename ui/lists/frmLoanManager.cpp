@@ -5,7 +5,6 @@
 #include <QActionGroup>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QStatusBar>
@@ -13,6 +12,7 @@
 
 #include "core/db/TTransactionLevel.h"
 #include "core/dmMain.h"
+#include "core/uDateText.h"
 #include "core/uDialogs.h"
 #include "core/uFormat.h"
 #include "core/uLoanStatus.h"
@@ -63,7 +63,7 @@ TFilterNode Criterion(const QString &FieldName, TFilterOperator Operator, const 
     if (Operator == TFilterOperator::Blank || Operator == TFilterOperator::NotBlank)
         criterion.DisplayText = Translate(QStringLiteral("cSBlank"));
     else
-        criterion.DisplayText = QLocale().toString(Value.toDate(), QLocale::ShortFormat);
+        criterion.DisplayText = DateDisplayText(Value.toDate());
     criterion.Compile();
     return TFilterNode::Leaf(std::move(criterion));
 }

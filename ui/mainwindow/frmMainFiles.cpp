@@ -157,8 +157,10 @@ void TKRVMainForm::OpenCollectionFile(const QString &FileName)
         throw;
     }
     // A file that failed the probe changed nothing (the module said so).
-    if (DBPath == FileName)
-        CollectionOpened();
+    if (DBPath != FileName)
+        return;
+    SaveDBPath();
+    CollectionOpened();
 }
 
 void TKRVMainForm::CollectionOpened()

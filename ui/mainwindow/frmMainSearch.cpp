@@ -145,6 +145,7 @@ void TKRVMainForm::SetSearchEditor(const QString &EditorItem)
         FSearchEditor = CreateRepositoryEditor(TValueEditorKind::Text, Commands->edtSearch);
     FSearchEditorItem = item ? EditorItem : QString();
     Commands->edtSearch->layout()->addWidget(FSearchEditor);
+    FSearchEditor->JoinTabOrderAfter(Commands->edtSearchBy);
     connect(FSearchEditor, &TValueEditor::ValueChanged, this, [this] { edtSearchPropertiesChange(); });
     // Enter reaches the editor's inner widgets, not the editor.
     auto *keys = new TSearchKeyFilter(*this, FSearchEditor);

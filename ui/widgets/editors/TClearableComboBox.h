@@ -1,6 +1,7 @@
 #pragma once
 // The drop-down list inside the list editors: Delete or Backspace chooses no entry (the
-// editor's NULL) and reports it as a choice; while read-only it takes no input.
+// editor's NULL) and reports it as a choice; letters typed choose the first entry that starts
+// with them, also while none is chosen; while read-only it takes no input.
 
 #include <QComboBox>
 
@@ -20,5 +21,9 @@ protected:
     void showPopup() override;
 
 private:
+    // Chooses the first entry that starts with Typed while none is chosen; false when Typed
+    // is no letter to look for.
+    bool SearchesFromTheTop(const QString &Typed);
+
     bool FReadOnly = false;
 };

@@ -15,15 +15,6 @@
 
 namespace {
 
-// The locale's short date with the full year, so shown years never lose their century.
-QString ShownDateFormat()
-{
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
-}
-
 // The formats typed dates are read in: the locale's short date format with a day and a month
 // of one or two digits and a year of four digits or two.
 QStringList TypedDateFormats()
@@ -98,7 +89,7 @@ QVariant TNullableDateEdit::Parse(const QString &Text) const
 
 QString TNullableDateEdit::FormatValue(const QVariant &Value) const
 {
-    return QLocale().toString(Value.toDate(), ShownDateFormat());
+    return DateDisplayText(Value.toDate());
 }
 
 QVariant TNullableDateEdit::Normalize(const QVariant &Value) const

@@ -86,10 +86,12 @@ TValueEditor *CreateRepositoryEditor(TValueEditorKind Kind, QWidget *Parent)
     return nullptr;
 }
 
-TValueEditor *CreateFieldEditor(TValueEditorKind Kind, const QString &FieldName, QWidget *Parent)
+TValueEditor *CreateFieldEditor(TValueEditorKind Kind, const QString &FieldName, QWidget *Parent, TFieldEditorUse Use)
 {
     TValueEditor *editor = CreateRepositoryEditor(Kind, Parent);
-    if (const std::optional<int> minimum = FieldMinimum(FieldName); minimum && Kind == TValueEditorKind::Number)
+    if (Kind != TValueEditorKind::Number || Use == TFieldEditorUse::Comparing)
+        return editor;
+    if (const std::optional<int> minimum = FieldMinimum(FieldName))
         static_cast<TNullableSpinEdit *>(editor)->SetRange(*minimum, std::numeric_limits<int>::max());
     return editor;
 }

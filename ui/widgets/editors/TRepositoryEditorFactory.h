@@ -23,6 +23,12 @@ enum class TValueEditorKind : quint8 {
 // DataModuleImages. Picture items have no value editor here: null.
 TValueEditor *CreateRepositoryEditor(const TEditRepositoryItem &Item, QWidget *Parent);
 TValueEditor *CreateRepositoryEditor(TValueEditorKind Kind, QWidget *Parent);
-// The editor of Kind for the field FieldName: a number takes the field's range (Quantity from
-// 1; ReleaseYear, DiscNo, TrackNo and BPM from 0), the same in every window it is typed in.
-TValueEditor *CreateFieldEditor(TValueEditorKind Kind, const QString &FieldName, QWidget *Parent);
+// What a field's editor is for: storing a value, or comparing with the stored ones (a filter),
+// which must take any value the column can hold to find the rows holding it.
+enum class TFieldEditorUse : quint8 { Storing, Comparing };
+
+// The editor of Kind for the field FieldName: for storing, a number takes the field's range
+// (Quantity from 1; ReleaseYear, DiscNo, TrackNo and BPM from 0), the same in every window it
+// is typed in; for comparing, any whole number.
+TValueEditor *CreateFieldEditor(TValueEditorKind Kind, const QString &FieldName, QWidget *Parent,
+                                TFieldEditorUse Use = TFieldEditorUse::Storing);

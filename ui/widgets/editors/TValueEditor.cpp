@@ -18,6 +18,23 @@ TValueEditor::~TValueEditor()
     }
 }
 
+void TValueEditor::JoinTabOrderAfter(QWidget *Before)
+{
+    show();
+    // the boxes inside take the focus, not the editor: Qt orders only widgets that take it
+    QList<QWidget *> boxes;
+    QWidget *each = this;
+    do {
+        if ((each == this || isAncestorOf(each)) && (each->focusPolicy() & Qt::TabFocus))
+            boxes << each;
+        each = each->nextInFocusChain();
+    } while (each != this);
+    for (QWidget *box : boxes) {
+        setTabOrder(Before, box);
+        Before = box;
+    }
+}
+
 void TValueEditor::SetInner(QWidget *Inner)
 {
     auto *layout = new QVBoxLayout(this);

@@ -35,6 +35,11 @@ public:
     // there is nothing to show again: a text the box cannot read stays when the box is left,
     // for the dialog's OK to refuse.
     void SetKeepsUnreadableText(bool Keeps) { FKeepsUnreadableText = Keeps; }
+    // Shows the editor at once and puts its boxes right after Before in the Tab order. An
+    // editor made at run time, after the widgets beside it, would come last and show only at
+    // the next turn of the event loop: a Tab typed right after it was made would skip it, and
+    // what is typed next would reach the button that follows the box on the screen.
+    void JoinTabOrderAfter(QWidget *Before);
 
 signals:
     // The value changed, by the user or by SetValue.

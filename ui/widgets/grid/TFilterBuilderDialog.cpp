@@ -200,7 +200,8 @@ private:
     TValueEditor *ValueEditor(const TFilterField &Field, QWidget *Parent) const
     {
         TValueEditor *editor = Field.Editor ? CreateRepositoryEditor(*Field.Editor, Parent)
-                                            : CreateFieldEditor(PlainEditorKind(Field.DataType), Field.FieldName, Parent);
+                                            : CreateFieldEditor(PlainEditorKind(Field.DataType), Field.FieldName, Parent,
+                                                                TFieldEditorUse::Comparing);
         editor->SetKeepsUnreadableText(true);
         auto *self = const_cast<TFilterRowDelegate *>(this);
         connect(editor, &TValueEditor::ValueChanged, self, [self, editor] { emit self->commitData(editor); });

@@ -1,6 +1,7 @@
 #include "ui/widgets/grid/TGridDisplayText.h"
 
 #include "core/dmMain.h"
+#include "core/uDateText.h"
 #include "core/uEditRepository.h"
 #include "core/uFormat.h"
 #include "core/uTypes.h"
@@ -104,9 +105,10 @@ QString PlainValueText(const QVariant &Value)
         return text.replace(u'.', QLocale().decimalPoint());
     }
     case QMetaType::QDate:
-        return QLocale().toString(Value.toDate(), QLocale::ShortFormat);
+        return DateDisplayText(Value.toDate());
     case QMetaType::QDateTime:
-        return QLocale().toString(Value.toDateTime(), QLocale::ShortFormat);
+        return DateDisplayText(Value.toDateTime().date()) + u' ' +
+               QLocale().toString(Value.toDateTime().time(), QLocale::ShortFormat);
     case QMetaType::Bool:
         return Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QByteArray:

@@ -20,7 +20,8 @@ QString PriceDisplayText(const QVariant &Price);
 QString TrackGroupCountText(int Count);
 
 // A stored value as plain text: numbers without grouping (the decimal separator of the
-// locale), dates in the short date form of the locale, texts as they are; NULL is empty.
+// locale), dates as the date boxes show them (DateDisplayText), texts as they are; NULL is
+// empty.
 QString PlainValueText(const QVariant &Value);
 
 // True for a list of pictures without descriptions (the rating): the views show its picture
