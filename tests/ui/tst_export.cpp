@@ -788,7 +788,7 @@ private slots:
         }
         TXlsxSheet sheet;
         const TRows rows = ExportedArtistRows("INSERT INTO Releases (Artist, ReleaseName, Price, ReleaseYear) VALUES"
-                                              " ('Ann', 'x', 23.4, 1959), ('Bob', 'x', 8.140000000000002, 2001),"
+                                              " ('Ann', 'x', 23.4, 1959), ('Bob', 'x', 8.1449, 2001),"
                                               " ('Cy', 'x', 0.1 + 0.7, 1965)",
                                               {"Price", "ReleaseYear"}, "actExportToExcel", "xlsx", sheet);
         QVERIFY(FMessages.isEmpty());
