@@ -29,15 +29,18 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPaintEngine>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -1021,6 +1024,49 @@ private slots:
         }
         QCOMPARE(objects.size(), pictures);
         QCOMPARE(PreviewPages(), pages);
+    }
+
+    // Without a printer the preview prints to a PDF file, through the report's own writer:
+    // whole, or on a full disk not at all, with the file and the cause named.
+    void previewPrintsToAPdfFile_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("whole") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void previewPrintsToAPdfFile()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("a printer is installed");
+        QFETCH(bool, full);
+        PrepareAlbumTable();
+        const QString pdf = Path("printed.pdf");
+        InPreview([&](QPrintPreviewDialog &Preview) {
+            const QList<QAction *> actions = Preview.findChildren<QAction *>();
+            const auto print = std::find_if(actions.begin(), actions.end(), [](QAction *A) { return A->text() == "Print"; });
+            QVERIFY(print != actions.end());
+            // The print dialog, whose one printer is a PDF file.
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+                    name->setText(pdf);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            std::optional<krvtest::TFileSizeLimit> disk;
+            if (full)
+                disk.emplace(2000);
+            (*print)->trigger();
+        });
+        if (full) {
+            QCOMPARE(FMessages, QStringList{FormatArgs(Translate("cSExportFailed"), pdf, Translate("cSWriteFileTooLarge"))});
+            QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"c.db"});
+        } else {
+            QVERIFY(FMessages.isEmpty());
+            QCOMPARE(PdfPages(pdf), 1);
+            QVERIFY(Run("pdftotext", {pdf, "-"}).contains("Miles Davis"));
+        }
     }
 
     // The PDF document is chosen in a dialog of its own, offering PDF only: the name that New

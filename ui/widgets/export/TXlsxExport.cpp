@@ -1,5 +1,4 @@
 #include "core/TCheckedFile.h"
-#include "core/uFileUtils.h"
 #include "core/uTypes.h"
 #include "ui/widgets/export/TExportTable.h"
 #include "ui/widgets/export/TExportWriters.h"
@@ -13,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -216,8 +216,10 @@ private:
 void WriteXlsxExport(const TExportTable &Table, TCheckedFile &Output)
 {
     const TCNumbers numbers;
-    // The workbook's spill files in a folder only this user can read, removed afterwards.
-    const QTemporaryDir spill(GetTempFolder() + QStringLiteral("/korvane-xlsx-XXXXXX"));
+    // The workbook's spill files in a hidden folder only this user can read, removed afterwards,
+    // on the workbook's own disk: the library does not check its writes there, so a spill cut
+    // short by a full disk must leave that disk full for the workbook's own writes, which it checks.
+    const QTemporaryDir spill(QFileInfo(Output.FileName()).absolutePath() + QStringLiteral("/.korvane-xlsx-XXXXXX"));
     if (!spill.isValid())
         throw std::runtime_error(qPrintable(spill.errorString()));
     TWorkbook book(Output.FileName(), QFile::encodeName(spill.path()));
