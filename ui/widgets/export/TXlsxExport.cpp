@@ -41,8 +41,8 @@ private:
     locale_t FOld = locale_t(nullptr);
 };
 
-// A price is an amount of money: its cents, without the binary rest of a sum (8.14, not
-// 8.140000000000001).
+// A price is an amount of money: whole cents, without the rest that sums of binary fractions
+// leave (8.140000000000002 is 8.14).
 double Cents(double Amount)
 {
     return std::round(Amount * 100.0) / 100.0;
