@@ -18,6 +18,13 @@ QString HiddenWorkingName(const QString &Target)
                             QStringLiteral("."));
 }
 
+// A link stays a link: its file is the one replaced.
+QString ReplacedFile(const QString &Target)
+{
+    const QFileInfo target(Target);
+    return target.isSymLink() ? target.symLinkTarget() : target.absoluteFilePath();
+}
+
 [[noreturn]] void Fail(const QString &Cause)
 {
     throw std::runtime_error(Cause.toStdString());
@@ -26,7 +33,7 @@ QString HiddenWorkingName(const QString &Target)
 } // namespace
 
 TWorkingFile::TWorkingFile(const QString &Target)
-    : FTarget(QFileInfo(Target).absoluteFilePath()), FFile(HiddenWorkingName(FTarget))
+    : FTarget(ReplacedFile(Target)), FFile(HiddenWorkingName(FTarget))
 {
     if (!FFile.open(QIODevice::WriteOnly))
         Fail(FFile.errorString());

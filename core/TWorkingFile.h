@@ -1,6 +1,7 @@
 #pragma once
 // A file written under a hidden temporary name beside its target and renamed over it only once
-// the whole of it reached the disk, so that a failure or a crash leaves the target as it was.
+// the whole of it reached the disk, so that a failure or a crash leaves the target as it was
+// (a link to it stays a link).
 // The working file is removed unless committed; after a crash a hidden ".XXXXXXXX.<name>.part"
 // may stay beside the target. Failures throw std::runtime_error with the cause as the user
 // reads it ("The disk is full.").
@@ -18,7 +19,6 @@ public:
     TWorkingFile(const TWorkingFile &) = delete;
     TWorkingFile &operator=(const TWorkingFile &) = delete;
 
-    const QString &Target() const { return FTarget; }
     // The open working file; writers that open the file themselves write to its name.
     TCheckedFile &File() { return FFile; }
     // Syncs and closes the working file and renames it over the target.

@@ -170,6 +170,16 @@ private slots:
         // The replaced file's permissions, not the default ones (which let the group read).
         QVERIFY(QFile::permissions(target).testFlag(QFile::ReadOther));
         QVERIFY(!QFile::permissions(target).testFlag(QFile::ReadGroup));
+
+        const QString link = TempPath("work/link.pdf");
+        QVERIFY(QFile::link(target, link));
+        {
+            TWorkingFile working(link);
+            QCOMPARE(working.File().write("linked", 6), qint64(6));
+            working.Commit();
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(krvtest::ReadFileBytes(target), QByteArray("linked"));
     }
 
     // Why a write failed, as the user reads it: never "Unknown error".
