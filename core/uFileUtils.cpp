@@ -1,5 +1,6 @@
 #include "core/uFileUtils.h"
 
+#include "core/TWorkingFile.h"
 #include "core/uDialogs.h"
 #include "core/uFormat.h"
 #include "core/uStringUtils.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUuid>
@@ -158,7 +158,7 @@ QString GetTempFolder()
     return IncludeTrailingSlash(QDir::tempPath());
 }
 
-QString MakeTempFileName(const QString &Suffix, const QString &Folder)
+QString MakeTempFileName(const QString &Suffix, const QString &Folder, const QString &Prefix)
 {
     QString folder = Folder.isEmpty() ? GetTempFolder() : Folder;
     if (!QFileInfo::exists(folder))
@@ -166,7 +166,7 @@ QString MakeTempFileName(const QString &Suffix, const QString &Folder)
     folder = IncludeTrailingSlash(folder);
     QString candidate;
     do
-        candidate = folder + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper() + Suffix;
+        candidate = folder + Prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper() + Suffix;
     while (PathExists(candidate));
     return candidate;
 }
@@ -234,22 +234,20 @@ bool CopyFileChecked(const QString &Source, const QString &Target, QString *Erro
         return fail(QStringLiteral("The target is not a file."));
     if (target.exists() && (!target.isWritable() || !(target.permissions() & QFile::WriteOwner)))
         return fail(QStringLiteral("The target is read-only."));
-    // Written beside the target and renamed over it, so a failed copy leaves the target as it was.
-    QSaveFile output(Target);
-    if (!output.open(QIODevice::WriteOnly))
-        return fail(output.errorString());
-    constexpr qint64 ChunkSize = 1 << 20;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(ChunkSize);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError) {
-            const QString reason = source.errorString();
-            output.cancelWriting();
-            return fail(reason);
+    try {
+        TWorkingFile output(Target);
+        constexpr qint64 ChunkSize = 1 << 20;
+        while (!source.atEnd()) {
+            const QByteArray chunk = source.read(ChunkSize);
+            if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+                return fail(source.errorString());
+            if (output.File().write(chunk) != chunk.size())
+                return fail(output.File().errorString());
         }
-        output.write(chunk);
+        output.Commit();
+    } catch (const std::runtime_error &Error) {
+        return fail(QString::fromUtf8(Error.what()));
     }
-    if (!output.commit())
-        return fail(output.errorString());
     return QFileInfo::exists(Target) || fail(QStringLiteral("The copy is missing after it was written."));
 }
 

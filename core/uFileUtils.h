@@ -22,9 +22,9 @@ QString GetLangFolder();
 QString ForceFolder(const QString &Folder);
 // The system's temporary folder (TMPDIR honoured).
 QString GetTempFolder();
-// A name in Folder (the temporary folder when empty) that no file has yet: eight upper-case
-// hexadecimal digits and Suffix. The file is not created.
-QString MakeTempFileName(const QString &Suffix, const QString &Folder);
+// A name in Folder (the temporary folder when empty) that no file has yet: Prefix, eight
+// upper-case hexadecimal digits and Suffix. The file is not created.
+QString MakeTempFileName(const QString &Suffix, const QString &Folder, const QString &Prefix = QString());
 // The file name with every occurrence of its extension removed ("x.c.c" gives "x").
 QString ExtractFileBaseName(const QString &Path);
 // "1023 bytes", "1.5 Kb", "1024.0 Kb", "2.0 Mb"... with the user's decimal separator.
@@ -32,8 +32,9 @@ QString FormatFileSize(qint64 Size);
 // 0 when the file does not exist.
 qint64 GetFileSize64(const QString &FileName);
 bool DeleteFileIfExists(const QString &FileName);
-// Copies Source over Target; false (Target untouched) when Target is read-only or the copy fails,
-// with the reason in ErrorText when given.
+// Copies Source over Target through a working file that replaces it only once the whole copy
+// reached the disk; false (Target untouched) when Target is read-only or the copy fails, with
+// the reason in ErrorText when given.
 bool CopyFileChecked(const QString &Source, const QString &Target, QString *ErrorText = nullptr);
 // Creates or truncates the file; throws std::runtime_error when that fails.
 void CreateEmptyFile(const QString &FileName);

@@ -1,7 +1,12 @@
+#include "core/TWorkingFile.h"
 #include "core/uFileUtils.h"
 #include "core/uStringUtils.h"
+#include "core/uZRStrings.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +62,10 @@ private slots:
         QCOMPARE(QFileInfo(name).path() + "/", GetTempFolder());
         QVERIFY2(QRegularExpression("^[0-9A-F]{8}\\.tmp$").match(QFileInfo(name).fileName()).hasMatch(), qPrintable(name));
         QVERIFY(!QFileInfo::exists(name));
+
+        const QString hidden = MakeTempFileName(".list.pdf.part", "", ".");
+        QVERIFY2(QRegularExpression("^\\.[0-9A-F]{8}\\.list\\.pdf\\.part$").match(QFileInfo(hidden).fileName()).hasMatch(),
+                 qPrintable(hidden));
 
         const QString inNewFolder = MakeTempFileName(".jpg", TempPath("pictures"));
         QVERIFY(inNewFolder.startsWith(TempPath("pictures/")));
@@ -133,6 +142,70 @@ private slots:
         QVERIFY(DeleteFileIfExists(source));
         QVERIFY(!QFileInfo::exists(source));
         QVERIFY(!DeleteFileIfExists(GetTempFolder()));
+    }
+
+    // A file is written under a hidden name beside its target, which it replaces only when
+    // committed; not committed, it goes and the target stays.
+    void workingFiles()
+    {
+        const QString target = TempPath("work/list.pdf");
+        krvtest::WriteFileBytes(target, "old");
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        {
+            TWorkingFile working(target);
+            const QFileInfo name(working.File().FileName());
+            QCOMPARE(name.path(), TempPath("work"));
+            QVERIFY2(name.fileName().startsWith('.') && name.fileName().endsWith(".list.pdf.part"), qPrintable(name.fileName()));
+            QCOMPARE(working.File().write("new", 3), qint64(3));
+        }
+        QCOMPARE(QDir(TempPath("work")).entryList(QDir::Files | QDir::Hidden), QStringList{"list.pdf"});
+        QCOMPARE(krvtest::ReadFileBytes(target), QByteArray("old"));
+        {
+            TWorkingFile working(target);
+            QCOMPARE(working.File().write("new", 3), qint64(3));
+            working.Commit();
+        }
+        QCOMPARE(QDir(TempPath("work")).entryList(QDir::Files | QDir::Hidden), QStringList{"list.pdf"});
+        QCOMPARE(krvtest::ReadFileBytes(target), QByteArray("new"));
+        // The replaced file's permissions, not the default ones (which let the group read).
+        QVERIFY(QFile::permissions(target).testFlag(QFile::ReadOther));
+        QVERIFY(!QFile::permissions(target).testFlag(QFile::ReadGroup));
+
+        const QString link = TempPath("work/link.pdf");
+        QVERIFY(QFile::link(target, link));
+        {
+            TWorkingFile working(link);
+            QCOMPARE(working.File().write("linked", 6), qint64(6));
+            working.Commit();
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(krvtest::ReadFileBytes(target), QByteArray("linked"));
+    }
+
+    // Why a write failed, as the user reads it: never "Unknown error".
+    void writeFailureTexts_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("no space") << ENOSPC << "cSWriteDiskFull";
+        QTest::newRow("quota") << EDQUOT << "cSWriteDiskFull";
+        QTest::newRow("too large") << EFBIG << "cSWriteFileTooLarge";
+        QTest::newRow("access") << EACCES << "cSWriteAccessDenied";
+        QTest::newRow("not permitted") << EPERM << "cSWriteAccessDenied";
+        QTest::newRow("read-only") << EROFS << "cSWriteReadOnlyDisk";
+        QTest::newRow("input/output") << EIO << "";
+    }
+    void writeFailureTexts()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, key);
+        QVERIFY(LoadLanguage(QStringLiteral("English")));
+        const QString text = WriteFailureText(error);
+        if (!key.isEmpty())
+            QCOMPARE(text, Translate(key));
+        else
+            QCOMPARE(text, QString::fromLocal8Bit(std::strerror(error)) + '.');
+        QVERIFY(!text.isEmpty() && !text.contains("Unknown error"));
     }
 
     void createEmptyFile()

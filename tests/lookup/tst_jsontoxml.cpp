@@ -1,33 +1,17 @@
 #include "lookup/uJSONToXML.h"
 #include "lookup/uLogMask.h"
 #include "core/uTypes.h"
+#include "support/TCommaLocale.h"
 #include "support/TestEnvironment.h"
 
 #include <clocale>
 #include <numeric>
 
-#include <QProcess>
 #include <QtConcurrent>
 
 namespace {
 
 const QString Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
-
-// A C locale whose decimal separator is a comma: an installed one, else one built into the
-// test's private folder.
-bool SetCommaNumericLocale(const QString &Folder)
-{
-    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-        if (std::setlocale(LC_NUMERIC, name))
-            return true;
-    const int rc = QProcess::execute(QStringLiteral("localedef"),
-        {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-         Folder + QStringLiteral("/de_DE.UTF-8")});
-    if (rc < 0)
-        return false;
-    qputenv("LOCPATH", Folder.toLocal8Bit());
-    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-}
 
 } // namespace
 
@@ -147,7 +131,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
         QTemporaryDir folder;
-        const bool comma = SetCommaNumericLocale(folder.path());
+        const bool comma = krvtest::SetCommaNumericLocale(folder.path());
         const QString xml = JSONToXML("{\"price\":12.50,\"big\":1e300,\"n\":7}");
         std::setlocale(LC_NUMERIC, saved.c_str());
         QLocale::setDefault(QLocale::c());

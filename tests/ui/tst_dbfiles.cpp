@@ -9,6 +9,7 @@
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "core/uZRTypes.h"
+#include "support/TFileSizeLimit.h"
 #include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -341,6 +342,28 @@ private slots:
         QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // a.db and plain
     }
 
+    // A disk that fills up during the copy: the file of that name keeps what it held, no
+    // working file is left beside it, the message names the cause, and the collection that was
+    // open stays open.
+    void saveAsOnAFullDiskKeepsTheOldFile()
+    {
+        auto form = WindowOver(QStringLiteral("a.db"));
+        const QString open = DBPath;
+        const QString target = Path(QStringLiteral("copy.db"));
+        krvtest::WriteFileBytes(target, "keep");
+        FChosen << target;
+        {
+            const krvtest::TFileSizeLimit disk(rlim_t(QFileInfo(open).size() / 2));
+            Action(*form, "actSaveDatabaseAs")->trigger();
+        }
+        QCOMPARE(FMessages,
+                 QStringList{FormatArgs(Translate(QStringLiteral("cSSaveAsFailed")), target, Translate(QStringLiteral("cSWriteFileTooLarge")))});
+        QCOMPARE(krvtest::ReadFileBytes(target), QByteArray("keep"));
+        QCOMPARE(DBPath, open);
+        QCOMPARE(FModule->ADConnection.FileName(), open);
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.db", "copy.db"}));
+    }
+
     void optimizeAsksFirst_data()
     {
         QTest::addColumn<int>("answer");
@@ -381,7 +404,8 @@ private slots:
                                 "cSConfirmOptimization", "cSSaveAsFailed",
                                 "cSConfirmOverwriteExport", "cSExportFailed", "cSExportFolderMissing",
                                 "cSExportNotAFile", "cSPdfNotWritten", "cSPrinterUnusable", "cSNoPrinter", "cSPdfOptionsCaption", "cSPdfOptionsTitle",
-                                "cSPdfOptionsOpenAfterwards"})
+                                "cSPdfOptionsOpenAfterwards", "cSWriteDiskFull", "cSWriteFileTooLarge",
+                                "cSWriteAccessDenied", "cSWriteReadOnlyDisk"})
             QVERIFY2(!language.Translate(QLatin1String(key)).isEmpty(), key);
     }
 };

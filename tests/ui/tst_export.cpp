@@ -8,6 +8,8 @@
 #include "core/uFormat.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "support/TCommaLocale.h"
+#include "support/TFileSizeLimit.h"
 #include "support/TMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -29,15 +31,18 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPaintEngine>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -807,6 +812,67 @@ private slots:
         QCOMPARE(QDir(FDir->path()).entryList(QDir::Files).size(), 2);
     }
 
+    // A disk that fills up while the export writes: the file of that name keeps what it held,
+    // no working file is left beside it, the message names the file and the cause, and nothing
+    // is opened.
+    void fullDiskKeepsTheOldFile_data() { ratingsAreWrittenAsNumbers_data(); }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, suffix);
+        PrepareAlbumTable();
+        const QString written = Path("albums." + suffix);
+        const qint64 whole = QFileInfo(Export(qPrintable(action), "albums." + suffix)).size();
+        QVERIFY(whole > 0);
+        krvtest::WriteFileBytes(written, "keep");
+        FOpened.clear();
+        {
+            const krvtest::TFileSizeLimit disk(rlim_t(whole / 2));
+            Export(qPrintable(action), "albums." + suffix);
+        }
+        QCOMPARE(FMessages, QStringList{FormatArgs(Translate("cSExportFailed"), written, Translate("cSWriteFileTooLarge"))});
+        QVERIFY(FOpened.isEmpty());
+        QCOMPARE(krvtest::ReadFileBytes(written), QByteArray("keep"));
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"albums." + suffix, "c.db"}));
+    }
+
+    // Under a locale with a decimal comma the workbook's number cells still hold numbers in the
+    // workbook's own form, and a price is its cents, without the binary rest of a sum. (The
+    // workbook library writes 16 digits: the number nearest 8.14 reads "8.140000000000001", which
+    // every reader takes back as that number.)
+    void workbookNumbersInEveryLocale_data()
+    {
+        QTest::addColumn<bool>("comma");
+        QTest::newRow("C") << false;
+        QTest::newRow("de_DE") << true;
+    }
+    void workbookNumbersInEveryLocale()
+    {
+        QFETCH(bool, comma);
+        std::unique_ptr<krvtest::TCommaLocale> german;
+        if (comma) {
+            german = std::make_unique<krvtest::TCommaLocale>(FDir->path());
+            if (!german->IsSet())
+                QSKIP("no de_DE.UTF-8 locale can be made here");
+        }
+        TXlsxSheet sheet;
+        const TRows rows = ExportedArtistRows("INSERT INTO Releases (Artist, ReleaseName, Price, ReleaseYear) VALUES"
+                                              " ('Ann', 'x', 23.4, 1959), ('Bob', 'x', 8.1449, 2001),"
+                                              " ('Cy', 'x', 0.1 + 0.7, 1965)",
+                                              {"Price", "ReleaseYear"}, "actExportToExcel", "xlsx", sheet);
+        QVERIFY(FMessages.isEmpty());
+        const QList<QList<double>> expected{{1959, 23.4}, {2001, 8.14}, {1965, 0.8}};
+        static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?(E[-+][0-9]+)?$"));
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype row = 0; row < rows.size(); ++row)
+            for (qsizetype column = 0; column < 2; ++column) {
+                const QString text = rows[row].value(column + 1);
+                QVERIFY2(number.match(text).hasMatch(), qPrintable(text));
+                QCOMPARE(text.toDouble(), expected[row][column]);
+                QVERIFY(sheet.NumericCells.contains(QString(column == 0 ? "B" : "C") + QString::number(row + 2)));
+            }
+    }
+
     void exportsDisabledOnAnEmptyView()
     {
         OpenWindow(QString());
@@ -1024,6 +1090,49 @@ private slots:
         }
         QCOMPARE(objects.size(), pictures);
         QCOMPARE(PreviewPages(), pages);
+    }
+
+    // Without a printer the preview prints to a PDF file, through the report's own writer:
+    // whole, or on a full disk not at all, with the file and the cause named.
+    void previewPrintsToAPdfFile_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("whole") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void previewPrintsToAPdfFile()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("a printer is installed");
+        QFETCH(bool, full);
+        PrepareAlbumTable();
+        const QString pdf = Path("printed.pdf");
+        InPreview([&](QPrintPreviewDialog &Preview) {
+            const QList<QAction *> actions = Preview.findChildren<QAction *>();
+            const auto print = std::find_if(actions.begin(), actions.end(), [](QAction *A) { return A->text() == "Print"; });
+            QVERIFY(print != actions.end());
+            // The print dialog, whose one printer is a PDF file.
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+                    name->setText(pdf);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            std::optional<krvtest::TFileSizeLimit> disk;
+            if (full)
+                disk.emplace(2000);
+            (*print)->trigger();
+        });
+        if (full) {
+            QCOMPARE(FMessages, QStringList{FormatArgs(Translate("cSExportFailed"), pdf, Translate("cSWriteFileTooLarge"))});
+            QCOMPARE(QDir(FDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"c.db"});
+        } else {
+            QVERIFY(FMessages.isEmpty());
+            QCOMPARE(PdfPages(pdf), 1);
+            QVERIFY(Run("pdftotext", {pdf, "-"}).contains("Miles Davis"));
+        }
     }
 
     // The PDF document is chosen in a dialog of its own, offering PDF only: the name that New

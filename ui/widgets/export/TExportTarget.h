@@ -1,32 +1,13 @@
 #pragma once
-// A file written under a temporary name beside its target and renamed over it once complete,
-// so that a failure or a crash leaves the target as it was. Failures throw
-// std::runtime_error naming the target and the reason.
+// An export file written through a hidden working file beside its target (see TWorkingFile).
+// Failures throw std::runtime_error naming the target and the cause.
 
 #include <functional>
 
 #include <QString>
 
-class TExportTarget
-{
-public:
-    explicit TExportTarget(const QString &FileName);
-    // Removes the temporary file unless committed.
-    ~TExportTarget();
-    TExportTarget(const TExportTarget &) = delete;
-    TExportTarget &operator=(const TExportTarget &) = delete;
+class TCheckedFile;
 
-    // The temporary name to write to.
-    const QString &WorkingName() const { return FWorking; }
-    // Flushes the written file to the disk and renames it over the target.
-    void Commit();
-    [[noreturn]] void Fail(const QString &Reason) const;
-
-private:
-    QString FTarget;
-    QString FWorking;
-    bool FCommitted = false;
-};
-
-// Runs Write on the working name of a target for FileName and commits it.
-void WriteThroughTemporary(const QString &FileName, const std::function<void(TExportTarget &)> &Write);
+// Runs Write on the open working file of a target for FileName and renames it over the target
+// once it reached the disk whole. Write throws std::runtime_error with the cause when it fails.
+void WriteThroughTemporary(const QString &FileName, const std::function<void(TCheckedFile &)> &Write);

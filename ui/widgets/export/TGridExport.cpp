@@ -5,7 +5,6 @@
 #include "ui/widgets/export/TExportWriters.h"
 
 #include <array>
-#include <exception>
 
 #include <QFileInfo>
 
@@ -39,16 +38,12 @@ QString ExportFileName(const QString &Chosen, TExportFormat Format)
 void ExportGridView(TGridView &View, TExportFormat Format, const QString &FileName)
 {
     const TExportTable table(View);
-    WriteThroughTemporary(FileName, [&](TExportTarget &Target) {
-        try {
-            switch (Format) {
-            case TExportFormat::Excel: WriteXlsxExport(table, Target.WorkingName()); break;
-            case TExportFormat::HTML: WriteHtmlExport(table, Target.WorkingName()); break;
-            case TExportFormat::Text: WriteTextExport(table, Target.WorkingName()); break;
-            case TExportFormat::XML: WriteXmlExport(table, Target.WorkingName()); break;
-            }
-        } catch (const std::exception &Error) {
-            Target.Fail(QString::fromUtf8(Error.what()));
+    WriteThroughTemporary(FileName, [&](TCheckedFile &Output) {
+        switch (Format) {
+        case TExportFormat::Excel: WriteXlsxExport(table, Output); break;
+        case TExportFormat::HTML: WriteHtmlExport(table, Output); break;
+        case TExportFormat::Text: WriteTextExport(table, Output); break;
+        case TExportFormat::XML: WriteXmlExport(table, Output); break;
         }
     });
 }

@@ -1,3 +1,4 @@
+#include "core/TCheckedFile.h"
 #include "ui/widgets/export/TExportTable.h"
 #include "ui/widgets/export/TExportWriters.h"
 #include "ui/widgets/export/TTextFileWriter.h"
@@ -13,9 +14,9 @@ QString Escaped(const QString &Text)
 
 } // namespace
 
-void WriteHtmlExport(const TExportTable &Table, const QString &FileName)
+void WriteHtmlExport(const TExportTable &Table, TCheckedFile &Output)
 {
-    TTextFileWriter out(FileName);
+    TTextFileWriter out(Output);
     out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << Escaped(Table.ViewCaption())
         << "</title>\n<style>table{border-collapse:collapse}th,td{border:1px solid #999;padding:2px 4px}"
            "th,td.group{background:#ddd;text-align:left}</style>\n</head>\n<body>\n<table>\n<thead><tr>";

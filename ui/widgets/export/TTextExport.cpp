@@ -1,3 +1,4 @@
+#include "core/TCheckedFile.h"
 #include "ui/widgets/export/TExportTable.h"
 #include "ui/widgets/export/TExportWriters.h"
 #include "ui/widgets/export/TTextFileWriter.h"
@@ -16,9 +17,9 @@ QString OneField(QString Text)
 
 } // namespace
 
-void WriteTextExport(const TExportTable &Table, const QString &FileName)
+void WriteTextExport(const TExportTable &Table, TCheckedFile &Output)
 {
-    TTextFileWriter out(FileName);
+    TTextFileWriter out(Output);
     const auto line = [&](const auto &Value) {
         bool first = true;
         for (const TExportColumn &column : Table.Columns()) {

@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
+#include <QIODevice>
+
 namespace {
 constexpr qsizetype BlockSize = 1 << 20;
 }
 
-TTextFileWriter::TTextFileWriter(const QString &FileName) : FFile(FileName)
+TTextFileWriter::TTextFileWriter(QIODevice &Output) : FOutput(Output)
 {
-    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Fail();
     FBuffer.reserve(BlockSize + BlockSize / 4);
 }
 
@@ -29,22 +29,12 @@ TTextFileWriter &TTextFileWriter::operator<<(const char *Text)
 
 void TTextFileWriter::Flush()
 {
-    if (FFile.write(FBuffer) != FBuffer.size())
-        Fail();
+    if (FOutput.write(FBuffer) != FBuffer.size())
+        throw std::runtime_error(FOutput.errorString().toStdString());
     FBuffer.clear();
 }
 
 void TTextFileWriter::Close()
 {
     Flush();
-    if (!FFile.flush())
-        Fail();
-    FFile.close();
-    if (FFile.error() != QFileDevice::NoError)
-        Fail();
-}
-
-void TTextFileWriter::Fail() const
-{
-    throw std::runtime_error(FFile.errorString().toStdString());
 }

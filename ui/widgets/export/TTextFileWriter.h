@@ -1,24 +1,24 @@
 #pragma once
-// A UTF-8 text file written in large blocks; a failure to create or write it throws
-// std::runtime_error with the reason.
+// UTF-8 text written to an open file in large blocks; a failed write throws
+// std::runtime_error with the file's reason.
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
+
+class QIODevice;
 
 class TTextFileWriter
 {
 public:
-    explicit TTextFileWriter(const QString &FileName);
+    explicit TTextFileWriter(QIODevice &Output);
     TTextFileWriter &operator<<(const QString &Text);
     TTextFileWriter &operator<<(const char *Text);
-    // Writes what is left and closes the file.
+    // Writes what is left.
     void Close();
 
 private:
     void Flush();
-    [[noreturn]] void Fail() const;
 
-    QFile FFile;
+    QIODevice &FOutput;
     QByteArray FBuffer;
 };

@@ -1,18 +1,52 @@
-#include "core/uFileUtils.h"
+#include "core/TCheckedFile.h"
 #include "core/uTypes.h"
 #include "ui/widgets/export/TExportTable.h"
 #include "ui/widgets/export/TExportWriters.h"
 
+#include <locale.h>
 #include <xlsxwriter.h>
 
-#include <memory>
+#include <cerrno>
+#include <cmath>
 #include <stdexcept>
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
+
+// The C library formats the workbook's numbers under the thread's numeric locale, which the
+// toolkit takes from the user's environment: "23,4" is no number in a workbook.
+class TCNumbers
+{
+public:
+    TCNumbers() : FC(newlocale(LC_ALL_MASK, "C", locale_t(nullptr)))
+    {
+        if (!FC)
+            throw std::runtime_error("The C locale cannot be loaded.");
+        FOld = uselocale(FC);
+    }
+    ~TCNumbers()
+    {
+        uselocale(FOld);
+        freelocale(FC);
+    }
+    TCNumbers(const TCNumbers &) = delete;
+    TCNumbers &operator=(const TCNumbers &) = delete;
+
+private:
+    locale_t FC;
+    locale_t FOld = locale_t(nullptr);
+};
+
+// A price is an amount of money: whole cents, without the rest that sums of binary fractions
+// leave (8.140000000000002 is 8.14).
+double Cents(double Amount)
+{
+    return std::round(Amount * 100.0) / 100.0;
+}
 
 // The longest text a cell holds.
 constexpr qsizetype MaxCellText = 32767;
@@ -64,8 +98,13 @@ public:
     lxw_workbook *Book() const { return FBook; }
     void Close()
     {
+        errno = 0;
         const lxw_error error = workbook_close(FBook);
+        const int cause = errno;
         FBook = nullptr;
+        // The library's own report of a failed file operation names errno as its cause.
+        if ((error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_CREATING_XLSX_FILE) && cause != 0)
+            throw std::runtime_error(WriteFailureText(cause).toStdString());
         if (error != LXW_NO_ERROR)
             throw std::runtime_error(lxw_strerror(error));
     }
@@ -131,8 +170,10 @@ private:
         switch (Column.Kind) {
         case TExportValueKind::Number:
         case TExportValueKind::Price: {
-            const double amount = value.toDouble(&number);
+            double amount = value.toDouble(&number);
             if (number) {
+                if (Column.Kind == TExportValueKind::Price)
+                    amount = Cents(amount);
                 Check(worksheet_write_number(FSheet, Row, Col, amount,
                                              Column.Kind == TExportValueKind::Price ? FPrice : nullptr));
                 return;
@@ -172,13 +213,16 @@ private:
 
 } // namespace
 
-void WriteXlsxExport(const TExportTable &Table, const QString &FileName)
+void WriteXlsxExport(const TExportTable &Table, TCheckedFile &Output)
 {
-    // The workbook's spill files in a folder only this user can read, removed afterwards.
-    const QTemporaryDir spill(GetTempFolder() + QStringLiteral("/korvane-xlsx-XXXXXX"));
+    const TCNumbers numbers;
+    // The workbook's spill files in a hidden folder only this user can read, removed afterwards,
+    // on the workbook's own disk: the library does not check its writes there, so a spill cut
+    // short by a full disk must leave that disk full for the workbook's own writes, which it checks.
+    const QTemporaryDir spill(QFileInfo(Output.FileName()).absolutePath() + QStringLiteral("/.korvane-xlsx-XXXXXX"));
     if (!spill.isValid())
         throw std::runtime_error(qPrintable(spill.errorString()));
-    TWorkbook book(FileName, QFile::encodeName(spill.path()));
+    TWorkbook book(Output.FileName(), QFile::encodeName(spill.path()));
     TSheetWriter(book.Book(), Table).Write();
     book.Close();
 }

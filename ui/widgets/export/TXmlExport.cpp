@@ -1,3 +1,4 @@
+#include "core/TCheckedFile.h"
 #include "ui/widgets/export/TExportTable.h"
 #include "ui/widgets/export/TExportWriters.h"
 
@@ -7,7 +8,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include <QFile>
 
 namespace {
 
@@ -29,14 +29,20 @@ QByteArray ElementName(const QString &FieldName)
     return !name.isEmpty() && xmlValidateName(X(name), 0) == 0 ? name : QByteArrayLiteral("Field");
 }
 
+int WriteToFile(void *Context, const char *Data, int Size)
+{
+    return int(static_cast<TCheckedFile *>(Context)->write(Data, Size));
+}
+
 class TXmlFileWriter
 {
 public:
-    explicit TXmlFileWriter(const QString &FileName)
-        : FWriter(xmlNewTextWriterFilename(QFile::encodeName(FileName).constData(), 0), xmlFreeTextWriter)
+    explicit TXmlFileWriter(TCheckedFile &Output)
+        : FOutput(Output), FWriter(xmlNewTextWriter(xmlOutputBufferCreateIO(WriteToFile, nullptr, &Output, nullptr)),
+                                   xmlFreeTextWriter)
     {
         if (!FWriter)
-            throw std::runtime_error("The file cannot be created.");
+            throw std::runtime_error("The XML writer cannot be created.");
         Check(xmlTextWriterSetIndent(FWriter.get(), 1));
         Check(xmlTextWriterStartDocument(FWriter.get(), "1.0", "UTF-8", nullptr));
     }
@@ -53,17 +59,19 @@ public:
     void Finish()
     {
         Check(xmlTextWriterEndDocument(FWriter.get()));
-        // Freeing the writer closes the file; a failure of the last write shows only here.
         Check(xmlTextWriterFlush(FWriter.get()));
-        FWriter.reset();
     }
 
 private:
-    static void Check(int Result)
+    void Check(int Result) const
     {
-        if (Result < 0)
-            throw std::runtime_error("Writing the XML document failed (the disk may be full).");
+        if (Result >= 0)
+            return;
+        if (FOutput.ErrorNumber() != 0)
+            throw std::runtime_error(FOutput.errorString().toStdString());
+        throw std::runtime_error("Writing the XML document failed.");
     }
+    TCheckedFile &FOutput;
     std::unique_ptr<xmlTextWriter, decltype(&xmlFreeTextWriter)> FWriter;
 };
 
@@ -79,9 +87,9 @@ QString XmlSafeText(const QString &Text)
     return safe;
 }
 
-void WriteXmlExport(const TExportTable &Table, const QString &FileName)
+void WriteXmlExport(const TExportTable &Table, TCheckedFile &Output)
 {
-    TXmlFileWriter xml(FileName);
+    TXmlFileWriter xml(Output);
     xml.Start("Export");
     xml.Attribute("view", Table.ViewName());
     xml.Start("Columns");

@@ -1,5 +1,6 @@
 #include "ui/widgets/report/TGridReport.h"
 
+#include "core/TCheckedFile.h"
 #include "core/db/TDataSet.h"
 #include "core/uZRStrings.h"
 #include "ui/widgets/export/TExportTable.h"
@@ -71,17 +72,20 @@ void SetUpReportPage(QPagedPaintDevice &Device)
 void WritePdfReport(const QString &FileName, const std::function<void(QPagedPaintDevice &)> &Render,
                     const QString &Title)
 {
-    WriteThroughTemporary(FileName, [&](TExportTarget &Target) {
+    WriteThroughTemporary(FileName, [&](TCheckedFile &Output) {
         {
-            QPdfWriter writer(Target.WorkingName());
+            // Written to a file of ours: the writer's own would lose a failed write unnoticed.
+            QPdfWriter writer(&Output);
             writer.setResolution(LayoutResolution);
             writer.setCreator(QStringLiteral("Korvane"));
             writer.setTitle(Title);
             SetUpReportPage(writer);
             Render(writer);
         }
-        if (QFileInfo(Target.WorkingName()).size() == 0)
-            Target.Fail(Translate(QStringLiteral("cSPdfNotWritten")));
+        if (Output.ErrorNumber() != 0)
+            throw std::runtime_error(Output.errorString().toStdString());
+        if (QFileInfo(Output.FileName()).size() == 0)
+            throw std::runtime_error(Translate(QStringLiteral("cSPdfNotWritten")).toStdString());
     });
 }
 

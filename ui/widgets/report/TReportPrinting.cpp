@@ -5,6 +5,8 @@
 #include "ui/uHandlerGuard.h"
 #include "ui/widgets/report/TGridReport.h"
 
+#include <QPageLayout>
+#include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -20,6 +22,28 @@ bool CheckPrinterAvailable(QWidget *Owner)
     return false;
 }
 
+// Printing to a PDF file (the print dialog's file printer, the preview's export): the
+// printer's own writer would lose a failed write unnoticed and overwrite the file as it goes.
+bool PrintsToPdfFile(const QPrinter &Printer)
+{
+    return Printer.outputFormat() == QPrinter::PdfFormat && !Printer.outputFileName().isEmpty() &&
+           Printer.paintEngine()->type() != QPaintEngine::Picture;
+}
+
+// Renders on Printer, or into its PDF file through the report's own writer, on its pages.
+void PrintOn(QPrinter &Printer, const TReportRender &Render)
+{
+    if (!PrintsToPdfFile(Printer)) {
+        Render(Printer);
+        return;
+    }
+    const QPageLayout layout = Printer.pageLayout();
+    WritePdfReport(Printer.outputFileName(), [&](QPagedPaintDevice &Device) {
+        Device.setPageLayout(layout);
+        Render(Device);
+    });
+}
+
 } // namespace
 
 void PrintReport(QWidget *Owner, const TReportRender &Render)
@@ -30,7 +54,7 @@ void PrintReport(QWidget *Owner, const TReportRender &Render)
     SetUpReportPage(printer);
     QPrintDialog dialog(&printer, Owner);
     if (dialog.exec() == QDialog::Accepted)
-        Render(printer);
+        PrintOn(printer, Render);
 }
 
 void QuickPrintReport(QWidget *Owner, const TReportRender &Render)
@@ -39,7 +63,7 @@ void QuickPrintReport(QWidget *Owner, const TReportRender &Render)
         return;
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     SetUpReportPage(printer);
-    Render(printer);
+    PrintOn(printer, Render);
 }
 
 void PreviewReport(QWidget *Owner, const TReportRender &Render)
@@ -49,6 +73,6 @@ void PreviewReport(QWidget *Owner, const TReportRender &Render)
     QPrintPreviewDialog preview(&printer, Owner);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, Owner,
-                     Guarded(Owner, [Render](QPrinter *Printer) { Render(*Printer); }));
+                     Guarded(Owner, [Render](QPrinter *Printer) { PrintOn(*Printer, Render); }));
     preview.exec();
 }
