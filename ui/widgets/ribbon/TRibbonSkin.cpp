@@ -17,7 +17,7 @@ struct TSchemeColours
 constexpr std::array<TSchemeColours, 9> Schemes{{
     {rs2013, "White", "#ffffff", "#444444", "#ffffff", "#d4d4d4", "#444444", "#666666",
      "#cde6f7", "#92c0e0", "#b0d5f1", "#62a3d6"},
-    {rs2013, "DarkGray", "#3a3a3a", "#f4f4f4", "#dcdcdc", "#9a9a9a", "#262626", "#4a4a4a",
+    {rs2013, "DarkGray", "#333333", "#ffffff", "#dcdcdc", "#9a9a9a", "#262626", "#4a4a4a",
      "#c3c3c3", "#8c8c8c", "#aeaeae", "#6e6e6e"},
     {rs2013, "LightGray", "#eeeeee", "#3c3c3c", "#f7f7f7", "#c6c6c6", "#333333", "#5e5e5e",
      "#d5e4f2", "#9fbfdc", "#bcd4ea", "#7aa3c9"},
@@ -154,6 +154,11 @@ QPalette MakeSurfacePalette(const QPalette &Base, const QColor &Background, cons
         palette.setColor(group, QPalette::ButtonText, text);
     }
     return palette;
+}
+
+QPalette MakeWhiteSurfacePalette(const QPalette &Base)
+{
+    return MakeSurfacePalette(Base, Qt::white, Qt::black);
 }
 
 QPalette MakeRibbonPalette(const TRibbonSkin &Skin, const QPalette &Base)
