@@ -1197,6 +1197,40 @@ private slots:
         QVERIFY(FMessages.isEmpty());
     }
 
+    // The ribbon's tabs and commands stay out of the window's Tab order: Tab from either
+    // "Search by" box goes on through the quick filter's letters and reaches the view.
+    void tabFromSearchByReachesTheView_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("quick filter") << "cbQuickSearchBy";
+        QTest::newRow("ribbon") << "edtSearchBy";
+    }
+    void tabFromSearchByReachesTheView()
+    {
+        QFETCH(QString, box);
+        DBPath = FCollection;
+        TKRVMainForm form;
+        ShowAndWait(form);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(form.GridMain->ItemCount(), 2);
+        Action(form, "actQuickFilter")->trigger();
+        QWidget *searchBy = form.findChild<QComboBox *>(box);
+        QVERIFY(searchBy && searchBy->isVisible());
+        searchBy->setFocus();
+        QTRY_VERIFY(searchBy->hasFocus());
+        const QWidget *view = form.GridMain->FocusedView()->ItemView();
+        QStringList passed;
+        while (passed.size() < 40 && !view->hasFocus()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            passed << QApplication::focusWidget()->objectName();
+            QVERIFY2(!form.Ribbon->isAncestorOf(QApplication::focusWidget()) ||
+                         !qobject_cast<QToolButton *>(QApplication::focusWidget()),
+                     qPrintable(passed.join(' ')));
+        }
+        QVERIFY2(view->hasFocus(), qPrintable(passed.join(' ')));
+    }
+
     // Alt pressed and released alone goes to the ribbon and, again, back; Alt with a letter
     // stays a shortcut, and a box keeps what is typed around it.
     void altAloneAndAltWithALetter()
