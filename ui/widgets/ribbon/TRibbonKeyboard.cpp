@@ -24,15 +24,21 @@ bool IsPlain(const QKeyEvent &Event, Qt::KeyboardModifiers Allowed = Qt::KeypadM
     return (Event.modifiers() & ~Allowed) == 0;
 }
 
+// Shift+Tab, as platforms send it (Backtab) or as it is pressed.
+bool IsBackTab(const QKeyEvent &Event)
+{
+    return Event.key() == Qt::Key_Backtab || (Event.key() == Qt::Key_Tab && Event.modifiers() == Qt::ShiftModifier);
+}
+
 bool IsRunKey(const QKeyEvent &Event)
 {
     return IsPlain(Event) && (Event.key() == Qt::Key_Return || Event.key() == Qt::Key_Enter || Event.key() == Qt::Key_Space);
 }
 
-QToolButton *CommandButton(QWidget *Widget)
+bool IsCommandButton(const QWidget *Widget)
 {
-    auto *button = qobject_cast<QToolButton *>(Widget);
-    return button && button->defaultAction() ? button : nullptr;
+    const auto *button = qobject_cast<const QToolButton *>(Widget);
+    return button && button->defaultAction();
 }
 
 // The widgets of Parent that take the focus in the ribbon: command buttons, and boxes that
@@ -43,7 +49,7 @@ void CollectCommands(QWidget *Parent, QWidget *Group, QList<QWidget *> &Commands
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget || widget->isWindow() || !widget->isVisibleTo(Group))
             continue;
-        if (CommandButton(widget) || (widget->focusPolicy() & Qt::TabFocus))
+        if (IsCommandButton(widget) || (widget->focusPolicy() & Qt::TabFocus))
             Commands << widget;
         else
             CollectCommands(widget, Group, Commands);
@@ -165,10 +171,10 @@ bool TRibbonKeyboard::IsOnTabRow(const QWidget *Widget) const
 bool TRibbonKeyboard::HandlesKey(const QWidget *Focus, const QKeyEvent &Event) const
 {
     const int key = Event.key();
-    if (key == Qt::Key_Escape || key == Qt::Key_Backtab || (key == Qt::Key_Tab && IsPlain(Event)))
+    if (key == Qt::Key_Escape || IsBackTab(Event) || (key == Qt::Key_Tab && IsPlain(Event)))
         return true;
     // Boxes in the ribbon keep their arrows and Enter.
-    if (!IsOnTabRow(Focus) && !CommandButton(const_cast<QWidget *>(Focus)))
+    if (!IsOnTabRow(Focus) && !IsCommandButton(Focus))
         return false;
     if (key == Qt::Key_Down && Event.modifiers() == Qt::AltModifier)
         return true;
@@ -179,6 +185,11 @@ bool TRibbonKeyboard::HandlesKey(const QWidget *Focus, const QKeyEvent &Event) c
 bool TRibbonKeyboard::HandleTabRowKey(const QKeyEvent &Event)
 {
     const bool onApplicationButton = FApplicationButton.hasFocus();
+    if (IsBackTab(Event)) {
+        if (!onApplicationButton)
+            FocusCommand(-1);
+        return true;
+    }
     switch (Event.key()) {
     case Qt::Key_Escape:
         Leave();
@@ -186,10 +197,6 @@ bool TRibbonKeyboard::HandleTabRowKey(const QKeyEvent &Event)
     case Qt::Key_Left:
     case Qt::Key_Right:
         MoveOnTabRow(Event.key() == Qt::Key_Left ? -1 : 1);
-        return true;
-    case Qt::Key_Backtab:
-        if (!onApplicationButton)
-            FocusCommand(-1);
         return true;
     case Qt::Key_Up:
         return true;
@@ -208,7 +215,7 @@ bool TRibbonKeyboard::HandleCommandKey(QWidget *Focus, const QKeyEvent &Event)
         Leave();
         return true;
     }
-    QToolButton *button = CommandButton(Focus);
+    auto *button = IsCommandButton(Focus) ? static_cast<QToolButton *>(Focus) : nullptr;
     if (button && IsRunKey(Event)) {
         button->click();
         return true;
@@ -220,12 +227,12 @@ bool TRibbonKeyboard::HandleCommandKey(QWidget *Focus, const QKeyEvent &Event)
     }
     const QList<QWidget *> commands = Commands();
     const int index = commands.indexOf(Focus);
-    const bool back = Event.key() == Qt::Key_Backtab || Event.key() == Qt::Key_Left || Event.key() == Qt::Key_Up;
+    const bool back = IsBackTab(Event) || Event.key() == Qt::Key_Left || Event.key() == Qt::Key_Up;
     if (back && index <= 0) {
         FTabs.setFocus(Qt::ShortcutFocusReason);
         return true;
     }
-    FocusCommand(back ? index - 1 : (index + 1) % int(commands.size()));
+    FocusCommand(back ? index - 1 : index + 1);
     return true;
 }
 
