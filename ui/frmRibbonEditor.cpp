@@ -5,6 +5,7 @@
 #include "core/uDialogs.h"
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
+#include "ui/uGlyphButton.h"
 #include "ui/uHandlerGuard.h"
 #include "ui/uThemes.h"
 #include "ui/widgets/editors/TBindingGroup.h"
@@ -223,7 +224,7 @@ TValueEditor *TRibbonEditorForm::RepositoryEditor(const QString &ItemName, QWidg
 
 QPushButton *TRibbonEditorForm::ActionButton(QAction *Action, QWidget *Parent)
 {
-    auto *button = new QPushButton(Action->icon(), Action->text(), Parent);
+    auto *button = new TGlyphButton(Action->icon(), Action->text(), Parent);
     button->setObjectName(QStringLiteral("btn") + Action->objectName().mid(3));
     // Enter in a field of the window must not run the first button
     button->setAutoDefault(false);

@@ -35,14 +35,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -1140,6 +1143,126 @@ private slots:
         QCoreApplication::sendEvent(&form, &tip);
         QCOMPARE(form.StatusPanelEmpty->text(), QString());
         QCOMPARE(form.statusBar()->currentMessage(), QString());
+    }
+
+    // Without a mouse: F10 puts the focus on the active ribbon tab, Right moves to "View and
+    // dictionaries", Tab goes into its commands and on to the first dictionary, Enter opens it,
+    // and Escape gives the focus back to the view it was in.
+    void keyboardOpensADictionaryThroughTheRibbon()
+    {
+        DBPath = FCollection;
+        TKRVMainForm form;
+        ShowAndWait(form);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(form.GridMain->ItemCount(), 2);
+        QWidget *view = form.GridMain->FocusedView()->ItemView();
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        const auto press = [](Qt::Key Key) { QTest::keyClick(QApplication::focusWidget(), Key); };
+        auto *tabs = form.Ribbon->findChild<QTabBar *>(QStringLiteral("RibbonTabBar"));
+
+        press(Qt::Key_F10);
+        QVERIFY(tabs->hasFocus());
+        for (int step = 0; step < tabs->count() && form.Ribbon->ActiveTab()->objectName() != "rtView"; ++step)
+            press(Qt::Key_Right);
+        QCOMPARE(form.Ribbon->ActiveTab()->objectName(), QStringLiteral("rtView"));
+        QVERIFY(tabs->hasFocus());
+        press(Qt::Key_Tab);
+        const auto focusedCommand = [] {
+            auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget());
+            return button && button->defaultAction() ? button->defaultAction()->objectName() : QString();
+        };
+        QStringList passed{focusedCommand()};
+        while (passed.size() < 20 && passed.constLast() != "actEditMediaTypes") {
+            press(Qt::Key_Tab);
+            passed << focusedCommand();
+        }
+        QVERIFY2(passed.constLast() == "actEditMediaTypes", qPrintable(passed.join(' ')));
+        QVERIFY2(!passed.contains(QString()), qPrintable(passed.join(' ')));
+
+        QString shown;
+        WhenModal([&](QDialog &Dialog) {
+            shown = Dialog.windowTitle();
+            Dialog.reject();
+        });
+        press(Qt::Key_Return);
+        QCOMPARE(shown, QStringLiteral("Media types - Edit"));
+        // What a window manager does when the dialog closes.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(focusedCommand(), QStringLiteral("actEditMediaTypes"));
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(view->hasFocus());
+        QVERIFY(FMessages.isEmpty());
+    }
+
+    // The ribbon's tabs and commands stay out of the window's Tab order: Tab from either
+    // "Search by" box goes on through the quick filter's letters and reaches the view.
+    void tabFromSearchByReachesTheView_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("quick filter") << "cbQuickSearchBy";
+        QTest::newRow("ribbon") << "edtSearchBy";
+    }
+    void tabFromSearchByReachesTheView()
+    {
+        QFETCH(QString, box);
+        DBPath = FCollection;
+        TKRVMainForm form;
+        ShowAndWait(form);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(form.GridMain->ItemCount(), 2);
+        Action(form, "actQuickFilter")->trigger();
+        QWidget *searchBy = form.findChild<QComboBox *>(box);
+        QVERIFY(searchBy && searchBy->isVisible());
+        searchBy->setFocus();
+        QTRY_VERIFY(searchBy->hasFocus());
+        const QWidget *view = form.GridMain->FocusedView()->ItemView();
+        QStringList passed;
+        while (passed.size() < 40 && !view->hasFocus()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            passed << QApplication::focusWidget()->objectName();
+            QVERIFY2(!form.Ribbon->isAncestorOf(QApplication::focusWidget()) ||
+                         !qobject_cast<QToolButton *>(QApplication::focusWidget()),
+                     qPrintable(passed.join(' ')));
+        }
+        QVERIFY2(view->hasFocus(), qPrintable(passed.join(' ')));
+    }
+
+    // Alt pressed and released alone goes to the ribbon and, again, back; Alt with a letter
+    // stays a shortcut, and a box keeps what is typed around it.
+    void altAloneAndAltWithALetter()
+    {
+        TKRVMainForm form;
+        ShowAndWait(form);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QAction shortcut(&form);
+        shortcut.setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
+        form.addAction(&shortcut);
+        QSignalSpy triggered(&shortcut, &QAction::triggered);
+        auto *keyword = form.Commands->edtSearch->findChild<QLineEdit *>();
+        QVERIFY(keyword);
+        keyword->setFocus();
+        QTRY_VERIFY(keyword->hasFocus());
+        auto *tabs = form.Ribbon->findChild<QTabBar *>(QStringLiteral("RibbonTabBar"));
+
+        QTest::keyClicks(keyword, QStringLiteral("Mi"));
+        QTest::keyClick(keyword, Qt::Key_K, Qt::AltModifier);
+        QTest::keyClicks(keyword, QStringLiteral("les"));
+        QCOMPARE(triggered.count(), 1);
+        QVERIFY(keyword->hasFocus());
+        QCOMPARE(keyword->text(), QStringLiteral("Miles"));
+
+        QTest::keyClick(keyword, Qt::Key_Alt);
+        QVERIFY(tabs->hasFocus());
+        QTest::keyClick(tabs, Qt::Key_Alt);
+        QVERIFY(keyword->hasFocus());
+        QTest::keyClicks(keyword, QStringLiteral(" Davis"));
+        QCOMPARE(keyword->text(), QStringLiteral("Miles Davis"));
+        QCOMPARE(triggered.count(), 1);
     }
 
     // The program itself starts on a missing collection and on a real one.

@@ -9,11 +9,15 @@
 #include "ui/widgets/ribbon/TRibbonTab.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -72,6 +76,19 @@ public:
     QTabBar *TabBar() const { return Ribbon->findChild<QTabBar *>(QStringLiteral("RibbonTabBar")); }
     QStackedWidget *Pages() const { return Ribbon->findChild<QStackedWidget *>(QStringLiteral("RibbonPages")); }
     QPoint TabCenter(int Index) const { return TabBar()->tabRect(Index).center(); }
+    // Where the keyboard is, as "tab:" and the active tab, "application button", a command's
+    // action or the focused widget's object name.
+    QString FocusPlace() const
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == TabBar())
+            return QStringLiteral("tab:") + Ribbon->ActiveTab()->objectName();
+        if (focus == Ribbon->ApplicationButton())
+            return QStringLiteral("application button");
+        if (auto *button = qobject_cast<QToolButton *>(focus); button && button->defaultAction())
+            return button->defaultAction()->objectName();
+        return focus ? focus->objectName() : QString();
+    }
 
     TRibbon *Ribbon;
     QAction *actAdd, *actRemove, *actThumbs, *actCards, *actOptions, *actStats, *actDictionaries, *actExit;
@@ -86,6 +103,99 @@ class TestRibbon : public QObject
     Q_OBJECT
 private slots:
     void init() { RegistryDeleteKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Test")); }
+
+    // Keys alone move through the ribbon from a box of the window and back to it.
+    void keyboardPlaces_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("F10") << QStringList{"F10"} << "tab:rtGeneral";
+        QTest::newRow("Alt alone") << QStringList{"Alt"} << "tab:rtGeneral";
+        QTest::newRow("Right") << QStringList{"F10", "Right"} << "tab:rtView";
+        QTest::newRow("Left to the application button") << QStringList{"F10", "Left"} << "application button";
+        QTest::newRow("Right round to the application button") << QStringList{"F10", "Right", "Right"} << "application button";
+        QTest::newRow("Tab into the commands") << QStringList{"F10", "Tab"} << "actAdd";
+        QTest::newRow("Down into the commands") << QStringList{"F10", "Down"} << "actAdd";
+        QTest::newRow("column by column") << QStringList{"F10", "Tab", "Tab", "Tab"} << "actThumbs";
+        QTest::newRow("Tab round") << QStringList{"F10", "Tab", "Tab", "Tab", "Tab", "Tab"} << "actAdd";
+        QTest::newRow("Shift+Tab to the last") << QStringList{"F10", "Shift+Tab"} << "actCards";
+        QTest::newRow("arrows") << QStringList{"F10", "Down", "Right", "Right", "Left"} << "actRemove";
+        QTest::newRow("Up from the first back to the tab") << QStringList{"F10", "Tab", "Up"} << "tab:rtGeneral";
+        QTest::newRow("caption button last") << QStringList{"F10", "Right", "Tab", "Tab"} << "actDictionaries";
+        QTest::newRow("Escape from a tab") << QStringList{"F10", "Escape"} << "edit";
+        QTest::newRow("Escape from a command") << QStringList{"F10", "Tab", "Tab", "Escape"} << "edit";
+        QTest::newRow("F10 again") << QStringList{"F10", "Tab", "F10"} << "edit";
+        QTest::newRow("Alt again") << QStringList{"Alt", "Alt"} << "edit";
+        QTest::newRow("Alt with a letter") << QStringList{"Alt+K"} << "edit";
+    }
+    void keyboardPlaces()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, place);
+        const QHash<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named{
+            {"F10", {Qt::Key_F10, {}}},   {"Alt", {Qt::Key_Alt, {}}},       {"Alt+K", {Qt::Key_K, Qt::AltModifier}},
+            {"Left", {Qt::Key_Left, {}}}, {"Right", {Qt::Key_Right, {}}},   {"Up", {Qt::Key_Up, {}}},
+            {"Down", {Qt::Key_Down, {}}}, {"Tab", {Qt::Key_Tab, {}}},       {"Shift+Tab", {Qt::Key_Tab, Qt::ShiftModifier}},
+            {"Escape", {Qt::Key_Escape, {}}}};
+        TRibbonWindow window;
+        auto *edit = new QLineEdit(&window);
+        edit->setObjectName(QStringLiteral("edit"));
+        window.setCentralWidget(edit);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        for (const QString &key : keys)
+            QTest::keyClick(QApplication::focusWidget(), named[key].first, named[key].second);
+        QCOMPARE(window.FocusPlace(), place);
+    }
+
+    // Enter and Space run the focused command; Alt+Down opens a command's drop-down, Enter the
+    // application menu.
+    void keyboardRunsCommands()
+    {
+        TRibbonWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy added(window.actAdd, &QAction::triggered);
+        QSignalSpy removed(window.actRemove, &QAction::triggered);
+        QTest::keyClick(&window, Qt::Key_F10);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(added.count(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(window.FocusPlace(), QStringLiteral("actRemove"));
+
+        QString opened;
+        const auto closeNextMenu = [&] {
+            QTimer::singleShot(0, [&] {
+                if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                    opened = menu == window.AddMenu ? QStringLiteral("add menu") : menu->objectName();
+                    menu->close();
+                }
+            });
+        };
+        closeNextMenu();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_COMPARE(opened, QStringLiteral("add menu"));
+        QCOMPARE(added.count(), 1);
+        window.activateWindow(); // as a window manager does when the menu closes
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(window.FocusPlace(), QStringLiteral("actAdd"));
+
+        closeNextMenu();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(window.FocusPlace(), QStringLiteral("application button"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(opened, window.Ribbon->ApplicationMenu()->objectName());
+        QVERIFY(!opened.isEmpty());
+    }
 
     void buttonsShowTheirActions()
     {

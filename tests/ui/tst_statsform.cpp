@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "core/dmImages.h"
 #include "core/uStatsFields.h"
@@ -158,6 +159,36 @@ private slots:
         };
         QVERIFY(holdsVivid(3));
         QVERIFY(!holdsVivid(0));
+    }
+
+    // The chart types are reached by keys alone: F10, Tab into the first chart button, Right
+    // twice to the pie, Space shows it; Escape gives the focus back to the table.
+    void chartTypesByKeys()
+    {
+        TStatsForm form(nullptr);
+        form.GridStats->setCurrentIndex(1);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QWidget *cells = form.GridStatsDBTableView->ItemView();
+        cells->setFocus();
+        QTRY_VERIFY(cells->hasFocus());
+        const auto press = [](Qt::Key Key) { QTest::keyClick(QApplication::focusWidget(), Key); };
+        const auto focusedAction = [] {
+            auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget());
+            return button ? button->defaultAction() : nullptr;
+        };
+        press(Qt::Key_F10);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusedAction(), form.actChartTypeColumn);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        QCOMPARE(focusedAction(), form.actChartTypePie);
+        press(Qt::Key_Space);
+        QCOMPARE(form.ChartType(), TChartType::Pie);
+        QVERIFY(form.actChartTypePie->isChecked());
+        press(Qt::Key_Escape);
+        QVERIFY(cells->hasFocus());
     }
 
     // A field without any value: one category named "(Empty)" in both views, whatever the

@@ -9,6 +9,9 @@
 #include "ui/mainwindow/frmMain.h"
 #include "ui/mainwindow/frmMainCommands.h"
 #include "ui/uThemes.h"
+#include "ui/widgets/grid/TGridGroupByBox.h"
+#include "ui/widgets/grid/TGridMain.h"
+#include "ui/widgets/grid/TGridTableView.h"
 #include "ui/widgets/ribbon/TRibbon.h"
 
 #include <cmath>
@@ -17,6 +20,8 @@
 #include <QHash>
 #include <QLabel>
 #include <QMap>
+#include <QMenu>
+#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -94,6 +99,55 @@ double TabsContrast(const QWidget &Window, const QImage &Picture, const QTabBar 
     return Tabs.count() ? lowest : 0;
 }
 
+// The lowest text contrast among the captions of the tool buttons shown on Box.
+double ToolButtonsContrast(const QWidget &Window, const QImage &Picture, const QWidget &Box)
+{
+    double lowest = 21;
+    int measured = 0;
+    for (const QToolButton *button : Box.findChildren<QToolButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        lowest = std::min(lowest, TextContrast(Picture, AreaIn(Window, *button, button->rect().adjusted(3, 3, -3, -3))));
+        ++measured;
+    }
+    return measured ? lowest : 0;
+}
+
+// The group-by box's order button ("chip") of a table grouped by one column: the area of its
+// order arrow (the icon, at the left of the caption) and of its caption.
+struct TChipAreas
+{
+    QRect Arrow;
+    QRect Caption;
+};
+
+TChipAreas ChipAreas(const QWidget &Window, const TGridTableView &Table)
+{
+    const auto *box = Table.findChild<TGridGroupByBox *>();
+    for (const QToolButton *chip : box->findChildren<QToolButton *>()) {
+        if (!chip->isVisible() || chip->icon().isNull())
+            continue;
+        const QSize icon = chip->iconSize();
+        const QRect face = chip->rect().adjusted(3, 3, -3, -3);
+        const QRect arrow(face.left(), (chip->height() - icon.height()) / 2, icon.width() + 2, icon.height());
+        const QRect caption = face.adjusted(arrow.width() + 2, 0, 0, 0);
+        return {AreaIn(Window, *chip, arrow), AreaIn(Window, *chip, caption)};
+    }
+    qFatal("no group chip");
+}
+
+// The area of the glyph of a push button with an icon: alone it stands in the middle, beside a
+// caption the two stand together in the middle.
+QRect GlyphArea(const QWidget &Window, const QPushButton &Button)
+{
+    const QSize icon = Button.iconSize();
+    const int captionWidth = Button.text().isEmpty() ? -4 : Button.fontMetrics().horizontalAdvance(Button.text());
+    const int labelWidth = icon.width() + 4 + captionWidth;
+    const QPoint centre = Button.rect().center();
+    const QRect glyph(centre.x() - labelWidth / 2, centre.y() - icon.height() / 2 + 1, icon.width(), icon.height());
+    return AreaIn(Window, Button, glyph.adjusted(-1, -1, 1, 1));
+}
+
 QImage Shown(QWidget &Window)
 {
     Window.show();
@@ -101,6 +155,12 @@ QImage Shown(QWidget &Window)
         qFatal("window not exposed");
     QCoreApplication::processEvents();
     return Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// WCAG's least contrast of text, and of the graphics one needs to see (arrows, glyphs).
+double LeastContrast(const QString &Kind)
+{
+    return Kind.contains(QLatin1String("arrow")) || Kind.contains(QLatin1String("glyph")) ? 3 : 4.5;
 }
 
 // The themes whose windows are light, whose contrast every theme keeps.
@@ -133,6 +193,7 @@ class TestTheme : public QObject
         for (const QToolButton *letter : form.btnLetters)
             letters |= AreaIn(form, *letter, letter->rect().adjusted(3, 3, -3, -3));
         contrasts["A-Z letters"] = TextContrast(main, letters);
+        MeasureGroupChipAndFilterBox(form, Theme, contrasts);
         {
             TReleaseEditForm editor(&form);
             editor.resize(900, 650);
@@ -143,6 +204,7 @@ class TestTheme : public QObject
             pages->setCurrentIndex(1);
             picture = Shown(editor);
             contrasts["editor labels, additional"] = LabelsContrast(editor, picture, *pages->currentWidget());
+            MeasureTrackButtons(editor, contrasts);
             editor.reject();
         }
         {
@@ -152,6 +214,60 @@ class TestTheme : public QObject
             contrasts["statistics tabs"] = TabsContrast(stats, picture, *stats.GridStats->tabBar());
         }
         return contrasts;
+    }
+
+    // The album table grouped by status, with the status filter on: the group chip's caption and
+    // arrow, made under Theme and made under "White" before a switch to Theme, and the filter
+    // box's text and buttons.
+    static void MeasureGroupChipAndFilterBox(TKRVMainForm &Form, int Theme, TContrasts &Contrasts)
+    {
+        Form.Commands->Action(QLatin1String(ViewActionNames[mvAlbumTable]))->trigger();
+        auto &table = static_cast<TGridTableView &>(*Form.GridMain->View(mvAlbumTable));
+        const QString status = table.Name() + QStringLiteral("StatusId");
+        table.GroupBy(status);
+        const QList<QAction *> statuses = Form.Commands->rpmStatusFilter->actions();
+        const auto inCollection = std::find_if(statuses.begin(), statuses.end(), [](const QAction *Status) {
+            return !Status->isSeparator() && Status->data().toInt() == 1;
+        });
+        QVERIFY(inCollection != statuses.end());
+        (*inCollection)->trigger();
+        QImage picture = Shown(Form);
+        TChipAreas chip = ChipAreas(Form, table);
+        Contrasts["group chip arrow"] = TextContrast(picture, chip.Arrow);
+        Contrasts["group chip caption"] = TextContrast(picture, chip.Caption);
+        const auto &filterBox = *table.findChild<QWidget *>(QStringLiteral("GridFilterBox"));
+        Contrasts["filter box text"] = LabelsContrast(Form, picture, filterBox);
+        Contrasts["filter box buttons"] = ToolButtonsContrast(Form, picture, filterBox);
+
+        Form.ApplyRibbonTheme(0, 0);
+        table.Ungroup(status);
+        table.GroupBy(status);
+        Form.ApplyRibbonTheme(Theme, 0);
+        picture = Shown(Form);
+        chip = ChipAreas(Form, table);
+        Contrasts["group chip arrow, made under White"] = TextContrast(picture, chip.Arrow);
+        Contrasts["group chip caption, made under White"] = TextContrast(picture, chip.Caption);
+    }
+
+    // The glyphs of the buttons beside (move up and down) and under (add, edit, remove) the
+    // release editor's tracks, with the middle one of three tracks focused, so that all of them
+    // are enabled.
+    static void MeasureTrackButtons(TReleaseEditForm &Editor, TContrasts &Contrasts)
+    {
+        auto *pages = Editor.findChild<QTabWidget *>();
+        pages->setCurrentWidget(Editor.findChild<QWidget *>(QStringLiteral("tsTracks")));
+        QVERIFY(Editor.GridTracksDBTableView->FocusRecord(1));
+        const QStringList names{"btnAddTrack", "btnEditTrack", "btnRemoveTrack", "btnMoveTrackUp", "btnMoveTrackDown"};
+        for (const QString &name : names) {
+            auto *button = Editor.findChild<QPushButton *>(name);
+            QVERIFY2(button, qPrintable(name));
+            QTRY_VERIFY2(button->isEnabled(), qPrintable(name));
+        }
+        const QImage picture = Shown(Editor);
+        for (const QString &name : names) {
+            const auto &button = *Editor.findChild<QPushButton *>(name);
+            Contrasts["tracks button glyph " + name] = TextContrast(picture, GlyphArea(Editor, button));
+        }
     }
 
 private slots:
@@ -164,12 +280,15 @@ private slots:
         TDataModuleMain module;
         module.CreateDatabase(DBPath, TDataModuleMain::GetNewDatabaseScript());
         module.OpenDatabase(DBPath);
-        module.ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName) VALUES ('Miles Davis', 'Kind of Blue')"));
+        module.ExecSQL(QStringLiteral("INSERT INTO Releases (Artist, ReleaseName, StatusId) VALUES ('Miles Davis', 'Kind of Blue', 1);"
+                                      "INSERT INTO Tracks (ReleaseId, TrackNo, TrackTitle) VALUES"
+                                      " (1, 1, 'So What'), (1, 2, 'Freddie Freeloader'), (1, 3, 'Blue in Green')"));
     }
     void cleanupTestCase() { FinalizeGlobals(); }
 
-    // Every theme draws the editor's labels and tabs, the A-Z letters and the statistics tabs
-    // with at least the text contrast (WCAG) of the light themes, and never below 4.5.
+    // Every theme draws the editor's labels, tabs and track buttons' glyphs, the A-Z letters,
+    // the album table's group chip and filter box and the statistics tabs with at least the
+    // contrast (WCAG) of the light themes, and never below WCAG's least.
     void textContrast_data()
     {
         QTest::addColumn<int>("theme");
@@ -188,7 +307,7 @@ private slots:
             double floor = 21;
             for (int light : LightThemes)
                 floor = std::min(floor, FContrasts[light][it.key()]);
-            QVERIFY2(floor >= 4.5, qPrintable(it.key() + QStringLiteral(": %1").arg(floor)));
+            QVERIFY2(floor >= LeastContrast(it.key()), qPrintable(it.key() + QStringLiteral(": %1").arg(floor)));
             if (it.value() < floor)
                 unreadable << QStringLiteral("%1: %2 against the light themes' %3")
                                   .arg(it.key()).arg(it.value(), 0, 'f', 2).arg(floor, 0, 'f', 2);

@@ -5,6 +5,7 @@
 #include "core/uTypes.h"
 #include "core/uZRStrings.h"
 #include "ui/mainwindow/frmMain.h"
+#include "ui/widgets/ribbon/TRibbonSkin.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -48,10 +49,7 @@ QFrame *MakePanel(QWidget *Parent, int Height)
     auto *panel = new QFrame(Parent);
     panel->setFixedHeight(Height);
     panel->setAutoFillBackground(true);
-    QPalette navy = panel->palette();
-    navy.setColor(QPalette::Window, QColor(0, 0, 128));
-    navy.setColor(QPalette::WindowText, Qt::white);
-    panel->setPalette(navy);
+    panel->setPalette(MakeSurfacePalette(panel->palette(), QColor(0, 0, 128), Qt::white));
     return panel;
 }
 
@@ -75,9 +73,7 @@ void TAboutForm::CreateControls()
 {
     setFixedSize(416, 440);
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setPalette(MakeWhiteSurfacePalette(palette()));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +132,7 @@ void TAboutForm::CreateControls()
     memThanksTo->setFrameShape(QFrame::NoFrame);
     memThanksTo->setFixedSize(400, 105);
     memThanksTo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memThanksTo->setPalette(white);
+    memThanksTo->setPalette(palette());
     memThanksTo->setBackgroundVisible(false);
     layout->addWidget(memThanksTo, 0, Qt::AlignHCenter);
 
@@ -163,12 +159,9 @@ void TAboutForm::FormCreate()
         imgLogo->setFixedSize(logo.size() + QSize(16, 0));
     }
     if (KRVMainForm) {
-        for (QFrame *panel : {pnlTop, pnlBottom}) {
-            QPalette colours = panel->palette();
-            colours.setColor(QPalette::Window, KRVMainForm->StyleRibbonBackground.Color);
-            colours.setColor(QPalette::WindowText, KRVMainForm->StyleRibbonBackground.TextColor);
-            panel->setPalette(colours);
-        }
+        const TStyleRibbonBackground &theme = KRVMainForm->StyleRibbonBackground;
+        for (QFrame *panel : {pnlTop, pnlBottom})
+            panel->setPalette(MakeSurfacePalette(panel->palette(), theme.Color, theme.TextColor));
     }
     lCompany->setText(OEMInfo.Company);
     lProductName->setText(OEMInfo.Product);

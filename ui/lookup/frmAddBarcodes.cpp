@@ -3,6 +3,7 @@
 #include "core/uZRStrings.h"
 #include "lookup/search/uBarcodeLines.h"
 #include "ui/uDialogFrame.h"
+#include "ui/widgets/ribbon/TRibbonSkin.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -17,9 +18,7 @@ TAddBarcodesForm::TAddBarcodesForm(QWidget *Owner) : QDialog(Owner)
     resize(427, 307);
     setMinimumSize(399, 249);
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setPalette(MakeWhiteSurfacePalette(palette()));
 
     gbMain = new QGroupBox(this);
     gbMain->setObjectName(QStringLiteral("gbMain"));

@@ -9,6 +9,7 @@
 #include "lookup/updater/TServiceUpdater.h"
 #include "lookup/updater/uUpdateSettings.h"
 #include "ui/mainwindow/frmMain.h"
+#include "ui/widgets/ribbon/TRibbonSkin.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -24,9 +25,7 @@ TServiceUpdaterForm::TServiceUpdaterForm(bool CheckVersion, QWidget *Parent)
     setWindowTitle(QStringLiteral("Updating..."));
     setFixedSize(338, 68);
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setPalette(MakeWhiteSurfacePalette(palette()));
 
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);

@@ -516,17 +516,13 @@ void TKRVMainForm::ApplyRibbonTheme(int Theme, int Accent)
     SetRibbonTheme(Ribbon, Theme, Accent);
     StyleRibbonBackground = {Ribbon->BackgroundColor(), Ribbon->TextColor()};
 
-    QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, StyleRibbonBackground.Color);
-    setPalette(windowPalette);
-    SetPanelColors(pnlQuickFilter, StyleRibbonBackground.Color, StyleRibbonBackground.TextColor);
+    // The quick filter panel and the panes' frames take the window's colours.
+    SetPanelColors(this, StyleRibbonBackground.Color, StyleRibbonBackground.TextColor);
     // The status bar has the look of the ribbon's pages.
     SetPanelColors(statusBar(), Ribbon->Skin().BodyBottom, Ribbon->Skin().Text);
     GridMain->SetRibbonColors(StyleRibbonBackground.Color, StyleRibbonBackground.TextColor);
     // The details pane stays white under every theme.
-    QPalette white = pnlExtraInfo->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pnlExtraInfo->setPalette(white);
+    pnlExtraInfo->setPalette(MakeWhiteSurfacePalette(pnlExtraInfo->palette()));
     FrameDetails->SetBackgroundColor(Qt::white);
 }
 

@@ -59,12 +59,12 @@ void TGridGroupByBox::SetEntries(const QList<TEntry> &Entries)
         button->deleteLater();
     }
     FButtons.clear();
+    FOrderButtons.clear();
     FHint->setVisible(Entries.isEmpty());
     int position = 0;
     for (const TEntry &entry : Entries) {
         auto *order = new QToolButton(this);
         order->setText(entry.Caption);
-        order->setIcon(OrderArrow(*this, entry.Descending));
         order->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         order->setToolTip(GridText("cSGridToggleGroupOrder", "Reverse the order of the groups"));
         connect(order, &QToolButton::clicked, this, [this, name = entry.ItemName] { emit OrderToggled(name); });
@@ -76,7 +76,22 @@ void TGridGroupByBox::SetEntries(const QList<TEntry> &Entries)
         FLayout->insertWidget(position++, order);
         FLayout->insertWidget(position++, remove);
         FButtons << order << remove;
+        FOrderButtons.append({order, entry.Descending});
     }
+    DrawOrderArrows();
+}
+
+void TGridGroupByBox::DrawOrderArrows()
+{
+    for (const auto &[button, descending] : std::as_const(FOrderButtons))
+        button->setIcon(OrderArrow(*this, descending));
+}
+
+void TGridGroupByBox::changeEvent(QEvent *Event)
+{
+    QFrame::changeEvent(Event);
+    if (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::StyleChange)
+        DrawOrderArrows();
 }
 
 void TGridGroupByBox::dragEnterEvent(QDragEnterEvent *Event)

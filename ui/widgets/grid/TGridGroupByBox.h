@@ -2,7 +2,8 @@
 // The box above a table view that shows how it is grouped: one button per grouping column
 // in group order, its order shown by the arrow a column header shows for it (a click turns
 // the order, the cross removes it), or a hint while nothing is grouped. Column headers
-// dropped on it group by their column.
+// dropped on it group by their column. The arrows are drawn in the box's colours, and again
+// whenever those change (a new theme).
 
 #include <QFrame>
 
@@ -34,9 +35,13 @@ signals:
 protected:
     void dragEnterEvent(QDragEnterEvent *Event) override;
     void dropEvent(QDropEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
 
 private:
+    void DrawOrderArrows();
+
     QHBoxLayout *FLayout;
     QLabel *FHint;
     QList<QWidget *> FButtons;
+    QList<std::pair<class QToolButton *, bool>> FOrderButtons;   // with their descending order
 };

@@ -8,6 +8,7 @@
 #include "ui/widgets/grid/TGridDisplayText.h"
 #include "ui/widgets/grid/TGridGroupByBox.h"
 #include "ui/widgets/grid/TGridTexts.h"
+#include "ui/widgets/ribbon/TRibbonSkin.h"
 
 #include <functional>
 #include <utility>
@@ -420,11 +421,7 @@ void TGridTableView::SetGroupSummary(TGroupingProxyModel::TSummaryText Summary)
 void TGridTableView::SetRibbonColors(const QColor &Background, const QColor &Text)
 {
     TGridView::SetRibbonColors(Background, Text);
-    QPalette palette = FGroupByBox->palette();
-    palette.setColor(QPalette::Window, Background);
-    palette.setColor(QPalette::WindowText, Text);
-    palette.setColor(QPalette::ButtonText, Text);
-    FGroupByBox->setPalette(palette);
+    FGroupByBox->setPalette(MakeSurfacePalette(FGroupByBox->palette(), Background, Text));
 }
 
 TGridItem *TGridTableView::ItemOfColumn(int Column)

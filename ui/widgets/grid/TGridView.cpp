@@ -12,6 +12,7 @@
 #include "ui/widgets/grid/TFilterText.h"
 #include "ui/widgets/grid/TGridFilterBox.h"
 #include "ui/widgets/grid/TGridItemLayout.h"
+#include "ui/widgets/ribbon/TRibbonSkin.h"
 
 #include <algorithm>
 #include <exception>
@@ -480,10 +481,7 @@ void TGridView::SetNoDataText(const QString &Text)
 
 void TGridView::SetRibbonColors(const QColor &Background, const QColor &Text)
 {
-    QPalette palette = FFilterBox->palette();
-    palette.setColor(QPalette::Window, Background);
-    palette.setColor(QPalette::WindowText, Text);
-    FFilterBox->setPalette(palette);
+    FFilterBox->setPalette(MakeSurfacePalette(FFilterBox->palette(), Background, Text));
 }
 
 void TGridView::ApplyLanguage()

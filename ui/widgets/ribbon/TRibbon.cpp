@@ -3,6 +3,7 @@
 #include "core/uZRStrings.h"
 #include "ui/widgets/ribbon/TRibbonApplicationMenu.h"
 #include "ui/widgets/ribbon/TRibbonGroup.h"
+#include "ui/widgets/ribbon/TRibbonKeyboard.h"
 #include "ui/widgets/ribbon/TRibbonQuickAccessToolBar.h"
 #include "ui/widgets/ribbon/TRibbonTab.h"
 
@@ -111,6 +112,7 @@ TRibbon::TRibbon(QWidget *Parent)
     FPopup->OnHidden = [this] { PagePopupHidden(); };
     FPopup->OnPressedOutside = [this](const QPoint &GlobalPos) { PressedOutsidePopup(GlobalPos); };
     FPopup->OnContextMenu = [this](QWidget *Target, const QPoint &GlobalPos) { ShowContextMenu(Target, GlobalPos); };
+    FKeyboard = new TRibbonKeyboard(*this, *FTabBar, *FApplicationButton);
 
     // Design-time texts; ApplyLanguage replaces them with the language's.
     FAddToQuickAccessText = QStringLiteral("Add to Quick Access Toolbar");
@@ -128,6 +130,7 @@ TRibbon::TRibbon(QWidget *Parent)
 TRibbon::~TRibbon()
 {
     // Children go after this destructor has run; none may call back into the ribbon then.
+    delete FKeyboard;
     FPopup->OnHidden = nullptr;
     for (QObject *owner : FScreenTipOwners)
         disconnect(owner, nullptr, this, nullptr);

@@ -40,6 +40,7 @@ class QToolButton;
 class QVBoxLayout;
 class TRibbonApplicationMenu;
 class TRibbonGroup;
+class TRibbonKeyboard;
 class TRibbonPopup;
 class TRibbonQuickAccessToolBar;
 class TRibbonTab;
@@ -173,6 +174,7 @@ private:
     QToolButton *FHelpButton = nullptr;
     QStackedWidget *FPages = nullptr;
     TRibbonPopup *FPopup = nullptr;
+    TRibbonKeyboard *FKeyboard = nullptr;
     QAction *FMinimizeAction = nullptr;
     QList<TRibbonTab *> FTabs;
     QHash<const QObject *, TRibbonScreenTip> FScreenTips;

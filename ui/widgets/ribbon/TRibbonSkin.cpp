@@ -17,7 +17,7 @@ struct TSchemeColours
 constexpr std::array<TSchemeColours, 9> Schemes{{
     {rs2013, "White", "#ffffff", "#444444", "#ffffff", "#d4d4d4", "#444444", "#666666",
      "#cde6f7", "#92c0e0", "#b0d5f1", "#62a3d6"},
-    {rs2013, "DarkGray", "#3a3a3a", "#f4f4f4", "#dcdcdc", "#9a9a9a", "#262626", "#4a4a4a",
+    {rs2013, "DarkGray", "#333333", "#ffffff", "#dcdcdc", "#9a9a9a", "#262626", "#4a4a4a",
      "#c3c3c3", "#8c8c8c", "#aeaeae", "#6e6e6e"},
     {rs2013, "LightGray", "#eeeeee", "#3c3c3c", "#f7f7f7", "#c6c6c6", "#333333", "#5e5e5e",
      "#d5e4f2", "#9fbfdc", "#bcd4ea", "#7aa3c9"},
@@ -156,6 +156,11 @@ QPalette MakeSurfacePalette(const QPalette &Base, const QColor &Background, cons
     return palette;
 }
 
+QPalette MakeWhiteSurfacePalette(const QPalette &Base)
+{
+    return MakeSurfacePalette(Base, Qt::white, Qt::black);
+}
+
 QPalette MakeRibbonPalette(const TRibbonSkin &Skin, const QPalette &Base)
 {
     QPalette palette = MakeSurfacePalette(Base, Skin.BodyBottom, Skin.Text);
@@ -197,6 +202,7 @@ QTabBar#RibbonTabBar::tab { color: %FrameText; background: transparent; border: 
 QTabBar#RibbonTabBar::tab:hover:!selected { border-color: %BodyBorder; }
 QTabBar#RibbonTabBar::tab:selected { background: %BodyTop; color: %ActiveTabText; border-color: %BodyBorder; }
 QTabBar#RibbonTabBar[folded="true"]::tab:selected { background: transparent; color: %FrameText; border-color: transparent; }
+QTabBar#RibbonTabBar[keyFocus="true"]::tab:selected { border-color: %Accent; text-decoration: underline; }
 #RibbonPages, #RibbonPopup { background: %Body; border: 1px solid %BodyBorder; }
 TRibbonTab { background: transparent; }
 TRibbonGroup { %GroupBox }
@@ -206,8 +212,9 @@ QFrame#RibbonGroupCaption { background: %GroupCaption; border: none;
 #RibbonGroupCaption QLabel { color: %GroupCaptionText; padding: 1px 6px 1px 6px; }
 TRibbonGroup QToolButton { color: %Text; background: transparent; border: 1px solid transparent;
     border-radius: %R px; padding: 1px 2px 1px 2px; }
-TRibbonGroup QToolButton:hover { background: %Hover; border-color: %HoverBorder; }
+TRibbonGroup QToolButton:hover, TRibbonGroup QToolButton:focus { background: %Hover; border-color: %HoverBorder; }
 TRibbonGroup QToolButton:pressed, TRibbonGroup QToolButton:checked { background: %Checked; border-color: %CheckedBorder; }
+TRibbonGroup QToolButton:focus { border-color: %Accent; }
 TRibbonGroup QToolButton:disabled { color: %DisabledText; }
 TRibbonGroup QToolButton[popupMode="1"] { padding-right: 14px; }
 TRibbonGroup QToolButton::menu-button { border: 1px solid transparent; width: 12px; }
@@ -215,6 +222,7 @@ TRibbonGroup QToolButton::menu-button:hover { border-left-color: %HoverBorder; }
 TRibbonGroup #RibbonCaptionButton { color: %GroupCaptionText; padding: 0px; border-radius: 0px; }
 QToolButton#RibbonApplicationButton { background: %Accent; color: %AccentText; border: none; font-weight: bold; %AppButtonShape }
 QToolButton#RibbonApplicationButton:hover { background: %AccentHover; color: %AccentText; }
+QToolButton#RibbonApplicationButton:focus { background: %AccentHover; color: %AccentText; text-decoration: underline; }
 #RibbonApplicationButton::menu-indicator, #RibbonQuickAccessCustomize::menu-indicator { image: none; width: 0px; }
 QMenu { background: %MenuBack; color: %MenuText; border: 1px solid %BodyBorder; }
 QMenu::item:selected { background: %Hover; color: %Text; }

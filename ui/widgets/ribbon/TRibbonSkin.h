@@ -54,6 +54,8 @@ TRibbonSkin MakeRibbonSkin(TRibbonStyle Style, const QString &ColorScheme, TRibb
 // takes a theme's colours only through this, so no text role is left in another theme's
 // colour (dark text on a dark window).
 QPalette MakeSurfacePalette(const QPalette &Base, const QColor &Background, const QColor &Text);
+// The white surface with black text that some windows and panes keep under every theme.
+QPalette MakeWhiteSurfacePalette(const QPalette &Base);
 
 // Palette of the ribbon's own widgets, starting from Base.
 QPalette MakeRibbonPalette(const TRibbonSkin &Skin, const QPalette &Base);
