@@ -251,6 +251,21 @@ bool CopyFileChecked(const QString &Source, const QString &Target, QString *Erro
     return QFileInfo::exists(Target) || fail(QStringLiteral("The copy is missing after it was written."));
 }
 
+bool WriteFileWhole(const QString &Target, const QByteArray &Bytes, QString *ErrorText)
+{
+    try {
+        TWorkingFile output(Target);
+        if (output.File().write(Bytes) != Bytes.size())
+            throw std::runtime_error(output.File().errorString().toStdString());
+        output.Commit();
+        return true;
+    } catch (const std::runtime_error &Error) {
+        if (ErrorText)
+            *ErrorText = QString::fromUtf8(Error.what());
+        return false;
+    }
+}
+
 void CreateEmptyFile(const QString &FileName)
 {
     QFile file(FileName);

@@ -36,6 +36,9 @@ bool DeleteFileIfExists(const QString &FileName);
 // reached the disk; false (Target untouched) when Target is read-only or the copy fails, with
 // the reason in ErrorText when given.
 bool CopyFileChecked(const QString &Source, const QString &Target, QString *ErrorText = nullptr);
+// Writes Bytes as the whole of Target through a working file that replaces it only once all of
+// it reached the disk; false (Target untouched) when that fails, with the cause in ErrorText.
+bool WriteFileWhole(const QString &Target, const QByteArray &Bytes, QString *ErrorText = nullptr);
 // Creates or truncates the file; throws std::runtime_error when that fails.
 void CreateEmptyFile(const QString &FileName);
 // Names of the files in Folder (hidden ones too, no folders); empty when it cannot be listed.

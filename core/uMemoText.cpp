@@ -1,11 +1,11 @@
 #include "core/uMemoText.h"
 
+#include "core/uFileUtils.h"
 #include "core/uFormat.h"
 #include "core/uOEM.h"
 #include "core/uZRStrings.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -56,8 +56,7 @@ QString LoadTextFile(const QString &FileName)
 
 void SaveTextFile(const QString &FileName, const QStringList &Lines)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FileBytesFromLines(Lines)) < 0 || !file.commit())
-        throw EFOpenError(Format(Translate(QStringLiteral("cSCannotWriteTextFile")), {FileName, file.errorString()})
-                              .toStdString());
+    QString cause;
+    if (!WriteFileWhole(FileName, FileBytesFromLines(Lines), &cause))
+        throw EFOpenError(Format(Translate(QStringLiteral("cSCannotWriteTextFile")), {FileName, cause}).toStdString());
 }

@@ -4,11 +4,14 @@
 
 #include "core/dmImages.h"
 #include "core/uDialogs.h"
+#include "core/uFormat.h"
 #include "core/uZRStrings.h"
+#include "support/TFileSizeLimit.h"
 #include "support/TMessageBoxes.h"
 #include "support/TNewCollection.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
+#include "ui/dialogs/frmShowPicture.h"
 #include "ui/widgets/editors/TBindingGroup.h"
 #include "ui/widgets/editors/TMemoEdit.h"
 #include "ui/widgets/editors/TPictureEdit.h"
@@ -18,9 +21,11 @@
 #include "ui/widgets/grid/TGridDisplayModel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -124,6 +129,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, SaveTextFile(dir.filePath(QStringLiteral("no/such/folder.txt")), {}));
         SaveTextFile(file, {QStringLiteral("new")});
         QCOMPARE(krvtest::ReadFileBytes(file), QByteArray("\xEF\xBB\xBFnew\r\n"));
+    }
+
+    // A comment or a picture saved to a file on a full disk leaves the old file as it was and no
+    // working file beside it, and the message says why.
+    void savedFilesOnAFullDiskKeepTheOldFile_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("comments") << false;
+        QTest::newRow("picture") << true;
+    }
+    void savedFilesOnAFullDiskKeepTheOldFile()
+    {
+        QFETCH(bool, picture);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("saved"));
+        krvtest::WriteFileBytes(file, "keep");
+        const QByteArray bytes(4096, 'x');
+        SetFileDialogHandler([&file](QWidget *, const TFileDialogRequest &) { return file; });
+        const auto restore = qScopeGuard([] { SetFileDialogHandler({}); });
+        {
+            const krvtest::TFileSizeLimit disk(1024);
+            if (picture) {
+                SavePictureToFile(nullptr, bytes);
+            } else {
+                try {
+                    SaveTextFile(file, {QString::fromLatin1(bytes)});
+                } catch (const std::exception &Error) {
+                    FMessages << QString::fromUtf8(Error.what());
+                }
+            }
+        }
+        const QString expected = picture ? Translate(QStringLiteral("cSCannotWritePicture"))
+                                         : Translate(QStringLiteral("cSCannotWriteTextFile"));
+        QCOMPARE(FMessages, QStringList{FormatArgs(expected, file, Translate(QStringLiteral("cSWriteFileTooLarge")))});
+        QCOMPARE(krvtest::ReadFileBytes(file), QByteArray("keep"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("saved")});
     }
 
     void memoReadsBlobsAsUtf8()

@@ -1,18 +1,17 @@
 #include "ui/dialogs/frmShowPicture.h"
 
 #include "core/uDialogs.h"
+#include "core/uFileUtils.h"
 #include "core/uFormat.h"
 #include "core/uZRStrings.h"
 #include "ui/widgets/grid/TGridTexts.h"
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -117,8 +116,8 @@ void SavePictureToFile(QWidget *Owner, const QByteArray &Bytes)
     const QString fileName = ExecuteFileDialog(Owner, request);
     if (fileName.isEmpty())
         return;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
-        MessageDlgZR(Owner, Format(Translate(QStringLiteral("cSCannotWritePicture")), {fileName, file.errorString()}),
-                     QString(), mtError, mbOK);
+    QString cause;
+    if (!WriteFileWhole(fileName, Bytes, &cause))
+        MessageDlgZR(Owner, Format(Translate(QStringLiteral("cSCannotWritePicture")), {fileName, cause}), QString(),
+                     mtError, mbOK);
 }
