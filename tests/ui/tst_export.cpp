@@ -837,9 +837,8 @@ private slots:
     }
 
     // Under a locale with a decimal comma the workbook's number cells still hold numbers in the
-    // workbook's own form, and a price is its cents, without the binary rest of a sum. (The
-    // workbook library writes 16 digits: the number nearest 8.14 reads "8.140000000000001", which
-    // every reader takes back as that number.)
+    // workbook's own form, and a price is its cents, without the binary rest of a sum: 8.14, not
+    // the 16 digits "8.140000000000001" of the number nearest it.
     void workbookNumbersInEveryLocale_data()
     {
         QTest::addColumn<bool>("comma");
@@ -861,14 +860,11 @@ private slots:
                                               " ('Cy', 'x', 0.1 + 0.7, 1965)",
                                               {"Price", "ReleaseYear"}, "actExportToExcel", "xlsx", sheet);
         QVERIFY(FMessages.isEmpty());
-        const QList<QList<double>> expected{{1959, 23.4}, {2001, 8.14}, {1965, 0.8}};
-        static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?(E[-+][0-9]+)?$"));
+        const QList<QStringList> expected{{"1959", "23.4"}, {"2001", "8.14"}, {"1965", "0.8"}};
         QCOMPARE(rows.size(), expected.size());
         for (qsizetype row = 0; row < rows.size(); ++row)
             for (qsizetype column = 0; column < 2; ++column) {
-                const QString text = rows[row].value(column + 1);
-                QVERIFY2(number.match(text).hasMatch(), qPrintable(text));
-                QCOMPARE(text.toDouble(), expected[row][column]);
+                QCOMPARE(rows[row].value(column + 1), expected[row][column]);
                 QVERIFY(sheet.NumericCells.contains(QString(column == 0 ? "B" : "C") + QString::number(row + 2)));
             }
     }

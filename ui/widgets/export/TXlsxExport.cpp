@@ -5,14 +5,19 @@
 
 #include <locale.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <cerrno>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 namespace {
@@ -211,18 +216,120 @@ private:
     QByteArray FPriceFormat;
 };
 
+[[noreturn]] void ThrowZipError(zip_error_t *Error)
+{
+    const std::string text = zip_error_strerror(Error);
+    zip_error_fini(Error);
+    throw std::runtime_error(text);
+}
+
+// The sheet's cell values (<v>…</v>) that are numbers, in the shortest text that reads back as
+// the same number: the workbook library writes 16 significant digits, "8.140000000000001" for
+// the number nearest 8.14. Other values (an error such as #N/A) stay as they are; texts stand
+// in other elements, and their "<" is written as "&lt;".
+QByteArray WithShortestNumbers(const QByteArray &Sheet)
+{
+    static const QByteArray Open("<v>"), Close("</v>");
+    QByteArray result;
+    result.reserve(Sheet.size());
+    qsizetype from = 0;
+    for (qsizetype start = Sheet.indexOf(Open); start >= 0; start = Sheet.indexOf(Open, from)) {
+        const qsizetype value = start + Open.size();
+        const qsizetype end = Sheet.indexOf(Close, value);
+        if (end < 0)
+            break;
+        result += QByteArrayView(Sheet).sliced(from, value - from);
+        const QByteArray text = Sheet.sliced(value, end - value);
+        bool number = false;
+        const double parsed = text.toDouble(&number);
+        result += number ? QByteArray::number(parsed, 'g', QLocale::FloatingPointShortest) : text;
+        from = end;
+    }
+    result += QByteArrayView(Sheet).sliced(from);
+    return result;
+}
+
+QByteArray ReadEntry(zip_t *Archive, zip_uint64_t Index)
+{
+    zip_stat_t stat;
+    if (zip_stat_index(Archive, Index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        ThrowZipError(zip_get_error(Archive));
+    std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> entry(zip_fopen_index(Archive, Index, 0), zip_fclose);
+    if (!entry)
+        ThrowZipError(zip_get_error(Archive));
+    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+    if (zip_fread(entry.get(), bytes.data(), stat.size) != zip_int64_t(stat.size))
+        ThrowZipError(zip_file_get_error(entry.get()));
+    return bytes;
+}
+
+// The workbook with every sheet's numbers in their shortest text, rebuilt in memory.
+QByteArray WorkbookWithShortestNumbers(const QByteArray &Workbook)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(Workbook.constData(), zip_uint64_t(Workbook.size()), 0, &error);
+    if (!source)
+        ThrowZipError(&error);
+    std::unique_ptr<zip_source_t, void (*)(zip_source_t *)> kept(source, zip_source_free);
+    zip_source_keep(source); // the archive's closing must not free what holds the result
+    std::unique_ptr<zip_t, void (*)(zip_t *)> archive(zip_open_from_source(source, 0, &error), zip_discard);
+    if (!archive) {
+        zip_source_free(source);
+        ThrowZipError(&error);
+    }
+    std::vector<QByteArray> sheets; // each held until the archive is written
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QByteArray name = zip_get_name(archive.get(), zip_uint64_t(i), 0);
+        if (!name.startsWith("xl/worksheets/sheet") || !name.endsWith(".xml"))
+            continue;
+        sheets.push_back(WithShortestNumbers(ReadEntry(archive.get(), zip_uint64_t(i))));
+        zip_source_t *sheet = zip_source_buffer(archive.get(), sheets.back().constData(), zip_uint64_t(sheets.back().size()), 0);
+        if (!sheet || zip_file_replace(archive.get(), zip_uint64_t(i), sheet, 0) != 0) {
+            zip_source_free(sheet);
+            ThrowZipError(zip_get_error(archive.get()));
+        }
+    }
+    if (zip_close(archive.get()) != 0)
+        ThrowZipError(zip_get_error(archive.get()));
+    archive.release();
+    zip_stat_t stat;
+    if (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(source) != 0)
+        ThrowZipError(zip_source_error(source));
+    QByteArray result(qsizetype(stat.size), Qt::Uninitialized);
+    const zip_int64_t read = zip_source_read(source, result.data(), stat.size);
+    zip_source_close(source);
+    if (read != zip_int64_t(stat.size))
+        ThrowZipError(zip_source_error(source));
+    return result;
+}
+
 } // namespace
 
 void WriteXlsxExport(const TExportTable &Table, TCheckedFile &Output)
 {
     const TCNumbers numbers;
-    // The workbook's spill files in a hidden folder only this user can read, removed afterwards,
-    // on the workbook's own disk: the library does not check its writes there, so a spill cut
-    // short by a full disk must leave that disk full for the workbook's own writes, which it checks.
+    // The workbook and its spill files in a hidden folder only this user can read, removed
+    // afterwards, on the workbook's own disk: the library does not check its writes there, so a
+    // spill cut short by a full disk must leave that disk full for the workbook's own writes,
+    // which it checks.
     const QTemporaryDir spill(QFileInfo(Output.FileName()).absolutePath() + QStringLiteral("/.korvane-xlsx-XXXXXX"));
     if (!spill.isValid())
         throw std::runtime_error(qPrintable(spill.errorString()));
-    TWorkbook book(Output.FileName(), QFile::encodeName(spill.path()));
-    TSheetWriter(book.Book(), Table).Write();
-    book.Close();
+    const QString built = QDir(spill.path()).filePath(QStringLiteral("book.xlsx"));
+    {
+        TWorkbook book(built, QFile::encodeName(spill.path()));
+        TSheetWriter(book.Book(), Table).Write();
+        book.Close();
+    }
+    QFile workbook(built);
+    if (!workbook.open(QIODevice::ReadOnly))
+        throw std::runtime_error(qPrintable(workbook.errorString()));
+    const QByteArray builtBytes = workbook.readAll();
+    if (workbook.error() != QFileDevice::NoError)
+        throw std::runtime_error(qPrintable(workbook.errorString()));
+    const QByteArray bytes = WorkbookWithShortestNumbers(builtBytes);
+    if (Output.write(bytes) != bytes.size())
+        throw std::runtime_error(qPrintable(Output.errorString()));
 }
