@@ -116,6 +116,16 @@ void ShowAndWait(TKRVMainForm &Form)
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
 }
 
+// Shown and active, as the keyboard needs it; false when it did not become so.
+bool ShowActive(TKRVMainForm &Form)
+{
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form))
+        return false;
+    Form.activateWindow();
+    return QTest::qWaitForWindowActive(&Form);
+}
+
 // The status entries of the status submenu, as "caption=ID", below "All" and its separator.
 QStringList StatusEntries(const TKRVMainForm &Form)
 {
@@ -534,9 +544,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, action);
         TKRVMainForm form;
-        ShowAndWait(form);
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(ShowActive(form));
         QList<QAction *> actions = form.Commands->Actions();
         QList<std::shared_ptr<QSignalSpy>> spies;
         for (QAction *each : actions) {
@@ -559,9 +567,7 @@ private slots:
     void shiftF2SwitchesToTheCardsView()
     {
         TKRVMainForm form;
-        ShowAndWait(form);
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(ShowActive(form));
         QSignalSpy multiEdit(Action(form, "actMultiEdit"), &QAction::triggered);
         QVERIFY(Action(form, "actMultiEdit")->isEnabled());
         QTest::keyClick(&form, Qt::Key_F2, Qt::ShiftModifier);
@@ -575,9 +581,7 @@ private slots:
     void helpAndKeyboardPanel()
     {
         TKRVMainForm form;
-        ShowAndWait(form);
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(ShowActive(form));
         QTest::keyClick(&form, Qt::Key_F1);
         form.Ribbon->HelpButton()->click();
         QCOMPARE(FOpenedUrls.size(), 2);
@@ -1152,9 +1156,7 @@ private slots:
     {
         DBPath = FCollection;
         TKRVMainForm form;
-        ShowAndWait(form);
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(ShowActive(form));
         QTRY_COMPARE(form.GridMain->ItemCount(), 2);
         QWidget *view = form.GridMain->FocusedView()->ItemView();
         view->setFocus();
@@ -1210,9 +1212,7 @@ private slots:
         QFETCH(QString, box);
         DBPath = FCollection;
         TKRVMainForm form;
-        ShowAndWait(form);
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(ShowActive(form));
         QTRY_COMPARE(form.GridMain->ItemCount(), 2);
         Action(form, "actQuickFilter")->trigger();
         QWidget *searchBy = form.findChild<QComboBox *>(box);
@@ -1236,9 +1236,7 @@ private slots:
     void altAloneAndAltWithALetter()
     {
         TKRVMainForm form;
-        ShowAndWait(form);
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(ShowActive(form));
         QAction shortcut(&form);
         shortcut.setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
         form.addAction(&shortcut);
